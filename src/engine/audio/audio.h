@@ -1,0 +1,117 @@
+// Sound: clips (named, loaded from the generated sound folder), audio sources on scene objects (play,
+// stop, loop, one-shot with a volume scale, is-playing, volume) and the global listener volume.
+// AudioSystem is the backend: SDL_mixer on the desktop, a headless one that keeps the same observable
+// state (clip, playing, loop, volume, end of a clip after its length). Missing clips log and stay silent.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/field_codec.h"
+
+namespace engine {
+
+struct ClipData {
+    std::string name;
+    std::string path;
+    double length = 0;  // seconds
+};
+
+class AudioClip {
+public:
+    AudioClip() = default;
+    explicit AudioClip(std::shared_ptr<const ClipData> data) : data_(std::move(data)) {}
+    // The clip of that name from the sound folder; empty (with an error line) when missing.
+    static AudioClip load(const std::string& name);
+    bool empty() const { return !data_; }
+    explicit operator bool() const { return !empty(); }
+    const std::string& name() const;
+    double length() const { return data_ ? data_->length : 0; }
+    const ClipData* data() const { return data_.get(); }
+    bool operator==(const AudioClip& o) const { return data_ == o.data_; }
+
+private:
+    std::shared_ptr<const ClipData> data_;
+};
+
+// "pick" or {"clip": "pick"}, or null.
+template <>
+struct FieldCodec<AudioClip> {
+    static bool decode(const Json& j, AudioClip& out, DecodeContext& context, std::string& problem);
+    static Json encode(const AudioClip& v) { return v ? Json(v.name()) : Json(nullptr); }
+};
+
+class AudioSource : public Component {
+public:
+    AudioClip clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void awake() override;
+    void onDisable() override;
+    void onDestroy() override;
+    // Starts the source's clip from the beginning (replacing what it played).
+    void play();
+    void stop();
+    // Plays a clip once on top of whatever the source plays, at volume × volumeScale.
+    void playOneShot(const AudioClip& oneShot, float volumeScale = 1);
+    // True while the source's own clip plays (one-shots do not count).
+    bool isPlaying() const;
+    void setVolume(float v);
+    void setLoop(bool v);
+    void setClip(const AudioClip& c) { clip = c; }
+    int voiceId() const { return voice_; }
+
+    template <class B> static void reflect(B& b) {
+        b.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake);
+    }
+
+private:
+    int voice_ = -1;  // backend voice of the main clip
+};
+
+class AudioListener {
+public:
+    static float volume();
+    static void setVolume(float v);
+};
+
+// One sounding clip as the backend tracks it.
+struct Voice {
+    int id = 0;
+    int sourceSlot = 0;  // which source started it
+    std::string clip;
+    float volume = 1;    // source volume × one-shot scale (before the listener volume)
+    bool loop = false;
+    bool oneShot = false;
+    double startedAt = 0;
+    double length = 0;
+};
+
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+    // Starts a voice; returns its id (>0) or 0 when nothing could play.
+    virtual int start(const ClipData& clip, float volume, bool loop, bool oneShot, int sourceSlot) = 0;
+    virtual void stop(int voiceId) = 0;
+    virtual void setVolume(int voiceId, float volume) = 0;
+    virtual void setLoop(int voiceId, bool loop) = 0;
+    virtual bool playing(int voiceId) const = 0;
+    virtual void setListenerVolume(float v) = 0;
+    virtual float listenerVolume() const = 0;
+    // Ends voices whose clip is over (headless) or reaps finished channels (mixer).
+    virtual void update(double unscaledTime) = 0;
+    virtual std::vector<Voice> voices() const = 0;
+    // {"volume": listener volume, "voices": [{"clip","volume","loop","oneShot"}...]}
+    nlohmann::json snapshot() const;
+};
+
+std::unique_ptr<AudioSystem> makeHeadlessAudio();
+// SDL_mixer backend; null (after an error line) when no audio device can be opened.
+std::unique_ptr<AudioSystem> makeMixerAudio();
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// Software pixel work for the SDL renderer: anti-aliased coverage of the procedural shapes, half-size
+// reductions for small draws, colour bleeding under transparent pixels, and the size steps that keep the
+// shape cache small. Plain functions on owned pixel buffers; no SDL types, no errors (bad sizes give an
+// empty buffer).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/picture.h"
+
+namespace engine::raster {
+
+// Straight-alpha pixels as 0xAARRGGBB words, rows top to bottom, no row padding.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    bool empty() const { return argb.empty(); }
+    uint32_t& at(int x, int y) { return argb[static_cast<size_t>(y) * width + x]; }
+    uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+// White coverage of the shape filling a width x height box, inside a transparent margin of `pad` pixels
+// on every side (so a rotated or scaled draw keeps a soft edge). The result is (width + 2 pad) wide.
+Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad);
+
+// The shape's coverage (0..1) at a point given in pixels from the centre of a width x height box.
+float shapeCoverage(const PictureDesc& desc, float width, float height, float px, float py);
+
+// Half of each dimension (rounded up), each pixel the alpha-weighted mean of its 2 x 2 block.
+Pixels halve(const Pixels& src);
+
+// Gives fully transparent pixels the colour of their visible neighbours so linear filtering of straight
+// alpha does not draw dark fringes.
+void bleedColour(Pixels& pixels);
+
+// The smallest step size >= pixels; steps grow by about 12 % so a scaling animation rasterises rarely.
+int quantiseSize(float pixels);
+// A width:height ratio (<= 1) rounded to about 3 % steps.
+float quantiseRatio(float ratio);
+
+}  // namespace engine::raster

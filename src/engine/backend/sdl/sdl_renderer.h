@@ -1,0 +1,130 @@
+// The Renderer on an SDL_Renderer, shared by the desktop window and the offscreen software target.
+// Owns the texture caches (pictures, shapes, texts) and the fonts; does not own the SDL_Renderer, which
+// must outlive it. Missing fonts or pictures log one error each and draw nothing (emoji draw a plain
+// rounded tile instead).
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/backend/sdl/picture_raster.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+// Reference-counted SDL_ttf / SDL_image start-up for every renderer in the process.
+class SdlMediaLibs {
+public:
+    SdlMediaLibs();
+    ~SdlMediaLibs();
+    SdlMediaLibs(const SdlMediaLibs&) = delete;
+    SdlMediaLibs& operator=(const SdlMediaLibs&) = delete;
+    bool textReady() const;
+};
+
+class SdlRenderer final : public Renderer {
+public:
+    // Without a surface the renderer draws for a window: each frame goes into a texture that endFrame copies
+    // to the window and presents, so the finished frame can still be read back. With a surface (the target
+    // of a software renderer) it takes ownership of both and destroys them with itself.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
+    ~SdlRenderer() override;
+
+    Vec2 outputSize() const override { return size_; }
+    void beginFrame(Color clear) override;
+    void endFrame() override;
+    void drawPicture(const Picture& picture, const PictureDraw& draw) override;
+    void drawText(const std::string& utf8, const TextDraw& draw) override;
+    void drawPolyline(const std::vector<Vec2>& points, float width, Color color) override;
+    void drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) override;
+    Vec2 measureText(const std::string& utf8, float pixelSize, FontFace face) override;
+    bool savePng(const std::string& path) override;
+    FrameImage readFrame() override;
+    RenderStats stats() const override { return stats_; }
+
+    // Re-reads the output size (after the window was resized).
+    void refreshOutputSize();
+
+private:
+    // A picture ready to draw: its texture and where the picture's own box sits in it (texture units).
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the picture's box
+        float padU = 0, padV = 0;              // margin drawn around the box, as a fraction of it
+        float aspect = 1;                      // width / height of the picture's box
+    };
+    // A loaded bitmap (emoji glyph, PNG) with half-size copies made on demand for small draws.
+    struct Bitmap {
+        bool failed = false;
+        raster::Pixels base;                 // level 0 pixels with the margin included
+        int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+        std::vector<SDL_Texture*> levels;    // null until made
+    };
+    struct ShapeKey {
+        ShapeKind kind;
+        float corner, thickness, softness;
+        int width, height;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& k) const;
+    };
+    struct ShapeEntry {
+        SDL_Texture* texture = nullptr;
+        int pad = 0;
+        long long lastUsed = 0;
+    };
+    struct TextEntry {
+        std::string key;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+
+    bool sourceFor(const Picture& picture, Vec2 drawSize, Source& out);
+    bool bitmapSource(Bitmap& bitmap, float drawPixels, Source& out);
+    bool shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out);
+    Bitmap& emojiBitmap(const PictureDesc& desc);
+    Bitmap& fileBitmap(const PictureDesc& desc);
+    TTF_Font* font(FontFace face, int pixelSize);
+    TTF_Font* emojiFont();
+    TextEntry* textTexture(const std::string& utf8, FontFace face, int pixelSize, TextAlign align);
+    SDL_Texture* upload(const raster::Pixels& pixels);
+    void drawQuad(const Source& src, const PictureDraw& draw, Vec2 size);
+    void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    void trimShapes();
+
+    SdlMediaLibs libs_;
+    SDL_Renderer* renderer_;
+    SDL_Surface* ownedSurface_;
+    bool windowed_;
+    SDL_Texture* frameTexture_ = nullptr;  // the frame being drawn, on a window
+    bool frameTextureFailed_ = false;
+    FrameImage lastFrame_;                 // read back before present when no frame texture can be had
+    bool frameFinished_ = false;
+    bool inFrame_ = false;
+    Vec2 size_;
+    RenderStats stats_;
+    long long frameNumber_ = 0;
+
+    std::unordered_map<std::u32string, Bitmap> emoji_;
+    std::unordered_map<std::string, Bitmap> files_;
+    std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
+    std::list<TextEntry> texts_;  // most recently used first
+    std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    TTF_Font* emojiFont_ = nullptr;
+    bool emojiFontTried_ = false;
+    std::unordered_set<int> fontFacesReported_;
+
+    std::vector<SDL_Vertex> vertices_;  // scratch, reused between draws
+    std::vector<int> indices_;
+};
+
+}  // namespace engine

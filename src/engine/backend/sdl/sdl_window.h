@@ -1,0 +1,26 @@
+// The desktop window on SDL2: owns the SDL video subsystem, the window, its renderer and the event pump.
+// One per program. open() returns null (after an error line) when no display can be had.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/platform_event.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class SdlWindow {
+public:
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
+    virtual ~SdlWindow() = default;
+    virtual Renderer& renderer() = 0;
+    virtual std::vector<PlatformEvent> pollEvents() = 0;
+    virtual void toggleFullscreen() = 0;
+    virtual bool setClipboardText(const std::string& text) = 0;
+};
+
+// An offscreen SDL software renderer of the given size (benchmarks, screenshots without a window).
+std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize);
+
+}  // namespace engine

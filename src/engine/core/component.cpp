@@ -1,0 +1,25 @@
+#include "engine/core/component.h"
+
+#include "engine/core/game_object.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
+    if (enabled) onEnable();
+    else onDisable();
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+const std::string& Component::typeName() const {
+    static const std::string none;
+    return typeInfo_ ? typeInfo_->name : none;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// A component of a scene object, and the lifecycle hooks the engine calls on it. Game scripts and the
+// engine's own components (image, text, animator...) are all components. A component is owned by its
+// object and destroyed with it; handles to it (Ref) read empty afterwards.
+#pragma once
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class TriggerBox;
+struct DrawContext;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    bool enabled() const { return enabled_; }
+    // Runs onEnable/onDisable when the object is active in the hierarchy.
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // The registered type name ("Image", "HandleGameplay"); empty for an unregistered type.
+    const std::string& typeName() const;
+    const TypeInfo* typeInfo() const { return typeInfo_; }
+
+    template <class T> T* getComponent() const;
+
+    // Lifecycle, called by the engine in this order: awake (creation, once, when the object is first
+    // active in the hierarchy), onEnable, start (once, before the first update), update and lateUpdate
+    // every frame, onDisable, onDestroy.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onGui() {}
+    virtual void onTriggerEnter(TriggerBox& /*other*/) {}
+    // Drawing pass; only components that draw override it.
+    virtual void draw(DrawContext& /*context*/) {}
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend struct TypeInfo;
+    friend class SceneBuilder;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* typeInfo_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyQueued_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/trigger_world.h"
+#include "engine/render/draw_pass.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/services.h"
+#include "engine/ui/pointer_dispatch.h"
+
+namespace engine {
+namespace {
+Engine*& currentEngine() {
+    static Engine* e = nullptr;
+    return e;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    previous_ = currentEngine();
+    currentEngine() = this;
+    Time::state() = TimeState{};
+    sceneRoot_.reset(new GameObject());
+    sceneRoot_->name_ = "";
+    sceneRoot_->isSceneRoot_ = true;
+    input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<Physics2D>();
+    triggers_ = std::make_unique<TriggerWorld>();
+    audio_ = makeHeadlessAudio();
+    services_ = makeHeadlessServices("com.pairo.game");
+    scenes_ = std::make_unique<SceneManager>(*this);
+    renderer_ = makeHeadlessRenderer({1920, 1080});
+}
+
+Engine::~Engine() {
+    clearScene();
+    tasks_.clear();
+    sceneRoot_.reset();
+    currentEngine() = previous_;
+}
+
+Engine& Engine::current() {
+    assert(currentEngine() && "no engine");
+    return *currentEngine();
+}
+
+bool Engine::exists() { return currentEngine() != nullptr; }
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+void Engine::setAudio(std::unique_ptr<AudioSystem> audio) {
+    if (audio) audio_ = std::move(audio);
+}
+void Engine::setServices(std::unique_ptr<Services> services) {
+    if (services) services_ = std::move(services);
+}
+
+std::vector<Component*> Engine::liveComponents() {
+    std::vector<Component*> out;
+    std::vector<GameObject*> stack{sceneRoot_.get()};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->active_) continue;
+        for (auto& c : o->components_) out.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+void Engine::step(double dt) {
+    TimeState& t = Time::state();
+    if (dt < 0) dt = 0;
+    t.unscaledDeltaTime = static_cast<float>(dt);
+    t.deltaTime = static_cast<float>(dt * t.timeScale);
+    t.unscaledTime += dt;
+    t.scaledTime += dt * t.timeScale;
+    if (config_.headless) t.realTime = t.unscaledTime;
+    ++t.frameCount;
+
+    input_->beginFrame(input_->takeInjected(), renderer_->outputSize());
+    dispatchPointer(*this);
+
+    // Start runs for every live script before the first update of the frame.
+    std::vector<Component*> live = liveComponents();
+    for (Component* c : live)
+        if (!c->started_ && c->awoken_ && c->isActiveAndEnabled() && !c->destroyQueued_) {
+            c->started_ = true;
+            c->start();
+        }
+    for (Component* c : live)
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->update();
+
+    tasks_.resumeWaiting(t.scaledTime, t.frameCount);
+    triggers_->step();
+
+    live = liveComponents();
+    for (Component* c : live)
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->lateUpdate();
+
+    draw();
+    tasks_.resumeEndOfFrame(t.frameCount);
+    audio_->update(t.unscaledTime);
+
+    // Delayed destruction counts scaled time.
+    for (auto& d : delayed_)
+        if (d.object && t.scaledTime + 1e-7 >= d.at) destroyQueue_.push_back(d.object);
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [&](const DelayedDestroy& d) { return !d.object || t.scaledTime + 1e-7 >= d.at; }),
+                   delayed_.end());
+    flushDestroyed();
+    scenes_->endOfFrame();
+}
+
+void Engine::draw() {
+    for (auto& hook : beforeDraw_) hook();
+    renderer_->beginFrame(scenes_->clearColor());
+    drawScene(*this);
+    std::vector<Component*> live = liveComponents();
+    for (Component* c : live)
+        if (c->started_ && c->isActiveAndEnabled()) c->onGui();
+    renderer_->endFrame();
+}
+
+void Engine::queueDestroy(GameObject* object, float delaySeconds) {
+    if (!object || object->isSceneRoot_) return;
+    if (delaySeconds > 0) {
+        delayed_.push_back({object, Time::state().scaledTime + delaySeconds});
+        return;
+    }
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::queueDestroy(Component* component) {
+    if (!component || component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void Engine::flushDestroyed() {
+    // Hooks may queue more; keep going until nothing is left.
+    for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.get()) destroyComponentNow(c);
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (GameObject* o = ref.get()) destroyNow(o);
+    }
+}
+
+namespace {
+void runDestroyHooks(GameObject* object) {
+    std::vector<Ref<Component>> snapshot = object->componentRefs();
+    for (auto& ref : snapshot)
+        if (Component* c = ref.get(); c && c->awoken()) c->onDestroy();
+    for (GameObject* child : object->children()) runDestroyHooks(child);
+}
+void cancelTasks(TaskScheduler& tasks, GameObject* object) {
+    tasks.cancelForObject(object);
+    for (GameObject* child : object->children()) cancelTasks(tasks, child);
+}
+}  // namespace
+
+void Engine::destroyNow(GameObject* object) {
+    if (object->activeInHierarchy()) object->runDeactivation();
+    runDestroyHooks(object);
+    cancelTasks(tasks_, object);
+    std::unique_ptr<GameObject> owned = object->detach();
+    owned.reset();
+}
+
+void Engine::destroyComponentNow(Component* component) {
+    GameObject& owner = component->gameObject();
+    if (component->awoken_ && component->enabled_ && owner.activeInHierarchy()) component->onDisable();
+    if (component->awoken_) component->onDestroy();
+    tasks_.stopAll(*component);
+    auto& list = owner.components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == component) {
+            std::unique_ptr<Component> doomed = std::move(*it);
+            list.erase(it);
+            break;
+        }
+}
+
+void Engine::clearScene() {
+    for (int round = 0; round < 16 && !sceneRoot_->children_.empty(); ++round) {
+        for (GameObject* root : sceneRoot_->children()) {
+            root->destroyQueued_ = true;
+            destroyNow(root);
+        }
+    }
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayed_.clear();
+    flushDestroyed();
+}
+
+}  // namespace engine

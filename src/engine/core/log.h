@@ -1,0 +1,32 @@
+// The engine's log: information and error lines. Lines go to standard error (unless muted) and are
+// kept in memory so the headless driver and tests can read them back. Never throws.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void info(std::string_view text);
+    static void error(std::string_view text);
+
+    // Lines written since the last call, oldest first; the kept lines are cleared.
+    static std::vector<LogLine> take();
+    // All kept lines, without clearing them.
+    static const std::vector<LogLine>& lines();
+    static void clear();
+    // Whether lines also go to standard error (on by default).
+    static void setEcho(bool echo);
+    static bool contains(std::string_view text);
+};
+
+}  // namespace engine

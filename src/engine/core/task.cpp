@@ -1,0 +1,159 @@
+#include "engine/core/task.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+TaskEntry*& currentEntry() {
+    static TaskEntry* entry = nullptr;
+    return entry;
+}
+TaskScheduler*& currentScheduler() {
+    static TaskScheduler* scheduler = nullptr;
+    return scheduler;
+}
+}  // namespace
+
+void Task::promise_type::unhandled_exception() { Log::error("a timed task ended with an exception"); }
+
+Task& Task::operator=(Task&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = other.handle_;
+        other.handle_ = {};
+    }
+    return *this;
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    TaskEntry* entry = currentEntry();
+    TaskScheduler* scheduler = currentScheduler();
+    if (!entry || !scheduler) return;  // not under the scheduler: the task simply stays suspended
+    entry->leaf = h;
+    entry->kind = kind;
+    entry->until = scheduler->scaledTimeNow + seconds;
+    entry->condition = std::move(condition);
+    entry->suspendFrame = scheduler->frameNow;
+}
+
+TaskEntry* TaskScheduler::current() { return currentEntry(); }
+
+TaskScheduler::~TaskScheduler() { clear(); }
+
+TaskHandle TaskScheduler::start(Component& owner, Task task) {
+    if (!task.valid()) return {};
+    if (!owner.gameObject().activeInHierarchy()) {
+        Log::error("cannot start a task on inactive object \"" + owner.gameObject().name() + "\"");
+        return {};
+    }
+    auto entry = std::make_unique<TaskEntry>();
+    entry->id = nextId_++;
+    entry->leaf = task.handle();
+    entry->task = std::move(task);
+    entry->owner = &owner;
+    entry->ownerObject = &owner.gameObject();
+    entry->suspendFrame = frameNow;
+    TaskEntry* raw = entry.get();
+    entries_.push_back(std::move(entry));
+    resume(*raw);
+    return {raw->id};
+}
+
+void TaskScheduler::resume(TaskEntry& entry) {
+    TaskEntry* previousEntry = currentEntry();
+    TaskScheduler* previousScheduler = currentScheduler();
+    currentEntry() = &entry;
+    currentScheduler() = this;
+    entry.running = true;
+    entry.kind = WaitKind::None;
+    auto leaf = entry.leaf;
+    entry.leaf = {};
+    leaf.resume();
+    entry.running = false;
+    currentEntry() = previousEntry;
+    currentScheduler() = previousScheduler;
+    // Done, or suspended on something that is not one of our waits: either way nothing resumes it.
+    if (entry.task.done() || !entry.leaf) entry.cancelled = true;
+}
+
+void TaskScheduler::stop(TaskHandle handle) {
+    for (auto& e : entries_)
+        if (e->id == handle.id) e->cancelled = true;
+}
+
+void TaskScheduler::stopAll(const Component& owner) {
+    for (auto& e : entries_)
+        if (e->owner.get() == &owner) e->cancelled = true;
+}
+
+void TaskScheduler::cancelForObject(const GameObject* object) {
+    for (auto& e : entries_)
+        if (e->ownerObject == object) e->cancelled = true;
+}
+
+bool TaskScheduler::isRunning(TaskHandle handle) const {
+    for (auto& e : entries_)
+        if (e->id == handle.id) return !e->cancelled;
+    return false;
+}
+
+void TaskScheduler::resumeWaiting(double scaledTime, uint64_t frame) {
+    scaledTimeNow = scaledTime;
+    frameNow = frame;
+    // Tasks started during this pass were already run to their first wait; they are not in the count.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        TaskEntry& e = *entries_[i];
+        if (e.cancelled || e.running || !e.leaf) continue;
+        if (!e.owner) { e.cancelled = true; continue; }
+        if (e.suspendFrame >= frame) continue;
+        bool ready = false;
+        switch (e.kind) {
+            case WaitKind::Seconds: ready = scaledTime + 1e-7 >= e.until; break;
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::Until: ready = !e.condition || e.condition(); break;
+            default: break;
+        }
+        if (ready) resume(e);
+    }
+    sweep();
+}
+
+void TaskScheduler::resumeEndOfFrame(uint64_t frame) {
+    frameNow = frame;
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        TaskEntry& e = *entries_[i];
+        if (e.cancelled || e.running || !e.leaf || !e.owner) continue;
+        if (e.kind == WaitKind::EndOfFrame) resume(e);
+    }
+    sweep();
+}
+
+void TaskScheduler::sweep() {
+    // Frames are destroyed outside of any resume: this runs only between tasks.
+    if (currentEntry()) return;
+    std::vector<std::unique_ptr<TaskEntry>> dead;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(),
+                                      [](const std::unique_ptr<TaskEntry>& e) { return !e->cancelled; });
+    for (auto it = keep; it != entries_.end(); ++it) dead.push_back(std::move(*it));
+    entries_.erase(keep, entries_.end());
+    dead.clear();  // frees the coroutine frames; a frame's destructors may not start tasks
+}
+
+size_t TaskScheduler::count() const {
+    size_t n = 0;
+    for (auto& e : entries_) n += e->cancelled ? 0 : 1;
+    return n;
+}
+
+void TaskScheduler::clear() {
+    for (auto& e : entries_) e->cancelled = true;
+    sweep();
+}
+
+}  // namespace engine

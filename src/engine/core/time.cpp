@@ -1,0 +1,20 @@
+#include "engine/core/time.h"
+
+namespace engine {
+
+TimeState& Time::state() {
+    static TimeState s;
+    return s;
+}
+float Time::deltaTime() { return state().deltaTime; }
+float Time::unscaledDeltaTime() { return state().unscaledDeltaTime; }
+float Time::time() { return static_cast<float>(state().scaledTime); }
+float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(state().realTime); }
+float Time::timeScale() { return state().timeScale; }
+void Time::setTimeScale(float scale) { state().timeScale = scale < 0 ? 0 : scale; }
+int Time::targetFrameRate() { return state().targetFrameRate; }
+void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
+uint64_t Time::frameCount() { return state().frameCount; }
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+void Input::inject(PlatformEvent event) { injected_.push_back(event); }
+
+std::vector<PlatformEvent> Input::takeInjected() {
+    std::vector<PlatformEvent> out;
+    out.swap(injected_);
+    return out;
+}
+
+void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize) {
+    screenSize_ = outputSize;
+    pressed_ = released_ = false;
+    // Touches that ended last frame are gone; the rest stand still unless an event moves them.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                  }),
+                   touches_.end());
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    auto flip = [&](Vec2 p) { return Vec2{p.x, outputSize.y - p.y}; };
+    for (const auto& e : events) {
+        const Vec2 p = flip(e.position);
+        switch (e.kind) {
+            case PlatformEvent::Kind::PointerDown:
+                // A release and a new press in the same frame still count as a press.
+                held_ = true;
+                pressed_ = true;
+                position_ = p;
+                break;
+            case PlatformEvent::Kind::PointerUp:
+                held_ = false;
+                released_ = true;
+                position_ = p;
+                break;
+            case PlatformEvent::Kind::PointerMove: position_ = p; break;
+            case PlatformEvent::Kind::TouchDown: touches_.push_back({e.finger, p, {}, TouchPhase::Began}); break;
+            case PlatformEvent::Kind::TouchMove:
+                for (auto& t : touches_)
+                    if (t.id == e.finger) {
+                        t.deltaPosition += p - t.position;
+                        t.position = p;
+                        if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+                    }
+                break;
+            case PlatformEvent::Kind::TouchUp:
+                for (auto& t : touches_)
+                    if (t.id == e.finger) {
+                        t.deltaPosition += p - t.position;
+                        t.position = p;
+                        t.phase = TouchPhase::Ended;
+                    }
+                break;
+            default: break;
+        }
+    }
+}
+
+bool Input::pointerHeld() { return Engine::current().input().held(); }
+bool Input::pointerPressed() { return Engine::current().input().pressedThisFrame(); }
+bool Input::pointerReleased() { return Engine::current().input().releasedThisFrame(); }
+Vec2 Input::pointerPosition() { return Engine::current().input().position(); }
+int Input::touchCount() { return static_cast<int>(Engine::current().input().touches().size()); }
+Touch Input::touch(int index) {
+    const auto& t = Engine::current().input().touches();
+    return (index >= 0 && index < static_cast<int>(t.size())) ? t[static_cast<size_t>(index)] : Touch{};
+}
+Vec2 Input::screen() { return Engine::current().input().screenSize(); }
+
+}  // namespace engine

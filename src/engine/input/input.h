@@ -1,0 +1,53 @@
+// Pointer and touch state for one frame, fed by the backend's events or by the headless driver.
+// Scripts read it through the static facade (Input::pointerHeld() ...). Positions are output pixels,
+// origin bottom-left (y up, like world space), so a camera maps them straight to world units.
+#pragma once
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/platform_event.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    long long id = 0;
+    Vec2 position;       // pixels, y up
+    Vec2 deltaPosition;  // movement since the last frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Applies this frame's events (pixels, y down as backends report them); outputHeight flips y.
+    void beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize);
+    // Events queued by the driver or tests, applied at the next beginFrame.
+    void inject(PlatformEvent event);
+    std::vector<PlatformEvent> takeInjected();
+
+    bool held() const { return held_; }
+    bool pressedThisFrame() const { return pressed_; }
+    bool releasedThisFrame() const { return released_; }
+    Vec2 position() const { return position_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec2 screenSize() const { return screenSize_; }
+
+    // Static facade for scripts (the current engine's input).
+    static bool pointerHeld();
+    static bool pointerPressed();
+    static bool pointerReleased();
+    static Vec2 pointerPosition();
+    static int touchCount();
+    static Touch touch(int index);
+    static Vec2 screen();
+
+private:
+    bool held_ = false, pressed_ = false, released_ = false;
+    Vec2 position_;
+    std::vector<Touch> touches_;
+    std::vector<PlatformEvent> injected_;
+    Vec2 screenSize_{1920, 1080};
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The preference store: integers, floats and strings under string keys, kept in a SQLite database (or
+// in memory for ":memory:") with an in-memory mirror so reads never touch the disk. A store owns its
+// database connection for its whole lifetime; every write is committed and synced before it returns.
+// Errors never throw: a write that the database refuses returns false and logs an error line, reads of
+// a missing or differently typed key give the caller's default, and a database that cannot be used at
+// open is moved aside (or, failing that, replaced by an in-memory store) with an error line.
+// Not thread-safe: use from the main thread.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class PrefType { Int, Float, String };
+
+struct PrefEntry {
+    std::string key;
+    PrefType type = PrefType::Int;
+    int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+class PrefStore {
+public:
+    // Opens or creates the database at path; ":memory:" gives a throw-away store. A corrupt or unreadable
+    // file is renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (its -wal/-shm along with it) and a fresh
+    // database takes its place. Never returns null.
+    static std::unique_ptr<PrefStore> open(const std::string& path);
+    // $XDG_DATA_HOME/pairo/prefs.sqlite, else $HOME/.local/share/pairo/prefs.sqlite; creates the folder.
+    // ":memory:" (with an error line) when no home folder can be found.
+    static std::string defaultPath();
+
+    // Each returns whether the store took the write; on false the old value stays.
+    bool setInt(const std::string& key, int32_t value);
+    bool setFloat(const std::string& key, float value);
+    bool setString(const std::string& key, const std::string& value);
+
+    // A missing key, or one holding another type, gives def.
+    int32_t getInt(const std::string& key, int32_t def = 0) const;
+    float getFloat(const std::string& key, float def = 0) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+
+    bool hasKey(const std::string& key) const;
+    // True when the database accepted the delete, whether or not the key was there.
+    bool deleteKey(const std::string& key);
+    bool deleteAll();
+    // Cheap checkpoint of the write-ahead log into the main file; writes are durable without it.
+    bool save();
+
+    // Every entry, sorted by key.
+    std::vector<PrefEntry> all() const;
+    // The database file in use, or ":memory:" for an in-memory store (including a fallback one).
+    std::string path() const;
+
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+    ~PrefStore();
+
+private:
+    struct Impl;
+    explicit PrefStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The process-wide store the game scripts use. The engine installs one at start; until then (or after
+// install(nullptr)) the first use installs a throw-away in-memory store.
+class Prefs {
+public:
+    static void install(std::unique_ptr<PrefStore> store);
+    static PrefStore& store();
+
+    static bool setInt(const std::string& key, int32_t value);
+    static bool setFloat(const std::string& key, float value);
+    static bool setString(const std::string& key, const std::string& value);
+    static int32_t getInt(const std::string& key, int32_t def = 0);
+    static float getFloat(const std::string& key, float def = 0);
+    static std::string getString(const std::string& key, const std::string& def = "");
+    static bool hasKey(const std::string& key);
+    static bool deleteKey(const std::string& key);
+    static bool deleteAll();
+    static bool save();
+    static std::vector<PrefEntry> all();
+    static std::string path();
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// The drawing interface every backend implements (SDL for the desktop and software targets, headless for
+// tests). Works in output pixels: origin top-left, y down. Pictures and texts are rasterised once and cached
+// by the backend; missing fonts or pictures log one error and draw nothing.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/picture.h"
+
+namespace engine {
+
+enum class FillMethod { None, Horizontal, Radial360 };
+enum class TextAlign { Left, Center, Right };
+enum class FontFace { Regular, Bold };
+
+struct PictureDraw {
+    Vec2 center;           // pixels
+    Vec2 size;             // pixels (before rotation)
+    float rotationDeg = 0; // counter-clockwise on screen
+    Color tint = Color::white();
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;  // Horizontal: left part shown; Radial360: clockwise from the top
+    bool preserveAspect = false;
+};
+
+struct TextDraw {
+    Vec2 center;           // centre of the text box, pixels
+    Vec2 boxSize;          // pixels; text is aligned inside it horizontally, centred vertically
+    float pixelSize = 32;  // font size in pixels
+    FontFace face = FontFace::Regular;
+    TextAlign align = TextAlign::Center;
+    Color color = Color::white();
+    float rotationDeg = 0;
+};
+
+// A read-back frame: 0xRRGGBBAA pixels, rows top to bottom. Empty when the backend keeps no pixels.
+struct FrameImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgba;
+    bool empty() const { return rgba.empty(); }
+    // Outside the image reads as clear.
+    Color at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+        uint32_t p = rgba[static_cast<size_t>(y) * width + x];
+        return {((p >> 24) & 0xFF) / 255.0f, ((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f,
+                (p & 0xFF) / 255.0f};
+    }
+};
+
+struct RenderStats {
+    int pictures = 0, texts = 0, lines = 0, quads = 0;
+    int textureUploads = 0;  // rasterisations this frame (0 in a steady frame)
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual Vec2 outputSize() const = 0;
+    virtual void beginFrame(Color clear) = 0;
+    virtual void endFrame() = 0;  // presents on a window backend
+    virtual void drawPicture(const Picture& picture, const PictureDraw& draw) = 0;
+    virtual void drawText(const std::string& utf8, const TextDraw& draw) = 0;
+    // Thick polyline with round joins and caps; points in pixels.
+    virtual void drawPolyline(const std::vector<Vec2>& points, float width, Color color) = 0;
+    // Solid axis-aligned quad with a vertical gradient (top colour, bottom colour).
+    virtual void drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) = 0;
+    // Size in pixels the text would take at that size and face (for layout); {0,0} when no font.
+    virtual Vec2 measureText(const std::string& utf8, float pixelSize, FontFace face) = 0;
+    // Writes the last finished frame as a PNG; false (with an error line) when it cannot.
+    virtual bool savePng(const std::string& path) = 0;
+    // The last finished frame's pixels (tests, screenshots); empty when the backend keeps none.
+    virtual FrameImage readFrame() { return {}; }
+    virtual RenderStats stats() const = 0;
+};
+
+// Keeps the counts only; draws nothing. Used by the headless backend.
+std::unique_ptr<Renderer> makeHeadlessRenderer(Vec2 outputSize);
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Builds object trees from scene and template JSON: objects, their components by registered type name
+// and the field values. Everything is built detached and checked first; only a tree without faults is
+// handed back, so a bad file loads nothing. The first fault is reported as one message naming the file,
+// the object path and the field.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/field_codec.h"
+
+namespace engine {
+
+class GameObject;
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(std::string file, std::string assetsDir);
+
+    // Builds the objects of a list (a scene's "objects"); empty with error() set on a fault.
+    std::vector<std::unique_ptr<GameObject>> buildList(const Json& objects);
+    // Builds one object tree (a template root).
+    std::unique_ptr<GameObject> buildOne(const Json& object);
+    const std::string& error() const { return error_; }
+
+    // Hands built roots to a live parent (the scene root when null) and runs their creation hooks.
+    static std::vector<GameObject*> goLive(std::vector<std::unique_ptr<GameObject>> roots, GameObject* parent);
+
+private:
+    struct PendingField {
+        Component* component;
+        std::string objectPath;
+        std::string key;
+        const Json* value;
+        int refSlot;  // index into refRoots_, -1 for the scene's roots
+    };
+    std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& parentPath, int refSlot);
+    bool fail(const std::string& objectPath, const std::string& field, const std::string& problem);
+    bool setFields();
+    GameObject* resolve(std::string_view path, int refSlot) const;
+
+    std::string file_;
+    std::string assetsDir_;
+    std::string error_;
+    std::vector<PendingField> pending_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> refRoots_;
+    std::vector<std::unique_ptr<Json>> ownedJson_;
+    int templateDepth_ = 0;
+};
+
+// Reads a JSON file; on failure returns false with a message naming the file.
+bool readJsonFile(const std::string& path, Json& out, std::string& problem);
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/scene/scene_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/template_asset.h"
+
+namespace engine {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+
+bool SceneManager::readBuildList() {
+    const std::string file = engine_.config().assetsDir + "/build.json";
+    Json j;
+    std::string problem;
+    if (!readJsonFile(file, j, problem)) {
+        Log::error(problem);
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        Log::error(file + ": expected {\"scenes\": [names...]}");
+        return false;
+    }
+    std::vector<std::string> list;
+    for (const auto& s : j["scenes"]) {
+        if (!s.is_string() || !Template::isPlainName(s.get<std::string>())) {
+            Log::error(file + ": scene names must be plain names");
+            return false;
+        }
+        list.push_back(s.get<std::string>());
+    }
+    buildList_ = std::move(list);
+    return true;
+}
+
+int SceneManager::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool SceneManager::nameOk(const std::string& name) const {
+    if (indexOf(name) >= 0) return true;
+    Log::error("Scene '" + name + "' couldn't be loaded because it is not in the build list");
+    return false;
+}
+
+void SceneManager::load(const std::string& name) {
+    if (nameOk(name)) pending_ = name;
+}
+
+void SceneManager::load(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: out of range");
+        return;
+    }
+    pending_ = buildList_[static_cast<size_t>(buildIndex)];
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncLoad>();
+    op->scene_ = name;
+    if (!nameOk(name)) return nullptr;
+    asyncPending_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: out of range");
+        return nullptr;
+    }
+    return loadAsync(buildList_[static_cast<size_t>(buildIndex)]);
+}
+
+bool SceneManager::loadNow(const std::string& name) {
+    if (!nameOk(name)) return false;
+    const std::string file = engine_.config().assetsDir + "/scenes/" + name + ".json";
+    Json j;
+    std::string problem;
+    if (!readJsonFile(file, j, problem)) {
+        Log::error("scene " + name + ": " + problem);
+        return false;
+    }
+    if (!j.is_object() || !j.contains("objects")) {
+        Log::error(file + ": expected {\"objects\": [...]}");
+        return false;
+    }
+    SceneBuilder builder(file, engine_.config().assetsDir);
+    auto roots = builder.buildList(j["objects"]);
+    if (!builder.error().empty()) {
+        Log::error(builder.error());
+        return false;
+    }
+    Color clear = Color::hex(0x0E3B43);
+    if (j.contains("clearColor")) {
+        DecodeContext plain;
+        if (!FieldCodec<Color>::decode(j["clearColor"], clear, plain, problem)) {
+            Log::error(file + ": clearColor: " + problem);
+            return false;
+        }
+    }
+    engine_.clearScene();
+    activeName_ = name;
+    activeIndex_ = indexOf(name);
+    clearColor_ = clear;
+    SceneBuilder::goLive(std::move(roots), nullptr);
+    return true;
+}
+
+void SceneManager::endOfFrame() {
+    // An async load waits two frame boundaries, then switches (unless a direct load came first).
+    std::shared_ptr<AsyncLoad> ready;
+    for (auto& op : asyncPending_)
+        if (++op->framesWaited_ >= 2 && !ready) ready = op;
+    std::string target = pending_;
+    pending_.clear();
+    if (target.empty() && ready) target = ready->scene_;
+    if (target.empty()) return;
+    if (ready) {
+        asyncPending_.erase(std::remove(asyncPending_.begin(), asyncPending_.end(), ready), asyncPending_.end());
+        ready->done_ = true;
+    }
+    loadNow(target);
+}
+
+void SceneManager::loadScene(const std::string& name) { Engine::current().scenes().load(name); }
+void SceneManager::loadScene(int buildIndex) { Engine::current().scenes().load(buildIndex); }
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name) {
+    return Engine::current().scenes().loadAsync(name);
+}
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
+    return Engine::current().scenes().loadAsync(buildIndex);
+}
+int SceneManager::activeSceneIndex() { return Engine::current().scenes().activeIndex(); }
+std::string SceneManager::activeSceneName() { return Engine::current().scenes().activeName(); }
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/scene/template_asset.h"
+
+#include <map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_builder.h"
+
+namespace engine {
+namespace {
+std::map<std::string, std::shared_ptr<TemplateData>>& cache() {
+    static std::map<std::string, std::shared_ptr<TemplateData>> c;
+    return c;
+}
+}  // namespace
+
+bool Template::isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 128) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == ' ' || c == '.';
+        if (!ok) return false;
+    }
+    return name.find("..") == std::string::npos;
+}
+
+Template Template::load(const std::string& name) {
+    const std::string dir = Engine::exists() ? Engine::current().config().assetsDir : std::string(".");
+    auto& c = cache();
+    const std::string key = dir + "\n" + name;
+    if (auto it = c.find(key); it != c.end()) return Template(it->second);
+    auto data = std::make_shared<TemplateData>();
+    data->name = name;
+    c[key] = data;
+    if (!isPlainName(name)) {
+        Log::error("template name \"" + name + "\" is not a plain name");
+        return Template(data);
+    }
+    data->file = dir + "/templates/" + name + ".json";
+    std::string problem;
+    Json j;
+    if (!readJsonFile(data->file, j, problem)) {
+        Log::error("template " + name + ": " + problem);
+        return Template(data);
+    }
+    data->root = std::move(j);
+    // Valid while it is being checked, so a template that refers to itself does not recurse forever.
+    data->valid = true;
+    SceneBuilder check(data->file, dir);
+    if (!check.buildOne(data->root)) {
+        data->valid = false;
+        Log::error(check.error());
+    }
+    return Template(data);
+}
+
+void Template::clearCache() { cache().clear(); }
+
+const std::string& Template::name() const {
+    static const std::string none;
+    return data_ ? data_->name : none;
+}
+
+GameObject* Template::instantiate(Vec3 worldPosition, float rotationDeg, GameObject* parent) const {
+    if (empty()) return nullptr;
+    SceneBuilder builder(data_->file, Engine::current().config().assetsDir);
+    auto root = builder.buildOne(data_->root);
+    if (!root) {
+        Log::error(builder.error());
+        return nullptr;
+    }
+    GameObject& host = parent ? *parent : Engine::current().sceneRoot();
+    root->setLocalPosition(host.worldToLocal(worldPosition));
+    root->setLocalRotation(rotationDeg - host.worldRotation());
+    std::vector<std::unique_ptr<GameObject>> roots;
+    roots.push_back(std::move(root));
+    auto live = SceneBuilder::goLive(std::move(roots), parent);
+    return live.empty() ? nullptr : live.front();
+}
+
+GameObject* Template::instantiate(GameObject* parent) const {
+    if (empty()) return nullptr;
+    SceneBuilder builder(data_->file, Engine::current().config().assetsDir);
+    auto root = builder.buildOne(data_->root);
+    if (!root) {
+        Log::error(builder.error());
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<GameObject>> roots;
+    roots.push_back(std::move(root));
+    auto live = SceneBuilder::goLive(std::move(roots), parent);
+    return live.empty() ? nullptr : live.front();
+}
+
+bool FieldCodec<Template>::decode(const Json& j, Template& out, DecodeContext&, std::string& problem) {
+    if (j.is_null()) { out = Template(); return true; }
+    if (!j.is_object() || !j.contains("template") || !j["template"].is_string()) {
+        problem = "expected {\"template\": \"Name\"} or null";
+        return false;
+    }
+    Template t = Template::load(j["template"].get<std::string>());
+    if (!t) {
+        problem = "template \"" + j["template"].get<std::string>() + "\" is missing or broken";
+        return false;
+    }
+    out = t;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Things outside the game behind one interface: opening a link, the application identifier, sharing a
+// text. The desktop opens links with SDL (never a shell) and shares to the clipboard with an on-screen
+// notice; the headless one only records what was asked, for tests and the driver.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // Only http(s) and mailto/market links are opened; anything else is refused with an error line.
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual std::string applicationId() const = 0;
+    virtual bool shareText(const std::string& subject, const std::string& text) = 0;
+    // A short notice for the player (drawn by the interface layer for a few seconds).
+    const std::string& notice() const { return notice_; }
+    double noticeUntil() const { return noticeUntil_; }
+    // What was asked so far, oldest first ("open <url>", "share <text>").
+    const std::vector<std::string>& requests() const { return requests_; }
+
+    static bool isSafeUrl(const std::string& url);
+    static Services& get();
+
+protected:
+    void record(std::string request) { requests_.push_back(std::move(request)); }
+    void showNotice(std::string text, double until) { notice_ = std::move(text); noticeUntil_ = until; }
+
+private:
+    std::vector<std::string> requests_;
+    std::string notice_;
+    double noticeUntil_ = 0;
+};
+
+std::unique_ptr<Services> makeHeadlessServices(std::string applicationId);
+
+}  // namespace engine

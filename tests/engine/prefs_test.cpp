@@ -1,0 +1,605 @@
+#include "engine/prefs/pref_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <set>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Deterministic noise that is not a SQLite header.
+std::string garbage(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    bytes[0] = 'G';
+    return bytes;
+}
+
+// Runs SQL against a file directly, to build databases the store itself would never write.
+void runSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+bool sameFloat(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;  // tells -0 from +0
+}
+
+size_t errorLines() {
+    size_t n = 0;
+    for (const auto& line : Log::lines()) n += line.level == LogLevel::Error;
+    return n;
+}
+
+bool errorLineWith(const std::vector<std::string>& parts) {
+    for (const auto& line : Log::lines()) {
+        if (line.level != LogLevel::Error) continue;
+        bool all = true;
+        for (const auto& part : parts) all = all && line.text.find(part) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+// Moved-aside database files (not their -wal/-shm companions) next to path.
+std::vector<std::string> movedAside(const std::string& path) {
+    const std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+    std::vector<std::string> found;
+    for (const auto& item : fs::directory_iterator(fs::path(path).parent_path())) {
+        std::string name = item.path().filename().string();
+        bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with(prefix) && !companion) found.push_back(item.path().string());
+    }
+    return found;
+}
+
+class PrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pairo-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        dbPath = (dir / "prefs.sqlite").string();
+        Log::setEcho(false);
+        Log::clear();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        Log::clear();
+        Log::setEcho(true);
+    }
+
+    fs::path dir;
+    std::string dbPath;
+};
+
+struct Value {
+    PrefType type;
+    int32_t i = 0;
+    float f = 0;
+    std::string s;
+};
+
+struct TypedCase {
+    std::string key;
+    Value value;
+};
+
+Value ofInt(int32_t v) { return {PrefType::Int, v, 0, {}}; }
+Value ofFloat(float v) { return {PrefType::Float, 0, v, {}}; }
+Value ofString(std::string v) { return {PrefType::String, 0, 0, std::move(v)}; }
+
+bool write(PrefStore& store, const std::string& key, const Value& v) {
+    switch (v.type) {
+        case PrefType::Int: return store.setInt(key, v.i);
+        case PrefType::Float: return store.setFloat(key, v.f);
+        case PrefType::String: return store.setString(key, v.s);
+    }
+    return false;
+}
+
+// The value reads back under its own type; the other getters give the caller's default.
+void expectHolds(const PrefStore& store, const std::string& key, const Value& v) {
+    constexpr int32_t intDef = -777;
+    constexpr float floatDef = -7.5f;
+    const std::string stringDef = "<default>";
+    EXPECT_TRUE(store.hasKey(key));
+    EXPECT_EQ(store.getInt(key, intDef), v.type == PrefType::Int ? v.i : intDef);
+    float f = store.getFloat(key, floatDef);
+    EXPECT_TRUE(sameFloat(f, v.type == PrefType::Float ? v.f : floatDef)) << "got " << f;
+    EXPECT_EQ(store.getString(key, stringDef), v.type == PrefType::String ? v.s : stringDef);
+}
+
+TEST_F(PrefStoreTest, TypedValuesRoundTripAndOtherTypesGiveTheDefault) {
+    const std::vector<TypedCase> cases = {
+        {"int zero", ofInt(0)},
+        {"int max", ofInt(std::numeric_limits<int32_t>::max())},
+        {"int min", ofInt(std::numeric_limits<int32_t>::min())},
+        {"int negative", ofInt(-42)},
+        {"float pi", ofFloat(3.14159274f)},
+        {"float max", ofFloat(std::numeric_limits<float>::max())},
+        {"float denormal", ofFloat(std::numeric_limits<float>::denorm_min())},
+        {"float negative zero", ofFloat(-0.0f)},
+        {"float inf", ofFloat(std::numeric_limits<float>::infinity())},
+        {"float minus inf", ofFloat(-std::numeric_limits<float>::infinity())},
+        {"float nan", ofFloat(std::numeric_limits<float>::quiet_NaN())},
+        {"string empty", ofString("")},
+        {"string unicode", ofString("h\xc3\xa9llo \xf0\x9f\x8c\xb8 \xd0\xbc\xd0\xb8\xd1\x80")},
+        {"string with nul", ofString(std::string("a\0b", 3))},
+        {"string quotes", ofString("it's \"quoted\"")},
+        {"string long", ofString(std::string(100000, 'x'))},
+    };
+    auto memory = PrefStore::open(":memory:");
+    auto file = PrefStore::open(dbPath);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(*memory, c.key, c.value)) << c.key;
+        ASSERT_TRUE(write(*file, c.key, c.value)) << c.key;
+    }
+    file.reset();
+    auto reopened = PrefStore::open(dbPath);
+    EXPECT_EQ(errorLines(), 0u);
+
+    for (const auto* store : {memory.get(), reopened.get()}) {
+        SCOPED_TRACE(store->path());
+        EXPECT_EQ(store->all().size(), cases.size());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            expectHolds(*store, c.key, c.value);
+        }
+        EXPECT_FALSE(store->hasKey("missing"));
+        EXPECT_EQ(store->getInt("missing", 5), 5);
+        EXPECT_EQ(store->getInt("missing"), 0);
+        EXPECT_EQ(store->getFloat("missing", 2.5f), 2.5f);
+        EXPECT_EQ(store->getString("missing", "def"), "def");
+        EXPECT_EQ(store->getString("missing"), "");
+    }
+}
+
+TEST_F(PrefStoreTest, WritingAnotherTypeReplacesTheValue) {
+    auto store = PrefStore::open(dbPath);
+    ASSERT_TRUE(store->setInt("k", 7));
+    ASSERT_TRUE(store->setString("k", "seven"));
+    expectHolds(*store, "k", ofString("seven"));
+    store.reset();
+    store = PrefStore::open(dbPath);
+    expectHolds(*store, "k", ofString("seven"));
+    ASSERT_TRUE(store->setFloat("k", 7.5f));
+    expectHolds(*store, "k", ofFloat(7.5f));
+    EXPECT_EQ(store->all().size(), 1u);
+}
+
+TEST_F(PrefStoreTest, HasDeleteAndDeleteAllPersist) {
+    auto store = PrefStore::open(dbPath);
+    ASSERT_TRUE(store->setInt("a", 1));
+    ASSERT_TRUE(store->setFloat("b", 2));
+    ASSERT_TRUE(store->setString("c", "3"));
+    EXPECT_TRUE(store->deleteKey("b"));
+    EXPECT_TRUE(store->deleteKey("never written"));
+    EXPECT_FALSE(store->hasKey("b"));
+    EXPECT_TRUE(store->hasKey("a"));
+    EXPECT_EQ(store->getFloat("b", -1), -1);
+
+    store.reset();
+    store = PrefStore::open(dbPath);
+    EXPECT_TRUE(store->hasKey("a"));
+    EXPECT_FALSE(store->hasKey("b"));
+    EXPECT_TRUE(store->hasKey("c"));
+
+    EXPECT_TRUE(store->deleteAll());
+    EXPECT_TRUE(store->all().empty());
+    EXPECT_FALSE(store->hasKey("a"));
+    store.reset();
+    store = PrefStore::open(dbPath);
+    EXPECT_TRUE(store->all().empty());
+    ASSERT_TRUE(store->setInt("a", 9));
+    EXPECT_EQ(store->getInt("a"), 9);
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(PrefStoreTest, AllIsSortedByKeyAndPathNamesTheBackingStore) {
+    auto store = PrefStore::open(dbPath);
+    for (const char* key : {"b", "a", "c", ""}) ASSERT_TRUE(store->setInt(key, 1));
+    std::vector<std::string> keys;
+    for (const auto& entry : store->all()) keys.push_back(entry.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "a", "b", "c"}));
+    EXPECT_EQ(store->path(), dbPath);
+    EXPECT_EQ(PrefStore::open(":memory:")->path(), ":memory:");
+
+    ASSERT_TRUE(store->setString("b", "bee"));
+    const auto entries = store->all();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[2].type, PrefType::String);
+    EXPECT_EQ(entries[2].stringValue, "bee");
+    EXPECT_EQ(entries[1].type, PrefType::Int);
+    EXPECT_EQ(entries[1].intValue, 1);
+}
+
+TEST_F(PrefStoreTest, SaveCheckpointsTheLogIntoTheMainFile) {
+    auto store = PrefStore::open(dbPath);
+    ASSERT_TRUE(store->setInt("k", 11));
+    const std::string before = (dir / "before.sqlite").string();
+    const std::string after = (dir / "after.sqlite").string();
+    // A copy of the main file alone shows what has reached it.
+    fs::copy_file(dbPath, before);
+    ASSERT_TRUE(store->save());
+    fs::copy_file(dbPath, after);
+    EXPECT_FALSE(PrefStore::open(before)->hasKey("k"));
+    EXPECT_EQ(PrefStore::open(after)->getInt("k"), 11);
+    EXPECT_TRUE(PrefStore::open(":memory:")->save());
+}
+
+TEST_F(PrefStoreTest, WriteSurvivesAKillRightAfterItReturns) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        auto store = PrefStore::open(dbPath);
+        if (!store->setInt("score", 4242) || !store->setString("name", "kept")) _exit(3);
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("score"), 4242);
+    EXPECT_EQ(store->getString("name"), "kept");
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::vector<std::string> companions;  // files beside the database that must move with it
+};
+
+TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
+    const std::vector<CorruptCase> cases = {
+        {"garbage bytes", [](const std::string& p) { writeBytes(p, garbage(8192, 1)); }, {}},
+        {"sqlite header then garbage",
+         [](const std::string& p) { writeBytes(p, std::string("SQLite format 3\0", 16) + garbage(4080, 2)); },
+         {}},
+        {"garbage with a stale log",
+         [](const std::string& p) {
+             writeBytes(p, garbage(4096, 3));
+             writeBytes(p + "-wal", garbage(4096, 4));
+         },
+         {"-wal"}},
+        {"foreign prefs table",
+         [](const std::string& p) { runSql(p, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); },
+         {}},
+        {"prefs is a view",
+         [](const std::string& p) { runSql(p, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;"); }, {}},
+        {"truncated database",
+         [](const std::string& p) {
+             {
+                 auto store = PrefStore::open(p);
+                 for (int i = 0; i < 200; ++i) store->setString("key" + std::to_string(i), std::string(300, 'v'));
+             }
+             fs::resize_file(p, fs::file_size(p) / 2);
+         },
+         {}},
+        {"damaged page outside the prefs table",
+         [](const std::string& p) {
+             PrefStore::open(p)->setInt("good", 1);
+             runSql(p,
+                    "CREATE TABLE other(x);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO other SELECT randomblob(300) FROM n;");
+             // Pages are 4096 bytes; the last one belongs to 'other', which loading never reads.
+             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(static_cast<std::streamoff>(fs::file_size(p) - 4096));
+             const std::string noise = garbage(4096, 5);
+             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+         },
+         {}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite").string();
+        c.make(path);
+        const std::string original = readBytes(path);
+        std::vector<std::string> companionBytes;
+        for (const auto& suffix : c.companions) companionBytes.push_back(readBytes(path + suffix));
+        Log::clear();
+
+        auto store = PrefStore::open(path);
+        EXPECT_EQ(store->path(), path);
+        EXPECT_TRUE(store->all().empty());
+        EXPECT_TRUE(store->setInt("after", 1));
+
+        const auto moved = movedAside(path);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(std::regex_match(fs::path(moved[0]).filename().string(),
+                                     std::regex(R"(prefs\.sqlite\.corrupt-\d{8}-\d{6}(-\d+)?)")))
+            << moved[0];
+        EXPECT_EQ(readBytes(moved[0]), original);
+        for (size_t i = 0; i < c.companions.size(); ++i)
+            EXPECT_EQ(readBytes(moved[0] + c.companions[i]), companionBytes[i]) << c.companions[i];
+        EXPECT_TRUE(errorLineWith({path, moved[0]}));
+
+        // The fresh database is healthy: reopening keeps the write and moves nothing more.
+        store.reset();
+        Log::clear();
+        store = PrefStore::open(path);
+        EXPECT_EQ(store->getInt("after"), 1);
+        EXPECT_EQ(movedAside(path).size(), 1u);
+        EXPECT_EQ(errorLines(), 0u);
+    }
+}
+
+TEST_F(PrefStoreTest, RepeatedCorruptionKeepsEveryMovedCopy) {
+    const std::string first = garbage(4096, 10);
+    const std::string second = garbage(4096, 11);
+    writeBytes(dbPath, first);
+    PrefStore::open(dbPath).reset();
+    writeBytes(dbPath, second);
+    PrefStore::open(dbPath).reset();
+
+    std::set<std::string> contents;
+    for (const auto& path : movedAside(dbPath)) contents.insert(readBytes(path));
+    EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+}
+
+TEST_F(PrefStoreTest, FolderInTheWayFallsBackToAnInMemoryStore) {
+    fs::create_directory(dbPath);
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->path(), ":memory:");
+    EXPECT_TRUE(store->setInt("k", 3));
+    EXPECT_EQ(store->getInt("k"), 3);
+    EXPECT_TRUE(errorLineWith({dbPath}));
+    EXPECT_TRUE(fs::is_directory(dbPath));
+    EXPECT_TRUE(movedAside(dbPath).empty());
+}
+
+TEST_F(PrefStoreTest, OddKeysRoundTripAndLeaveOtherKeysAlone) {
+    const std::vector<std::string> keys = {
+        "",
+        " ",
+        "'",
+        "\"",
+        "x'); DROP TABLE prefs;--",
+        "' OR '1'='1",
+        "%",
+        "_",
+        "*",
+        "\\",
+        ";",
+        "\n\t",
+        "NULL",
+        "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+        "\xf0\x9f\x8e\xae",
+        "a",
+        std::string("a\0b", 3),
+        std::string(5000, 'k'),
+    };
+    auto store = PrefStore::open(dbPath);
+    ASSERT_TRUE(store->setInt("guard", 99));
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(store->setString(keys[i], "value-" + std::to_string(i)));
+
+    auto expectAll = [&](const PrefStore& s, const std::set<std::string>& gone) {
+        EXPECT_EQ(s.getInt("guard"), 99);
+        EXPECT_EQ(s.all().size(), keys.size() + 1 - gone.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (gone.count(keys[i]))
+                EXPECT_FALSE(s.hasKey(keys[i]));
+            else
+                EXPECT_EQ(s.getString(keys[i]), "value-" + std::to_string(i));
+        }
+    };
+    expectAll(*store, {});
+    store.reset();
+    store = PrefStore::open(dbPath);
+    expectAll(*store, {});
+
+    // Wildcard-looking keys delete only themselves.
+    const std::set<std::string> gone = {"' OR '1'='1", "%", "*"};
+    for (const auto& key : gone) ASSERT_TRUE(store->deleteKey(key));
+    expectAll(*store, gone);
+    store.reset();
+    store = PrefStore::open(dbPath);
+    expectAll(*store, gone);
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(PrefStoreTest, RowsItCannotReadAreIgnoredWithAnError) {
+    PrefStore::open(dbPath)->setInt("good", 5);
+    runSql(dbPath,
+           "INSERT INTO prefs VALUES('unknown type', 9, 'x');"
+           "INSERT INTO prefs VALUES('int too big', 0, 10000000000);"
+           "INSERT INTO prefs VALUES('int as text', 0, 'abc');");
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("good"), 5);
+    EXPECT_FALSE(store->hasKey("unknown type"));
+    EXPECT_FALSE(store->hasKey("int too big"));
+    EXPECT_FALSE(store->hasKey("int as text"));
+    EXPECT_EQ(errorLines(), 1u);
+    EXPECT_TRUE(movedAside(dbPath).empty());
+
+    ASSERT_TRUE(store->setInt("unknown type", 1));
+    store.reset();
+    store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("unknown type"), 1);
+}
+
+// The child lowers its file-size limit to zero, so the kernel refuses every write to the database.
+TEST_F(PrefStoreTest, RefusedWriteReturnsFalseAndKeepsTheOldValue) {
+    enum Failure {
+        setupFailed = 1,
+        writeTaken = 2,
+        valueChanged = 4,
+        newKeyTaken = 8,
+        deleteTaken = 16,
+        deleteAllTaken = 32,
+        notLogged = 64,
+        noRecovery = 128,
+    };
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        auto store = PrefStore::open(dbPath);
+        if (!store->setInt("k", 1) || !store->setString("s", "a")) _exit(setupFailed);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(setupFailed);
+        Log::clear();
+        int failures = 0;
+        if (store->setInt("k", 2)) failures |= writeTaken;
+        if (store->getInt("k") != 1) failures |= valueChanged;
+        if (store->setString("new", "x") || store->hasKey("new")) failures |= newKeyTaken;
+        if (store->deleteKey("s") || store->getString("s") != "a") failures |= deleteTaken;
+        if (store->deleteAll() || !store->hasKey("k")) failures |= deleteAllTaken;
+        if (errorLines() < 4) failures |= notLogged;
+        setrlimit(RLIMIT_FSIZE, &old);
+        if (!store->setInt("k", 3)) failures |= noRecovery;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see enum Failure)";
+
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("k"), 3);
+    EXPECT_EQ(store->getString("s"), "a");
+    EXPECT_FALSE(store->hasKey("new"));
+}
+
+// Sets or unsets an environment variable for one scope.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PrefStoreTest, DefaultPathFollowsTheXdgRules) {
+    const std::string xdg = (dir / "xdg").string();
+    const std::string home = (dir / "home").string();
+    const std::string fromXdg = xdg + "/pairo/prefs.sqlite";
+    const std::string fromHome = home + "/.local/share/pairo/prefs.sqlite";
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdgDataHome;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"xdg set", xdg, fromXdg},
+        {"xdg unset", std::nullopt, fromHome},
+        {"xdg empty", std::string(), fromHome},
+        {"xdg relative", std::string("relative/data"), fromHome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(xdg, ec);
+        fs::remove_all(home, ec);
+        EnvOverride homeVar("HOME", home);
+        EnvOverride xdgVar("XDG_DATA_HOME", c.xdgDataHome);
+        const std::string path = PrefStore::defaultPath();
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(fs::is_directory(fs::path(c.expected).parent_path()));
+        EXPECT_EQ(PrefStore::open(path)->path(), c.expected);
+    }
+}
+
+TEST_F(PrefStoreTest, FacadeForwardsToTheInstalledStore) {
+    Prefs::install(nullptr);
+    EXPECT_EQ(Prefs::path(), ":memory:");
+    EXPECT_TRUE(Prefs::setInt("scratch", 1));
+    EXPECT_EQ(Prefs::store().getInt("scratch"), 1);
+
+    Prefs::install(PrefStore::open(dbPath));
+    EXPECT_EQ(Prefs::path(), dbPath);
+    EXPECT_FALSE(Prefs::hasKey("scratch"));
+    EXPECT_TRUE(Prefs::setInt("i", 4));
+    EXPECT_TRUE(Prefs::setFloat("f", 0.25f));
+    EXPECT_TRUE(Prefs::setString("s", "text"));
+    EXPECT_TRUE(Prefs::setInt("gone", 1));
+    EXPECT_TRUE(Prefs::deleteKey("gone"));
+    EXPECT_EQ(Prefs::getInt("i"), 4);
+    EXPECT_EQ(Prefs::getFloat("f"), 0.25f);
+    EXPECT_EQ(Prefs::getString("s"), "text");
+    EXPECT_EQ(Prefs::getInt("s", -1), -1);
+    EXPECT_FALSE(Prefs::hasKey("gone"));
+    EXPECT_EQ(Prefs::all().size(), 3u);
+    EXPECT_TRUE(Prefs::save());
+    Prefs::install(nullptr);  // closes the file
+
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("i"), 4);
+    EXPECT_EQ(store->getFloat("f"), 0.25f);
+    EXPECT_EQ(store->getString("s"), "text");
+    EXPECT_FALSE(store->hasKey("gone"));
+    Prefs::install(std::move(store));
+    EXPECT_TRUE(Prefs::deleteAll());
+    EXPECT_TRUE(Prefs::all().empty());
+    Prefs::install(nullptr);
+    EXPECT_TRUE(PrefStore::open(dbPath)->all().empty());
+}
+
+}  // namespace
+}  // namespace engine
