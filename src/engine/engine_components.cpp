@@ -1,16 +1,13 @@
 #include "engine/engine_components.h"
 
-#include "engine/audio/audio.h"
-#include "engine/physics/physics2d.h"
-#include "engine/physics/trigger_world.h"
-#include "engine/scene/registry.h"
-
 namespace engine {
 
 void registerEngineComponents() {
-    Registry::add<BoxCollider2D>("BoxCollider2D");
-    Registry::add<TriggerBox>("TriggerBox");
-    Registry::add<AudioSource>("AudioSource");
+    registerUiComponents();
+    registerPhysicsComponents();
+    registerAudioComponents();
+    registerAnimationComponents();
+    registerEffectComponents();
 }
 
 }  // namespace engine

@@ -4,4 +4,11 @@
 
 namespace engine {
 void registerEngineComponents();
+
+// One per module, each in that module's folder.
+void registerUiComponents();
+void registerPhysicsComponents();
+void registerAudioComponents();
+void registerAnimationComponents();
+void registerEffectComponents();
 }  // namespace engine

@@ -552,6 +552,12 @@ TEST_F(PrefStoreTest, DefaultPathFollowsTheXdgRules) {
         {"xdg empty", std::string(), fromHome},
         {"xdg relative", std::string("relative/data"), fromHome},
     };
+    // A relative folder, if wrongly taken, lands in the temp dir rather than wherever the tests run.
+    struct InFolder {
+        fs::path old = fs::current_path();
+        explicit InFolder(const fs::path& to) { fs::current_path(to); }
+        ~InFolder() { fs::current_path(old); }
+    } inTemp(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;

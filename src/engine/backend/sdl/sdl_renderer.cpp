@@ -1,0 +1,685 @@
+#include "engine/backend/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backend/sdl/line_mesh.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr float pi = 3.14159265358979323846f;
+constexpr int emojiStrike = 109;  // the one bitmap size Noto Color Emoji carries
+constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (halves to 1 at level 2)
+constexpr int shapePad = 2;
+constexpr int maxBitmapLevel = 3;
+constexpr int maxShapeEdge = 4096;
+constexpr size_t maxTexts = 512;
+constexpr size_t maxShapes = 1024;
+
+const char* const emojiFontPaths[] = {
+    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+    "/usr/share/fonts/noto/NotoColorEmoji.ttf",
+    "/usr/share/fonts/truetype/noto-color-emoji/NotoColorEmoji.ttf",
+    "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf",
+    "/usr/share/fonts/noto-emoji/NotoColorEmoji.ttf",
+    "/usr/local/share/fonts/NotoColorEmoji.ttf",
+};
+
+const char* fontPath(FontFace face) {
+    return face == FontFace::Bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                                  : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+int mediaUsers = 0;
+bool ttfReady = false;
+
+SDL_Color toSdl(Color c) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string describe(const PictureDesc& desc) {
+    if (desc.kind == PictureKind::File) return "'" + desc.file + "'";
+    return "'" + desc.name + "'";
+}
+
+// Copies an SDL surface into straight-alpha ARGB words.
+raster::Pixels readSurface(SDL_Surface* surface) {
+    raster::Pixels out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return out;
+    out.width = argb->w;
+    out.height = argb->h;
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.argb[static_cast<size_t>(y) * out.width], static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch,
+                    static_cast<size_t>(out.width) * 4);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return out;
+}
+
+// Places a w x h region of `src` in a transparent canvas whose sides are multiples of 8, so the halved
+// levels keep the picture's box at the same texture coordinates.
+raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, int h, int boxW, int boxH, int& boxX,
+                             int& boxY) {
+    raster::Pixels out;
+    auto roundUp8 = [](int v) { return (v + 7) / 8 * 8; };
+    out.width = roundUp8(boxW + 2 * bitmapPad);
+    out.height = roundUp8(boxH + 2 * bitmapPad);
+    out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
+    boxX = (out.width - boxW) / 2;
+    boxY = (out.height - boxH) / 2;
+    int ox = boxX + (boxW - w) / 2, oy = boxY + (boxH - h) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.at(ox + x, oy + y) = src.at(sx + x, sy + y);
+    return out;
+}
+
+Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
+    // Counter-clockwise on a y-down screen.
+    return {v.x * cosA + v.y * sinA, -v.x * sinA + v.y * cosA};
+}
+
+}  // namespace
+
+SdlMediaLibs::SdlMediaLibs() {
+    if (mediaUsers++ > 0) return;
+    ttfReady = TTF_Init() == 0;
+    if (!ttfReady) Log::error(std::string("render: SDL_ttf failed to start: ") + TTF_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        Log::error(std::string("render: SDL_image has no PNG support: ") + IMG_GetError());
+}
+
+SdlMediaLibs::~SdlMediaLibs() {
+    if (--mediaUsers > 0) return;
+    if (ttfReady) TTF_Quit();
+    ttfReady = false;
+    IMG_Quit();
+}
+
+bool SdlMediaLibs::textReady() const { return ttfReady; }
+
+size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
+    auto mix = [](size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return static_cast<size_t>(u);
+    };
+    size_t h = static_cast<size_t>(k.kind);
+    h = mix(h, bits(k.corner));
+    h = mix(h, bits(k.thickness));
+    h = mix(h, bits(k.softness));
+    h = mix(h, static_cast<size_t>(k.width));
+    return mix(h, static_cast<size_t>(k.height));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
+    : renderer_(renderer), ownedSurface_(ownedSurface), windowed_(ownedSurface == nullptr) {
+    refreshOutputSize();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, bitmap] : emoji_)
+        for (SDL_Texture* t : bitmap.levels)
+            if (t) SDL_DestroyTexture(t);
+    for (auto& [key, bitmap] : files_)
+        for (SDL_Texture* t : bitmap.levels)
+            if (t) SDL_DestroyTexture(t);
+    for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
+    for (auto& text : texts_) SDL_DestroyTexture(text.texture);
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (emojiFont_) TTF_CloseFont(emojiFont_);
+    if (ownedSurface_) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(ownedSurface_);
+    }
+}
+
+void SdlRenderer::refreshOutputSize() {
+    if (!ownedSurface_ && inFrame_) return;  // the frame texture keeps its size until the frame ends
+    int w = 0, h = 0;
+    if (ownedSurface_) {
+        w = ownedSurface_->w;
+        h = ownedSurface_->h;
+    } else {
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (target) SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (target) SDL_SetRenderTarget(renderer_, target);
+    }
+    size_ = {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+    stats_ = {};
+    ++frameNumber_;
+    if (inFrame_) Log::error("render: beginFrame called twice without endFrame");
+    if (windowed_) {
+        refreshOutputSize();
+        int w = std::max(1, static_cast<int>(size_.x)), h = std::max(1, static_cast<int>(size_.y));
+        int tw = 0, th = 0;
+        if (frameTexture_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &tw, &th);
+        if (frameTexture_ && (tw != w || th != h)) {
+            SDL_DestroyTexture(frameTexture_);
+            frameTexture_ = nullptr;
+        }
+        if (!frameTexture_ && !frameTextureFailed_) {
+            frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!frameTexture_) {
+                // Still draws; savePng then reads the back buffer before each present instead.
+                frameTextureFailed_ = true;
+                Log::error(std::string("render: no frame texture, reading frames back the slow way: ") + SDL_GetError());
+            } else {
+                SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+            }
+        }
+        SDL_SetRenderTarget(renderer_, frameTexture_);
+    }
+    inFrame_ = true;
+    SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) {
+        Log::error("render: endFrame without beginFrame");
+        return;
+    }
+    inFrame_ = false;
+    frameFinished_ = true;
+    trimShapes();
+    if (!windowed_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    if (frameTexture_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+    } else {
+        lastFrame_ = {};
+        int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        if (w > 0 && h > 0 && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4) == 0)
+            lastFrame_ = {w, h, std::move(pixels)};
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+FrameImage SdlRenderer::readFrame() {
+    if (!frameFinished_ || inFrame_) {
+        Log::error("render: no finished frame to read");
+        return {};
+    }
+    if (windowed_ && !frameTexture_) {
+        if (lastFrame_.empty()) Log::error("render: the last frame could not be read back");
+        return lastFrame_;
+    }
+    FrameImage img;
+    int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
+    if (windowed_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h);
+    if (windowed_) SDL_SetRenderTarget(renderer_, frameTexture_);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, img.rgba.data(), w * 4);
+    if (windowed_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
+        Log::error(std::string("render: reading the frame failed: ") + SDL_GetError());
+        return {};
+    }
+    return img;
+}
+
+bool SdlRenderer::savePng(const std::string& path) {
+    FrameImage img = readFrame();
+    if (img.empty()) {
+        Log::error("render: cannot save " + path + ": no frame");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                              SDL_PIXELFORMAT_RGBA8888);
+    if (!surface) {
+        Log::error("render: cannot save " + path + ": " + SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) Log::error("render: cannot save " + path + ": " + IMG_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+SDL_Texture* SdlRenderer::upload(const raster::Pixels& pixels) {
+    if (pixels.empty()) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    if (!t) {
+        Log::error(std::string("render: cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, pixels.argb.data(), pixels.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    ++stats_.textureUploads;
+    return t;
+}
+
+TTF_Font* SdlRenderer::emojiFont() {
+    if (emojiFontTried_) return emojiFont_;
+    emojiFontTried_ = true;
+    if (!libs_.textReady()) return nullptr;
+    for (const char* path : emojiFontPaths) {
+        SDL_RWops* probe = SDL_RWFromFile(path, "rb");
+        if (!probe) continue;
+        SDL_RWclose(probe);
+        emojiFont_ = TTF_OpenFont(path, emojiStrike);
+        if (emojiFont_) return emojiFont_;
+        Log::error(std::string("render: cannot open emoji font ") + path + ": " + TTF_GetError());
+    }
+    Log::error("render: no colour emoji font found (install fonts-noto-color-emoji)");
+    return nullptr;
+}
+
+SdlRenderer::Bitmap& SdlRenderer::emojiBitmap(const PictureDesc& desc) {
+    std::u32string key(desc.codepoints.begin(), desc.codepoints.end());
+    auto found = emoji_.find(key);
+    if (found != emoji_.end()) return found->second;
+    Bitmap& bitmap = emoji_[key];
+    bitmap.failed = true;
+    TTF_Font* font = emojiFont();
+    if (!font) {
+        Log::error("render: emoji " + describe(desc) + " drawn as a plain tile: no emoji font");
+        return bitmap;
+    }
+    if (desc.codepoints.empty() || !TTF_GlyphIsProvided32(font, desc.codepoints[0])) {
+        Log::error("render: emoji " + describe(desc) + " is not in the emoji font");
+        return bitmap;
+    }
+    std::string utf8;
+    for (uint32_t cp : desc.codepoints) appendUtf8(utf8, cp);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        Log::error("render: emoji " + describe(desc) + " failed to render: " + TTF_GetError());
+        return bitmap;
+    }
+    raster::Pixels glyph = readSurface(surface);
+    SDL_FreeSurface(surface);
+    // Crop to the visible glyph and centre it in a square, so every emoji fills its box the same way.
+    int x0 = glyph.width, y0 = glyph.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if ((glyph.at(x, y) >> 24) > 8) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        Log::error("render: emoji " + describe(desc) + " rendered blank");
+        return bitmap;
+    }
+    int w = x1 - x0 + 1, h = y1 - y0 + 1, side = std::max(w, h);
+    bitmap.base = placeOnCanvas(glyph, x0, y0, w, h, side, side, bitmap.boxX, bitmap.boxY);
+    bitmap.boxW = bitmap.boxH = side;
+    raster::bleedColour(bitmap.base);
+    bitmap.failed = false;
+    return bitmap;
+}
+
+SdlRenderer::Bitmap& SdlRenderer::fileBitmap(const PictureDesc& desc) {
+    auto found = files_.find(desc.file);
+    if (found != files_.end()) return found->second;
+    Bitmap& bitmap = files_[desc.file];
+    bitmap.failed = true;
+    SDL_Surface* surface = desc.file.empty() ? nullptr : IMG_Load(desc.file.c_str());
+    if (!surface) {
+        Log::error("render: cannot load picture " + describe(desc) + ": " + (desc.file.empty() ? "no path" : IMG_GetError()));
+        return bitmap;
+    }
+    raster::Pixels image = readSurface(surface);
+    SDL_FreeSurface(surface);
+    if (image.empty()) {
+        Log::error("render: cannot convert picture " + describe(desc));
+        return bitmap;
+    }
+    bitmap.base = placeOnCanvas(image, 0, 0, image.width, image.height, image.width, image.height, bitmap.boxX, bitmap.boxY);
+    bitmap.boxW = image.width;
+    bitmap.boxH = image.height;
+    raster::bleedColour(bitmap.base);
+    bitmap.failed = false;
+    return bitmap;
+}
+
+bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
+    if (bitmap.failed) return false;
+    // Linear filtering alone shimmers when shrinking more than twofold; use a halved copy instead.
+    int level = 0;
+    float boxPixels = static_cast<float>(std::max(bitmap.boxW, bitmap.boxH));
+    while (level < maxBitmapLevel && drawPixels > 0 && boxPixels / (1 << (level + 1)) >= drawPixels &&
+           (bitmap.base.width >> (level + 1)) >= 8)
+        ++level;
+    if (bitmap.levels.size() <= static_cast<size_t>(level)) bitmap.levels.resize(level + 1, nullptr);
+    if (!bitmap.levels[level]) {
+        raster::Pixels pixels = bitmap.base;
+        for (int i = 0; i < level; ++i) pixels = raster::halve(pixels);
+        bitmap.levels[level] = upload(pixels);
+        if (!bitmap.levels[level]) return false;
+    }
+    float tw = static_cast<float>(bitmap.base.width), th = static_cast<float>(bitmap.base.height);
+    out.texture = bitmap.levels[level];
+    out.u0 = bitmap.boxX / tw;
+    out.v0 = bitmap.boxY / th;
+    out.u1 = (bitmap.boxX + bitmap.boxW) / tw;
+    out.v1 = (bitmap.boxY + bitmap.boxH) / th;
+    // The whole margin is drawn too, so edges stay soft when rotated.
+    out.padU = static_cast<float>(std::min(bitmap.boxX, bitmap.base.width - bitmap.boxX - bitmap.boxW)) / bitmap.boxW;
+    out.padV = static_cast<float>(std::min(bitmap.boxY, bitmap.base.height - bitmap.boxY - bitmap.boxH)) / bitmap.boxH;
+    out.aspect = static_cast<float>(bitmap.boxW) / bitmap.boxH;
+    return true;
+}
+
+bool SdlRenderer::shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out) {
+    float longer = std::max(drawSize.x, drawSize.y), shorter = std::min(drawSize.x, drawSize.y);
+    int big = std::min(raster::quantiseSize(longer), maxShapeEdge);
+    int w = big, h = big;
+    bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
+    if (!round) {
+        int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
+        (drawSize.x >= drawSize.y ? h : w) = small;
+    }
+    ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h};
+    auto found = shapes_.find(key);
+    if (found == shapes_.end()) {
+        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad));
+        if (!t) return false;
+        found = shapes_.emplace(key, ShapeEntry{t, shapePad, 0}).first;
+    }
+    found->second.lastUsed = frameNumber_;
+    float tw = static_cast<float>(w + 2 * shapePad), th = static_cast<float>(h + 2 * shapePad);
+    out.texture = found->second.texture;
+    out.u0 = shapePad / tw;
+    out.v0 = shapePad / th;
+    out.u1 = (shapePad + w) / tw;
+    out.v1 = (shapePad + h) / th;
+    out.padU = static_cast<float>(shapePad) / w;
+    out.padV = static_cast<float>(shapePad) / h;
+    out.aspect = round ? 1 : drawSize.x / drawSize.y;
+    return true;
+}
+
+void SdlRenderer::trimShapes() {
+    if (shapes_.size() <= maxShapes) return;
+    std::vector<long long> ages;
+    ages.reserve(shapes_.size());
+    for (auto& [key, e] : shapes_) ages.push_back(e.lastUsed);
+    std::nth_element(ages.begin(), ages.begin() + maxShapes / 2, ages.end(), std::greater<>());
+    long long keepFrom = ages[maxShapes / 2];
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        if (it->second.lastUsed < keepFrom && it->second.lastUsed != frameNumber_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = shapes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out) {
+    const PictureDesc& desc = *picture.desc();
+    switch (desc.kind) {
+        case PictureKind::Emoji: return bitmapSource(emojiBitmap(desc), std::max(drawSize.x, drawSize.y), out);
+        case PictureKind::File: return bitmapSource(fileBitmap(desc), std::max(drawSize.x, drawSize.y), out);
+        case PictureKind::Shape: return shapeSource(desc, drawSize, out);
+        case PictureKind::None: return false;
+    }
+    return false;
+}
+
+void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
+    if (picture.empty()) return;
+    ++stats_.pictures;
+    if (!(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.tint.a > 0)) return;
+    if (draw.fill != FillMethod::None && !(draw.fillAmount > 0)) return;
+    Source src;
+    PictureDraw d = draw;
+    if (!sourceFor(picture, draw.size, src)) {
+        if (picture.desc()->kind != PictureKind::Emoji) return;
+        // A missing emoji still shows where its tile is.
+        static const PictureDesc fallback = [] {
+            PictureDesc f;
+            f.kind = PictureKind::Shape;
+            f.shape = ShapeKind::RoundRect;
+            f.cornerRadius = 0.2f;
+            return f;
+        }();
+        if (!shapeSource(fallback, draw.size, src)) return;
+        d.tint = Color::hex(0x8C96A8) * draw.tint;
+    }
+    Vec2 size = d.size;
+    if (d.preserveAspect && src.aspect > 0) {
+        if (size.x / size.y > src.aspect)
+            size.x = size.y * src.aspect;
+        else
+            size.y = size.x / src.aspect;
+    }
+    drawQuad(src, d, size);
+}
+
+void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size) {
+    // Geometry is built in the picture's own units (its box spans -0.5..0.5), then placed on screen.
+    float hx = 0.5f + src.padU, hy = 0.5f + src.padV;
+    std::vector<Vec2> local;  // triangle list
+    float amount = clamp01(draw.fillAmount);
+    if (draw.fill == FillMethod::Radial360 && amount < 1) {
+        // Clockwise from the top, like a pie timer: a fan through the box corners that fall in the sweep.
+        float end = amount * 2 * pi;
+        float corner = std::atan2(hx, hy);
+        float stops[] = {corner, pi - corner, pi + corner, 2 * pi - corner};
+        auto edgePoint = [&](float angle) {
+            Vec2 dir{std::sin(angle), -std::cos(angle)};
+            float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e9f;
+            float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e9f;
+            return dir * std::min(tx, ty);
+        };
+        float prev = 0;
+        for (float stop : stops) {
+            if (stop >= end) break;
+            local.insert(local.end(), {Vec2{0, 0}, edgePoint(prev), edgePoint(stop)});
+            prev = stop;
+        }
+        local.insert(local.end(), {Vec2{0, 0}, edgePoint(prev), edgePoint(end)});
+    } else {
+        float right = hx;
+        if (draw.fill == FillMethod::Horizontal && amount < 1) right = std::min(hx, -0.5f + amount);
+        local.insert(local.end(), {Vec2{-hx, -hy}, Vec2{right, -hy}, Vec2{right, hy}, Vec2{-hx, -hy}, Vec2{right, hy},
+                                   Vec2{-hx, hy}});
+    }
+    float a = draw.rotationDeg * degToRad;
+    float cosA = std::cos(a), sinA = std::sin(a);
+    SDL_Color color = toSdl(draw.tint);
+    vertices_.clear();
+    indices_.clear();
+    for (Vec2 p : local) {
+        Vec2 screen = draw.center + rotateScreen({p.x * size.x, p.y * size.y}, cosA, sinA);
+        float u = src.u0 + (p.x + 0.5f) * (src.u1 - src.u0);
+        float v = src.v0 + (p.y + 0.5f) * (src.v1 - src.v0);
+        indices_.push_back(static_cast<int>(vertices_.size()));
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{screen.x, screen.y}, color, SDL_FPoint{u, v}});
+    }
+    submit(src.texture, vertices_, indices_);
+}
+
+void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
+    if (vertices.empty() || indices.empty()) return;
+    if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
+        static bool reported = false;
+        if (!reported) Log::error(std::string("render: drawing triangles failed: ") + SDL_GetError());
+        reported = true;
+    }
+}
+
+TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
+    auto key = std::make_pair(static_cast<int>(face), pixelSize);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    TTF_Font* f = libs_.textReady() ? TTF_OpenFont(fontPath(face), pixelSize) : nullptr;
+    if (!f && fontFacesReported_.insert(static_cast<int>(face)).second)
+        Log::error(std::string("render: cannot open font ") + fontPath(face) + ": " + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFace face, int pixelSize, TextAlign align) {
+    bool multiLine = utf8.find('\n') != std::string::npos;
+    std::string key;
+    key.reserve(utf8.size() + 16);
+    key += face == FontFace::Bold ? 'B' : 'R';
+    key += std::to_string(pixelSize);
+    if (multiLine) key += static_cast<char>('0' + static_cast<int>(align));
+    key += '|';
+    key += utf8;
+    auto found = textIndex_.find(key);
+    if (found != textIndex_.end()) {
+        texts_.splice(texts_.begin(), texts_, found->second);
+        return &*found->second;
+    }
+    TTF_Font* f = font(face, pixelSize);
+    if (!f) return nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    if (multiLine) {
+        TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, 0);
+    } else {
+        surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+    }
+    if (!surface) {
+        Log::error("render: cannot render text '" + utf8.substr(0, 40) + "': " + TTF_GetError());
+        return nullptr;
+    }
+    raster::Pixels pixels = readSurface(surface);
+    SDL_FreeSurface(surface);
+    SDL_Texture* t = upload(pixels);
+    if (!t) return nullptr;
+    texts_.push_front(TextEntry{key, t, pixels.width, pixels.height});
+    textIndex_[key] = texts_.begin();
+    while (texts_.size() > maxTexts) {
+        textIndex_.erase(texts_.back().key);
+        SDL_DestroyTexture(texts_.back().texture);
+        texts_.pop_back();
+    }
+    return &texts_.front();
+}
+
+void SdlRenderer::drawText(const std::string& utf8, const TextDraw& draw) {
+    ++stats_.texts;
+    if (utf8.empty() || !(draw.pixelSize > 0) || !(draw.color.a > 0)) return;
+    int px = std::clamp(static_cast<int>(std::lround(draw.pixelSize)), 1, 1000);
+    TextEntry* entry = textTexture(utf8, draw.face, px, draw.align);
+    if (!entry) return;
+    float scale = draw.pixelSize / px;
+    float w = entry->width * scale, h = entry->height * scale;
+    float left = draw.align == TextAlign::Left    ? -draw.boxSize.x / 2
+                 : draw.align == TextAlign::Right ? draw.boxSize.x / 2 - w
+                                                  : -w / 2;
+    Vec2 corners[4] = {{left, -h / 2}, {left + w, -h / 2}, {left + w, h / 2}, {left, h / 2}};
+    Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float a = draw.rotationDeg * degToRad;
+    float cosA = std::cos(a), sinA = std::sin(a);
+    Vec2 snap{0, 0};
+    if (draw.rotationDeg == 0 && scale == 1) {
+        // Unrotated text at its own size lands on whole pixels so it stays crisp.
+        Vec2 topLeft = draw.center + corners[0];
+        snap = Vec2{std::round(topLeft.x), std::round(topLeft.y)} - topLeft;
+    }
+    SDL_Color color = toSdl(draw.color);
+    vertices_.clear();
+    indices_.clear();
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = draw.center + rotateScreen(corners[i], cosA, sinA) + snap;
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{uvs[i].x, uvs[i].y}});
+    }
+    indices_ = {0, 1, 2, 0, 2, 3};
+    submit(entry->texture, vertices_, indices_);
+}
+
+Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace face) {
+    if (utf8.empty() || !(pixelSize > 0)) return {0, 0};
+    int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 1000);
+    TTF_Font* f = font(face, px);
+    if (!f) return {0, 0};
+    float scale = pixelSize / px;
+    int widest = 0, lines = 0;
+    size_t start = 0;
+    while (true) {
+        size_t end = utf8.find('\n', start);
+        std::string line = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        ++lines;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    float height = static_cast<float>(TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f));
+    return {widest * scale, height * scale};
+}
+
+void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Color color) {
+    if (points.size() < 2) return;
+    ++stats_.lines;
+    if (!(color.a > 0)) return;
+    vertices_.clear();
+    indices_.clear();
+    appendPolyline(points, width, toSdl(color), vertices_, indices_);
+    submit(nullptr, vertices_, indices_);
+}
+
+void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) {
+    ++stats_.quads;
+    if (!(size.x > 0) || !(size.y > 0)) return;
+    SDL_Color t = toSdl(top), b = toSdl(bottom);
+    float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
+    float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
+    vertices_ = {SDL_Vertex{{x0, y0}, t, {0, 0}}, SDL_Vertex{{x1, y0}, t, {0, 0}}, SDL_Vertex{{x1, y1}, b, {0, 0}},
+                 SDL_Vertex{{x0, y1}, b, {0, 0}}};
+    indices_ = {0, 1, 2, 0, 2, 3};
+    submit(nullptr, vertices_, indices_);
+}
+
+}  // namespace engine

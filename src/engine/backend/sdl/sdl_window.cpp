@@ -1,0 +1,175 @@
+#include "engine/backend/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+class SdlWindowImpl final : public SdlWindow {
+public:
+    SdlWindowImpl(SDL_Window* window, SDL_Renderer* sdlRenderer)
+        : window_(window), sdlRenderer_(sdlRenderer), renderer_(std::make_unique<SdlRenderer>(sdlRenderer, nullptr)) {}
+
+    ~SdlWindowImpl() override {
+        // Textures and fonts go before the renderer they belong to, the renderer before its window.
+        renderer_.reset();
+        SDL_DestroyRenderer(sdlRenderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    Renderer& renderer() override { return *renderer_; }
+
+    std::vector<PlatformEvent> pollEvents() override {
+        std::vector<PlatformEvent> out;
+        bool quit = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            PlatformEvent ev;
+            switch (e.type) {
+                case SDL_QUIT:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                        quit = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        renderer_->refreshOutputSize();
+                        ev.kind = PlatformEvent::Kind::Resized;
+                        ev.position = renderer_->outputSize();
+                        out.push_back(ev);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    // Touches arrive as finger events; their synthesised mouse copies would double them.
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Kind::PointerDown : PlatformEvent::Kind::PointerUp;
+                    ev.position = toOutput(e.button.x, e.button.y);
+                    out.push_back(ev);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    ev.kind = PlatformEvent::Kind::PointerMove;
+                    ev.position = toOutput(e.motion.x, e.motion.y);
+                    out.push_back(ev);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                    ev.kind = e.type == SDL_FINGERDOWN ? PlatformEvent::Kind::TouchDown
+                              : e.type == SDL_FINGERUP ? PlatformEvent::Kind::TouchUp
+                                                       : PlatformEvent::Kind::TouchMove;
+                    Vec2 size = renderer_->outputSize();
+                    ev.position = {e.tfinger.x * size.x, e.tfinger.y * size.y};
+                    ev.finger = static_cast<long long>(e.tfinger.fingerId);
+                    out.push_back(ev);
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    ev.kind = PlatformEvent::Kind::KeyDown;
+                    switch (e.key.keysym.sym) {
+                        case SDLK_ESCAPE: ev.key = Key::Escape; break;
+                        case SDLK_F11: ev.key = Key::F11; break;
+                        case SDLK_SPACE: ev.key = Key::Space; break;
+                        default: ev.key = Key::Other; break;
+                    }
+                    out.push_back(ev);
+                    break;
+                default: break;
+            }
+        }
+        if (quit) out.push_back(PlatformEvent{PlatformEvent::Kind::Quit, {}, 0, 0});
+        return out;
+    }
+
+    void toggleFullscreen() override {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::error(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+        renderer_->refreshOutputSize();
+    }
+
+    bool setClipboardText(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            Log::error(std::string("window: cannot set the clipboard: ") + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Mouse positions come in window points; on HiDPI screens the output has more pixels than that.
+    Vec2 toOutput(int x, int y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Vec2 size = renderer_->outputSize();
+        float sx = ww > 0 ? size.x / ww : 1, sy = wh > 0 ? size.y / wh : 1;
+        return {x * sx, y * sy};
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* sdlRenderer_;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::error("window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 1280x720");
+        width = 1280;
+        height = 720;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(std::string("window: no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::error(std::string("window: cannot create the window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        Log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "), using software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Log::error(std::string("window: cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
+    return std::make_unique<SdlWindowImpl>(window, renderer);
+}
+
+std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {
+    int w = static_cast<int>(outputSize.x), h = static_cast<int>(outputSize.y);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        Log::error("render: bad software target size " + std::to_string(w) + "x" + std::to_string(h) + ", using 1x1");
+        w = std::clamp(w, 1, 16384);
+        h = std::clamp(h, 1, 16384);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        // Counting still works, so callers keep running; they just get no pixels.
+        Log::error(std::string("render: no software renderer, drawing nothing: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return makeHeadlessRenderer(outputSize);
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface);
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/engine_components.h"
+
+namespace engine {
+void registerEffectComponents() {}
+}  // namespace engine
