@@ -51,6 +51,8 @@ public:
     bool playOnAwake = false;
 
     void awake() override;
+    // Plays the clip when playOnAwake is set, each time the source comes live (like a fresh awake).
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
     // Starts the source's clip from the beginning (replacing what it played).
@@ -71,7 +73,13 @@ public:
     }
 
 private:
+    void stopAll();
     int voice_ = -1;  // backend voice of the main clip
+    struct OneShot {
+        int voice;
+        float scale;
+    };
+    std::vector<OneShot> oneShots_;  // live one-shot voices, so volume changes and stop reach them
 };
 
 class AudioListener {
@@ -95,7 +103,7 @@ struct Voice {
 class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
-    // Starts a voice; returns its id (>0) or 0 when nothing could play.
+    // Starts a voice; returns its id (>0, unique across backends) or 0 when nothing could play.
     virtual int start(const ClipData& clip, float volume, bool loop, bool oneShot, int sourceSlot) = 0;
     virtual void stop(int voiceId) = 0;
     virtual void setVolume(int voiceId, float volume) = 0;
@@ -108,6 +116,11 @@ public:
     virtual std::vector<Voice> voices() const = 0;
     // {"volume": listener volume, "voices": [{"clip","volume","loop","oneShot"}...]}
     nlohmann::json snapshot() const;
+
+protected:
+    // Voice ids come from one process-wide counter, so a source holding an id from a replaced backend
+    // never names a voice of the new one.
+    static int newVoiceId();
 };
 
 std::unique_ptr<AudioSystem> makeHeadlessAudio();

@@ -1,5 +1,11 @@
+#include "engine/effects/line_renderer.h"
+#include "engine/effects/particle_system.h"
 #include "engine/engine_components.h"
+#include "engine/scene/registry.h"
 
 namespace engine {
-void registerEffectComponents() {}
+void registerEffectComponents() {
+    Registry::add<LineRenderer>("LineRenderer");
+    Registry::add<ParticleSystem>("ParticleSystem");
+}
 }  // namespace engine

@@ -1,16 +1,227 @@
-// Placeholder until the Box2D world lands.
 #include "engine/physics/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
 namespace engine {
-struct Physics2D::Impl {};
+
+namespace {
+// "Unlimited" ray length: far beyond any board, short enough for float fractions to stay precise.
+constexpr float kRayLength = 1e6f;
+// Below this a box side is treated as empty (no fixture, never hit).
+constexpr float kMinExtent = 1e-4f;
+
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+Vec2 BoxCollider2D::worldSize() const {
+    const GameObject& object = gameObject();
+    const Vec2 local = (size.x == 0 && size.y == 0) ? object.size() : size;
+    const Vec3 scale = object.worldScale();
+    return {std::fabs(local.x * scale.x), std::fabs(local.y * scale.y)};
+}
+
+Vec2 BoxCollider2D::worldCenter() const {
+    const GameObject& object = gameObject();
+    const Vec3 scale = object.worldScale();
+    return object.worldPosition().xy() + Vec2{offset.x * scale.x, offset.y * scale.y};
+}
+
+bool BoxCollider2D::containsPoint(Vec2 world) const { return Rect{worldCenter(), worldSize()}.contains(world); }
+
+void BoxCollider2D::onEnable() {
+    if (Engine::exists()) Engine::current().physics().add(this);
+}
+
+void BoxCollider2D::onDisable() {
+    if (Engine::exists()) Engine::current().physics().disable(this);
+}
+
+void BoxCollider2D::onDestroy() {
+    if (Engine::exists()) Engine::current().physics().remove(this);
+}
+
+struct Physics2D::Impl {
+    struct Entry {
+        Ref<BoxCollider2D> ref;  // guards against a collider freed without its destroy hook
+        b2Body* body = nullptr;
+        b2Fixture* fixture = nullptr;
+        Vec2 center;
+        Vec2 size;
+        bool degenerateLogged = false;
+    };
+
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    std::unordered_map<BoxCollider2D*, Entry> entries;
+
+    Entry& entryFor(BoxCollider2D* collider) {
+        auto it = entries.find(collider);
+        if (it != entries.end() && it->second.ref.get() == collider) return it->second;
+        if (it != entries.end()) {  // stale entry at a reused address
+            world.DestroyBody(it->second.body);
+            entries.erase(it);
+        }
+        Entry& entry = entries[collider];
+        entry.ref = collider;
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.enabled = false;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
+        entry.body = world.CreateBody(&def);
+        entry.size = {-1, -1};  // forces the first fixture
+        return entry;
+    }
+
+    // Moves or reshapes the body when its collider changed since the last look.
+    void synchronise(BoxCollider2D* collider, Entry& entry) {
+        const Vec2 center = collider->worldCenter();
+        const Vec2 size = collider->worldSize();
+        if (!finite(center) || !finite(size)) {
+            if (!entry.degenerateLogged)
+                Log::error("BoxCollider2D on '" + collider->gameObject().path() + "': non-finite position or size");
+            entry.degenerateLogged = true;
+            if (entry.fixture) entry.body->DestroyFixture(entry.fixture);
+            entry.fixture = nullptr;
+            entry.size = size;
+            return;
+        }
+        if (!(size == entry.size)) {
+            if (entry.fixture) entry.body->DestroyFixture(entry.fixture);
+            entry.fixture = nullptr;
+            entry.size = size;
+            if (size.x < kMinExtent || size.y < kMinExtent) {
+                if (!entry.degenerateLogged)
+                    Log::error("BoxCollider2D on '" + collider->gameObject().path() + "': empty box (" +
+                               std::to_string(size.x) + " x " + std::to_string(size.y) + "), never hit");
+                entry.degenerateLogged = true;
+            } else {
+                b2PolygonShape box;
+                box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+                b2FixtureDef def;
+                def.shape = &box;
+                def.isSensor = collider->isTrigger;
+                def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
+                entry.fixture = entry.body->CreateFixture(&def);
+            }
+        }
+        if (entry.fixture && entry.fixture->IsSensor() != collider->isTrigger) entry.fixture->SetSensor(collider->isTrigger);
+        if (!(center == entry.center)) {
+            entry.center = center;
+            entry.body->SetTransform(b2Vec2(center.x, center.y), 0.0f);
+        }
+    }
+
+    // Drops colliders that vanished, fixes on/off state that drifted from the hooks, follows moves.
+    void synchroniseAll() {
+        for (auto it = entries.begin(); it != entries.end();) {
+            BoxCollider2D* collider = it->second.ref.get();
+            if (!collider) {
+                world.DestroyBody(it->second.body);
+                it = entries.erase(it);
+                continue;
+            }
+            const bool live = collider->isActiveAndEnabled();
+            if (live) synchronise(collider, it->second);
+            if (it->second.body->IsEnabled() != live) it->second.body->SetEnabled(live);
+            ++it;
+        }
+    }
+};
+
+namespace {
+// Keeps the nearest fixture that does not contain the ray's origin.
+class NearestHit : public b2RayCastCallback {
+public:
+    explicit NearestHit(Vec2 origin) : origin_(origin) {}
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& /*point*/, const b2Vec2& /*normal*/,
+                        float fraction) override {
+        auto* collider = reinterpret_cast<BoxCollider2D*>(fixture->GetUserData().pointer);
+        if (!collider) return -1.0f;
+        // Edges count as inside: a ray leaving a tile from its border must not report that tile.
+        if (fixture->TestPoint(b2Vec2(origin_.x, origin_.y)) || collider->containsPoint(origin_)) return -1.0f;
+        if (!hit || fraction < fraction_) {
+            hit = collider;
+            fraction_ = fraction;
+        }
+        return fraction;  // clip: only nearer fixtures matter from here on
+    }
+
+    BoxCollider2D* hit = nullptr;
+    float fraction() const { return fraction_; }
+
+private:
+    Vec2 origin_;
+    float fraction_ = 1.0f;
+};
+}  // namespace
+
 Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
 Physics2D::~Physics2D() = default;
-RaycastHit2D Physics2D::cast(Vec2, Vec2) { return {}; }
-void Physics2D::add(BoxCollider2D*) {}
-void Physics2D::remove(BoxCollider2D*) {}
-size_t Physics2D::colliderCount() const { return 0; }
-RaycastHit2D Physics2D::raycast(Vec2 o, Vec2 d) { return Engine::current().physics().cast(o, d); }
-void BoxCollider2D::onEnable() {}
-void BoxCollider2D::onDisable() {}
-void BoxCollider2D::onDestroy() {}
+
+RaycastHit2D Physics2D::cast(Vec2 origin, Vec2 direction) {
+    if (!finite(origin) || !finite(direction)) {
+        Log::error("Physics2D::cast: non-finite origin or direction, no hit");
+        return {};
+    }
+    const float length = direction.length();
+    if (!(length > 0)) return {};
+    const Vec2 dir = direction / length;
+    impl_->synchroniseAll();
+
+    NearestHit callback(origin);
+    const Vec2 end = origin + dir * kRayLength;
+    impl_->world.RayCast(&callback, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
+    if (!callback.hit) return {};
+    RaycastHit2D result;
+    result.collider = callback.hit;
+    result.distance = static_cast<float>(static_cast<double>(callback.fraction()) * kRayLength);
+    result.point = origin + dir * result.distance;
+    return result;
+}
+
+void Physics2D::add(BoxCollider2D* collider) {
+    if (!collider) return;
+    Impl::Entry& entry = impl_->entryFor(collider);
+    if (!collider->isActiveAndEnabled()) return;
+    impl_->synchronise(collider, entry);
+    entry.body->SetEnabled(true);
+}
+
+void Physics2D::disable(BoxCollider2D* collider) {
+    auto it = impl_->entries.find(collider);
+    if (it != impl_->entries.end()) it->second.body->SetEnabled(false);
+}
+
+void Physics2D::remove(BoxCollider2D* collider) {
+    auto it = impl_->entries.find(collider);
+    if (it == impl_->entries.end()) return;
+    impl_->world.DestroyBody(it->second.body);
+    impl_->entries.erase(it);
+}
+
+size_t Physics2D::colliderCount() const { return impl_->entries.size(); }
+
+size_t Physics2D::enabledColliderCount() const {
+    size_t count = 0;
+    for (auto& [collider, entry] : impl_->entries)
+        if (entry.body->IsEnabled() && entry.fixture) ++count;
+    return count;
+}
+
+RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction) {
+    if (!Engine::exists()) {
+        Log::error("Physics2D::raycast: no engine, no hit");
+        return {};
+    }
+    return Engine::current().physics().cast(origin, direction);
+}
+
 }  // namespace engine

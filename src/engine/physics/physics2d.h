@@ -1,7 +1,8 @@
 // 2D physics on Box2D: box colliders on scene objects and raycasts of unlimited length that report the
 // first collider met, ignoring any collider that contains the ray's origin. One static body per
 // collider; bodies follow their objects (synchronised before each query) and are off while the
-// collider is disabled or its object inactive.
+// collider is disabled or its object inactive. Physics2D is owned by the Engine; colliders register
+// themselves through their hooks. Bad input (non-finite ray, degenerate box) is logged and hits nothing.
 #pragma once
 #include <memory>
 #include <vector>
@@ -46,9 +47,16 @@ public:
     ~Physics2D();
     // The first collider along the ray, skipping those that contain the origin. A zero direction hits nothing.
     RaycastHit2D cast(Vec2 origin, Vec2 direction);
+    // Registers the collider (or switches its body back on); called from onEnable.
     void add(BoxCollider2D* collider);
+    // Switches the body off but keeps it; called from onDisable.
+    void disable(BoxCollider2D* collider);
+    // Forgets the collider and frees its body; called from onDestroy.
     void remove(BoxCollider2D* collider);
+    // Registered colliders, enabled or not.
     size_t colliderCount() const;
+    // Colliders whose body currently takes part in raycasts.
+    size_t enabledColliderCount() const;
 
     static RaycastHit2D raycast(Vec2 origin, Vec2 direction);
 

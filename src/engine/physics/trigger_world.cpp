@@ -1,9 +1,98 @@
-// Placeholder until trigger volumes land.
 #include "engine/physics/trigger_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
 namespace engine {
-void TriggerBox::onEnable() {}
-void TriggerBox::onDisable() {}
-void TriggerWorld::add(TriggerBox*) {}
-void TriggerWorld::remove(TriggerBox*) {}
-void TriggerWorld::step() {}
+
+namespace {
+uint64_t idOf(const TriggerBox& box) { return (uint64_t{box.slot()} << 32) | box.generation(); }
+
+// Open intervals: boxes that only share a face do not overlap. Two flat boxes in one plane do.
+bool axisOverlap(float centerA, float sizeA, float centerB, float sizeB) {
+    const float reach = (sizeA + sizeB) * 0.5f;
+    const float gap = std::fabs(centerA - centerB);
+    return reach > 0 ? gap < reach : gap == 0;
+}
+
+bool overlaps(const TriggerBox& a, const TriggerBox& b) {
+    const Vec3 ca = a.worldCenter(), sa = a.worldSize();
+    const Vec3 cb = b.worldCenter(), sb = b.worldSize();
+    return axisOverlap(ca.x, sa.x, cb.x, sb.x) && axisOverlap(ca.y, sa.y, cb.y, sb.y) &&
+           axisOverlap(ca.z, sa.z, cb.z, sb.z);
+}
+
+bool live(const TriggerBox* box) { return box && box->isActiveAndEnabled(); }
+}  // namespace
+
+Vec3 TriggerBox::worldCenter() const {
+    const GameObject& object = gameObject();
+    const Vec3 scale = object.worldScale();
+    return object.worldPosition() + Vec3{center.x * scale.x, center.y * scale.y, center.z * scale.z};
+}
+
+Vec3 TriggerBox::worldSize() const {
+    const Vec3 scale = gameObject().worldScale();
+    return {std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)};
+}
+
+void TriggerBox::onEnable() {
+    if (Engine::exists()) Engine::current().triggers().add(this);
+}
+
+void TriggerBox::onDisable() {
+    if (Engine::exists()) Engine::current().triggers().remove(this);
+}
+
+void TriggerWorld::add(TriggerBox* box) {
+    if (!box) return;
+    for (auto& ref : boxes_)
+        if (ref.get() == box) return;
+    boxes_.emplace_back(box);
+}
+
+void TriggerWorld::remove(TriggerBox* box) {
+    // Also drops boxes that were destroyed.
+    boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(),
+                                [box](const Ref<TriggerBox>& ref) { return !ref || ref.get() == box; }),
+                 boxes_.end());
+}
+
+size_t TriggerWorld::boxCount() const {
+    return static_cast<size_t>(std::count_if(boxes_.begin(), boxes_.end(), [](auto& ref) { return bool(ref); }));
+}
+
+void TriggerWorld::step() {
+    remove(nullptr);
+    // Hooks may add, remove or switch off boxes while we walk: work on a snapshot, re-check each use.
+    const std::vector<Ref<TriggerBox>> snapshot = boxes_;
+    std::set<std::pair<uint64_t, uint64_t>> touching;
+    for (const Ref<TriggerBox>& triggerRef : snapshot) {
+        TriggerBox* first = triggerRef.get();
+        if (!live(first) || !first->isTrigger) continue;
+        for (const Ref<TriggerBox>& otherRef : snapshot) {
+            TriggerBox* trigger = triggerRef.get();
+            if (!live(trigger)) break;
+            TriggerBox* other = otherRef.get();
+            if (!live(other) || other == trigger || &other->gameObject() == &trigger->gameObject()) continue;
+            if (!overlaps(*trigger, *other)) continue;
+            const std::pair<uint64_t, uint64_t> key{idOf(*trigger), idOf(*other)};
+            touching.insert(key);
+            if (touching_.count(key)) continue;
+            // Every awoken script of the trigger's object hears it, enabled or not.
+            for (const Ref<Component>& ref : trigger->gameObject().componentRefs()) {
+                Component* script = ref.get();
+                TriggerBox* target = otherRef.get();
+                if (!target) break;
+                if (script && script->awoken()) script->onTriggerEnter(*target);
+            }
+        }
+    }
+    // Pairs that stopped overlapping, or whose box went away, enter afresh next time.
+    touching_ = std::move(touching);
+}
+
 }  // namespace engine

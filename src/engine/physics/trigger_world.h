@@ -1,5 +1,7 @@
 // 3D trigger volumes: a trigger box reports every box (trigger or not) that starts to overlap it to
 // the scripts on the trigger's object (onTriggerEnter), once per entry. Checked once per frame.
+// TriggerWorld is owned by the Engine and holds only handles, so a destroyed box simply drops out.
+// Boxes are axis-aligned (rotation ignored); there are no error cases beyond empty handles.
 #pragma once
 #include <set>
 #include <utility>
@@ -32,6 +34,8 @@ public:
     void remove(TriggerBox* box);
     // Finds new overlaps and calls onTriggerEnter on the trigger's scripts.
     void step();
+    // Boxes currently registered (enabled, on active objects).
+    size_t boxCount() const;
 
 private:
     std::vector<Ref<TriggerBox>> boxes_;

@@ -130,6 +130,60 @@ void bleedColour(Pixels& pixels) {
     }
 }
 
+void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float lineWidth,
+                   Color color) {
+    if (!pixels || width <= 0 || height <= 0 || points.empty() || !(lineWidth > 0)) return;
+    float half = lineWidth / 2;
+    float reach = half + 0.5f;
+    float alpha = clamp01(color.a) * std::min(lineWidth, 1.0f);
+    // Coverage is the max over segments, so joints neither darken nor leave gaps.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (Vec2 p : points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    int x0 = std::max(0, static_cast<int>(std::floor(minX - reach))), y0 = std::max(0, static_cast<int>(std::floor(minY - reach)));
+    int x1 = std::min(width - 1, static_cast<int>(std::ceil(maxX + reach))), y1 = std::min(height - 1, static_cast<int>(std::ceil(maxY + reach)));
+    if (x0 > x1 || y0 > y1) return;
+    int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+    std::vector<float> cover(static_cast<size_t>(bw) * bh, 0.0f);
+    size_t segments = std::max<size_t>(1, points.size() - 1);
+    for (size_t i = 0; i < segments; ++i) {
+        Vec2 a = points[i], b = points[std::min(i + 1, points.size() - 1)];
+        int sx0 = std::max(x0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
+        int sx1 = std::min(x1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
+        int sy0 = std::max(y0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
+        int sy1 = std::min(y1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+        Vec2 ab = b - a;
+        float len2 = ab.sqrLength();
+        for (int y = sy0; y <= sy1; ++y) {
+            for (int x = sx0; x <= sx1; ++x) {
+                Vec2 p{x + 0.5f, y + 0.5f};
+                float t = len2 > 0 ? std::clamp(Vec2::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+                float d = (p - (a + ab * t)).length();
+                float c = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
+                float& slot = cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
+                slot = std::max(slot, c);
+            }
+        }
+    }
+    float cr = clamp01(color.r) * 255, cg = clamp01(color.g) * 255, cb = clamp01(color.b) * 255;
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        for (int x = x0; x <= x1; ++x) {
+            float a = alpha * cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
+            if (a <= 0) continue;
+            uint32_t d = row[x];
+            float da = (d >> 24) / 255.0f, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+            auto mixc = [a](float s, float dst) { return static_cast<uint32_t>(std::lround(s * a + dst * (1 - a))); };
+            uint32_t oa = static_cast<uint32_t>(std::lround((a + da * (1 - a)) * 255));
+            row[x] = (oa << 24) | (mixc(cr, dr) << 16) | (mixc(cg, dg) << 8) | mixc(cb, db);
+        }
+    }
+}
+
 int quantiseSize(float pixels) {
     if (!(pixels > 0)) return 1;
     if (pixels <= 8) return static_cast<int>(std::ceil(pixels));

@@ -1,11 +1,13 @@
 // Software pixel work for the SDL renderer: anti-aliased coverage of the procedural shapes, half-size
-// reductions for small draws, colour bleeding under transparent pixels, and the size steps that keep the
-// shape cache small. Plain functions on owned pixel buffers; no SDL types, no errors (bad sizes give an
+// reductions for small draws, colour bleeding under transparent pixels, polylines for the software target
+// (whose triangle rasteriser is too coarse for thin fringes), and the size steps that keep the shape cache
+// small. Plain functions on owned pixel buffers; no SDL types, no errors (bad sizes give an
 // empty buffer).
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/picture.h"
 
 namespace engine::raster {
@@ -32,6 +34,11 @@ Pixels halve(const Pixels& src);
 // Gives fully transparent pixels the colour of their visible neighbours so linear filtering of straight
 // alpha does not draw dark fringes.
 void bleedColour(Pixels& pixels);
+
+// Blends a round-joined, round-capped polyline (the union of its segments' capsules) with an anti-aliased
+// edge into ARGB pixels the caller owns (`pitch` in bytes), the way alpha blending would.
+void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float lineWidth,
+                   Color color);
 
 // The smallest step size >= pixels; steps grow by about 12 % so a scaling animation rasterises rarely.
 int quantiseSize(float pixels);

@@ -144,6 +144,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     : renderer_(renderer), ownedSurface_(ownedSurface), windowed_(ownedSurface == nullptr) {
     refreshOutputSize();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        softwareSampling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -400,6 +403,8 @@ bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
     }
     float tw = static_cast<float>(bitmap.base.width), th = static_cast<float>(bitmap.base.height);
     out.texture = bitmap.levels[level];
+    out.texW = (bitmap.base.width + (1 << level) - 1) >> level;
+    out.texH = (bitmap.base.height + (1 << level) - 1) >> level;
     out.u0 = bitmap.boxX / tw;
     out.v0 = bitmap.boxY / th;
     out.u1 = (bitmap.boxX + bitmap.boxW) / tw;
@@ -430,6 +435,8 @@ bool SdlRenderer::shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& ou
     found->second.lastUsed = frameNumber_;
     float tw = static_cast<float>(w + 2 * shapePad), th = static_cast<float>(h + 2 * shapePad);
     out.texture = found->second.texture;
+    out.texW = w + 2 * shapePad;
+    out.texH = h + 2 * shapePad;
     out.u0 = shapePad / tw;
     out.v0 = shapePad / th;
     out.u1 = (shapePad + w) / tw;
@@ -524,6 +531,19 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
     } else {
         float right = hx;
         if (draw.fill == FillMethod::Horizontal && amount < 1) right = std::min(hx, -0.5f + amount);
+        if (softwareSampling_) {
+            // Copies get bilinear filtering on the software renderer; its triangles would be unfiltered.
+            auto texel = [](float uv, int size) { return static_cast<int>(std::lround(uv * size)); };
+            int sx0 = texel(src.u0 + (0.5f - hx) * (src.u1 - src.u0), src.texW);
+            int sx1 = texel(src.u0 + (right + 0.5f) * (src.u1 - src.u0), src.texW);
+            int sy0 = texel(src.v0 + (0.5f - hy) * (src.v1 - src.v0), src.texH);
+            int sy1 = texel(src.v0 + (hy + 0.5f) * (src.v1 - src.v0), src.texH);
+            SDL_Rect from{sx0, sy0, std::max(sx1 - sx0, 1), std::max(sy1 - sy0, 1)};
+            SDL_FRect to{draw.center.x - hx * size.x, draw.center.y - hy * size.y, (right + hx) * size.x,
+                         2 * hy * size.y};
+            copy(src.texture, from, to, draw.rotationDeg, SDL_FPoint{hx * size.x, hy * size.y}, draw.tint);
+            return;
+        }
         local.insert(local.end(), {Vec2{-hx, -hy}, Vec2{right, -hy}, Vec2{right, hy}, Vec2{-hx, -hy}, Vec2{right, hy},
                                    Vec2{-hx, hy}});
     }
@@ -534,12 +554,29 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
     indices_.clear();
     for (Vec2 p : local) {
         Vec2 screen = draw.center + rotateScreen({p.x * size.x, p.y * size.y}, cosA, sinA);
-        float u = src.u0 + (p.x + 0.5f) * (src.u1 - src.u0);
-        float v = src.v0 + (p.y + 0.5f) * (src.v1 - src.v0);
+        // Rounding may step just outside 0..1, which the software renderer refuses.
+        float u = std::clamp(src.u0 + (p.x + 0.5f) * (src.u1 - src.u0), 0.0f, 1.0f);
+        float v = std::clamp(src.v0 + (p.y + 0.5f) * (src.v1 - src.v0), 0.0f, 1.0f);
         indices_.push_back(static_cast<int>(vertices_.size()));
         vertices_.push_back(SDL_Vertex{SDL_FPoint{screen.x, screen.y}, color, SDL_FPoint{u, v}});
     }
     submit(src.texture, vertices_, indices_);
+}
+
+void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg,
+                       SDL_FPoint pivot, Color tint) {
+    SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    int rc = rotationDeg == 0 ? SDL_RenderCopyF(renderer_, texture, &from, &to)
+                              : SDL_RenderCopyExF(renderer_, texture, &from, &to, -rotationDeg, &pivot, SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    if (rc != 0) {
+        static bool reported = false;
+        if (!reported) Log::error(std::string("render: copying a texture failed: ") + SDL_GetError());
+        reported = true;
+    }
 }
 
 void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
@@ -628,6 +665,13 @@ void SdlRenderer::drawText(const std::string& utf8, const TextDraw& draw) {
         Vec2 topLeft = draw.center + corners[0];
         snap = Vec2{std::round(topLeft.x), std::round(topLeft.y)} - topLeft;
     }
+    if (softwareSampling_) {
+        Vec2 topLeft = draw.center + corners[0] + snap;
+        SDL_FRect to{topLeft.x, topLeft.y, w, h};
+        copy(entry->texture, SDL_Rect{0, 0, entry->width, entry->height}, to, draw.rotationDeg,
+             SDL_FPoint{-corners[0].x, -corners[0].y}, draw.color);
+        return;
+    }
     SDL_Color color = toSdl(draw.color);
     vertices_.clear();
     indices_.clear();
@@ -664,6 +708,17 @@ void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Col
     if (points.size() < 2) return;
     ++stats_.lines;
     if (!(color.a > 0)) return;
+    if (ownedSurface_) {
+        // Straight into the software target: its triangle rasteriser works in half pixels, which loses the
+        // one-pixel fringe; earlier queued drawing is flushed first so the order stays right.
+        SDL_RenderFlush(renderer_);
+        if (SDL_LockSurface(ownedSurface_) == 0) {
+            raster::blendPolyline(static_cast<uint32_t*>(ownedSurface_->pixels), ownedSurface_->w, ownedSurface_->h,
+                                  ownedSurface_->pitch, points, width, color);
+            SDL_UnlockSurface(ownedSurface_);
+        }
+        return;
+    }
     vertices_.clear();
     indices_.clear();
     appendPolyline(points, width, toSdl(color), vertices_, indices_);

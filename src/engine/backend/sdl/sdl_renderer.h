@@ -59,6 +59,7 @@ private:
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the picture's box
         float padU = 0, padV = 0;              // margin drawn around the box, as a fraction of it
         float aspect = 1;                      // width / height of the picture's box
+        int texW = 0, texH = 0;
     };
     // A loaded bitmap (emoji glyph, PNG) with half-size copies made on demand for small draws.
     struct Bitmap {
@@ -97,6 +98,8 @@ private:
     TextEntry* textTexture(const std::string& utf8, FontFace face, int pixelSize, TextAlign align);
     SDL_Texture* upload(const raster::Pixels& pixels);
     void drawQuad(const Source& src, const PictureDraw& draw, Vec2 size);
+    void copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg, SDL_FPoint pivot,
+              Color tint);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
 
@@ -104,6 +107,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* ownedSurface_;
     bool windowed_;
+    bool softwareSampling_ = false;  // the software renderer samples triangles without filtering
     SDL_Texture* frameTexture_ = nullptr;  // the frame being drawn, on a window
     bool frameTextureFailed_ = false;
     FrameImage lastFrame_;                 // read back before present when no frame texture can be had

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
 
@@ -157,7 +159,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {
     int w = static_cast<int>(outputSize.x), h = static_cast<int>(outputSize.y);
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        Log::error("render: bad software target size " + std::to_string(w) + "x" + std::to_string(h) + ", using 1x1");
+        Log::error("render: bad software target size " + std::to_string(w) + "x" + std::to_string(h) + ", clamping it");
         w = std::clamp(w, 1, 16384);
         h = std::clamp(h, 1, 16384);
     }

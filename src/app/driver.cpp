@@ -1,0 +1,475 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/pointer_dispatch.h"
+
+namespace pairo {
+using engine::Engine;
+using engine::GameObject;
+
+namespace {
+std::map<std::string, Driver::Command>& extraCommands() {
+    static std::map<std::string, Driver::Command> c;
+    return c;
+}
+std::vector<Driver::StateSection>& stateSections() {
+    static std::vector<Driver::StateSection> s;
+    return s;
+}
+
+struct Token {
+    std::string text;
+    size_t end;  // offset just past the token in the line
+};
+
+// Splits on blanks; "double quotes" keep blanks inside one token (for names such as "Tile 0").
+bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::string text;
+        if (line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                error = "unclosed quote";
+                return false;
+            }
+            text = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            size_t start = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            text = line.substr(start, i - start);
+        }
+        out.push_back({text, i});
+    }
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+bool parseLong(const std::string& s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0';
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// Finds the component named `type` on the object.
+engine::Component* componentOf(GameObject& object, const std::string& type) {
+    for (auto& c : object.components())
+        if (c->typeName() == type) return c.get();
+    return nullptr;
+}
+
+Json prefsDump() {
+    Json all = Json::object();
+    for (const auto& e : engine::Prefs::all()) {
+        switch (e.type) {
+            case engine::PrefType::Int: all[e.key] = {{"type", "int"}, {"value", e.intValue}}; break;
+            case engine::PrefType::Float: all[e.key] = {{"type", "float"}, {"value", e.floatValue}}; break;
+            case engine::PrefType::String: all[e.key] = {{"type", "string"}, {"value", e.stringValue}}; break;
+        }
+    }
+    return all;
+}
+}  // namespace
+
+Driver::Driver(Engine& engine, double dt) : engine_(engine), dt_(dt) {}
+
+void Driver::addCommand(const std::string& name, Command command) { extraCommands()[name] = std::move(command); }
+void Driver::addStateSection(StateSection section) { stateSections().push_back(std::move(section)); }
+
+void Driver::runFrames(long frames) {
+    for (long i = 0; i < frames; ++i) engine_.step(dt_);
+}
+
+GameObject* Driver::resolvePath(const std::string& path, std::string& error) const {
+    if (path.empty()) {
+        error = "empty path";
+        return nullptr;
+    }
+    if (path[0] == '@') {
+        const std::string type = path.substr(1);
+        if (!engine::Registry::find(type)) {
+            error = "unknown script type \"" + type + "\"";
+            return nullptr;
+        }
+        for (engine::Component* c : engine_.liveComponents())
+            if (c->typeName() == type) return &c->gameObject();
+        error = "no active object carries " + type;
+        return nullptr;
+    }
+    GameObject* o = engine_.sceneRoot().find(path);
+    if (!o) error = "no object at \"" + path + "\"";
+    return o;
+}
+
+void Driver::tapPixels(float x, float yUp) {
+    const float height = engine_.renderer().outputSize().y;
+    engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, {x, height - yUp}, 0, 0};
+    engine::PlatformEvent up = down;
+    up.kind = engine::PlatformEvent::Kind::PointerUp;
+    engine_.input().inject(down);
+    engine_.step(dt_);
+    engine_.input().inject(up);
+    engine_.step(dt_);
+}
+
+void Driver::tapWorld(float x, float y) {
+    const engine::Vec2 p = engine::Camera::worldToScreen({x, y});
+    tapPixels(p.x, p.y);
+}
+
+std::string Driver::handle(const std::string& rawLine) {
+    std::string line = rawLine;
+    if (size_t hash = line.find('#'); hash != std::string::npos) {
+        // A '#' inside quotes or JSON text is kept; only a leading or blank-preceded one starts a comment.
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            if (line[i] == '#' && !quoted && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+                line = line.substr(0, i);
+                break;
+            }
+        }
+    }
+    if (trim(line).empty()) return {};
+    Json reply = Json::object();
+    std::string error;
+    std::vector<Token> tokens;
+    bool ok = tokenize(line, tokens, error);
+    if (ok) {
+        std::vector<std::string> words;
+        for (auto& t : tokens) words.push_back(t.text);
+        // Raw text after the third word, for JSON values with blanks.
+        std::string rest = tokens.size() > 3 ? trim(line.substr(tokens[2].end)) : std::string();
+        try {
+            ok = dispatch(words, rest, reply, error);
+        } catch (const std::exception& e) {
+            ok = false;
+            error = std::string("internal error: ") + e.what();
+        }
+    }
+    Json out = Json::object();
+    out["ok"] = ok;
+    if (ok) {
+        for (auto it = reply.begin(); it != reply.end(); ++it) out[it.key()] = it.value();
+    } else {
+        out["error"] = error.empty() ? "failed" : error;
+    }
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest, Json& reply, std::string& error) {
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n, const char* usage) {
+        if (w.size() >= n + 1) return true;
+        error = std::string("usage: ") + usage;
+        return false;
+    };
+
+    if (cmd == "quit") {
+        quit_ = true;
+        return true;
+    }
+    if (cmd == "load") {
+        if (!need(1, "load SCENE")) return false;
+        std::string name = w[1];
+        long index;
+        if (parseLong(name, index)) {
+            const auto& list = engine_.scenes().buildList();
+            if (index < 0 || index >= static_cast<long>(list.size())) {
+                error = "no scene with build index " + name;
+                return false;
+            }
+            name = list[static_cast<size_t>(index)];
+        }
+        if (!engine_.scenes().loadNow(name)) {
+            error = "scene \"" + name + "\" could not be loaded (see log)";
+            return false;
+        }
+        reply["scene"] = name;
+        return true;
+    }
+    if (cmd == "frames" || cmd == "run") {
+        if (!need(1, cmd == "frames" ? "frames N" : "run SECONDS")) return false;
+        long frames = 0;
+        if (cmd == "frames") {
+            if (!parseLong(w[1], frames) || frames < 0 || frames > 1000000) {
+                error = "frames takes a whole number from 0 to 1000000";
+                return false;
+            }
+        } else {
+            float seconds;
+            if (!parseFloat(w[1], seconds) || seconds < 0 || seconds > 36000) {
+                error = "run takes seconds from 0 to 36000";
+                return false;
+            }
+            frames = static_cast<long>(std::ceil(seconds / dt_ - 1e-6));
+        }
+        runFrames(frames);
+        reply["frame"] = engine::Time::frameCount();
+        return true;
+    }
+    if (cmd == "tap") {
+        float x, y;
+        if (!need(2, "tap X Y")) return false;
+        if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) {
+            error = "tap takes two numbers";
+            return false;
+        }
+        tapWorld(x, y);
+        reply["frame"] = engine::Time::frameCount();
+        return true;
+    }
+    if (cmd == "drag") {
+        float x1, y1, x2, y2;
+        long n;
+        if (!need(5, "drag X1 Y1 X2 Y2 N")) return false;
+        if (!parseFloat(w[1], x1) || !parseFloat(w[2], y1) || !parseFloat(w[3], x2) || !parseFloat(w[4], y2) ||
+            !parseLong(w[5], n) || n < 1 || n > 10000) {
+            error = "drag takes four numbers and a frame count from 1 to 10000";
+            return false;
+        }
+        const float height = engine_.renderer().outputSize().y;
+        auto px = [&](float x, float y) {
+            engine::Vec2 p = engine::Camera::worldToScreen({x, y});
+            return engine::Vec2{p.x, height - p.y};
+        };
+        using Kind = engine::PlatformEvent::Kind;
+        auto send = [&](Kind kind, engine::Vec2 p) { engine_.input().inject({kind, p, 1, 0}); };
+        send(Kind::TouchDown, px(x1, y1));
+        send(Kind::PointerDown, px(x1, y1));
+        engine_.step(dt_);
+        for (long i = 1; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            engine::Vec2 p = px(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+            send(Kind::TouchMove, p);
+            send(Kind::PointerMove, p);
+            engine_.step(dt_);
+        }
+        send(Kind::TouchUp, px(x2, y2));
+        send(Kind::PointerUp, px(x2, y2));
+        engine_.step(dt_);
+        reply["frame"] = engine::Time::frameCount();
+        return true;
+    }
+    if (cmd == "click") {
+        if (!need(1, "click PATH")) return false;
+        GameObject* o = resolvePath(w[1], error);
+        if (!o) return false;
+        if (!o->activeInHierarchy() || !componentOf(*o, "Button")) {
+            error = "no active button at \"" + w[1] + "\"";
+            return false;
+        }
+        const engine::Vec2 p = engine::buttonCenterPixels(*o);
+        tapPixels(p.x, p.y);
+        reply["frame"] = engine::Time::frameCount();
+        return true;
+    }
+    if (cmd == "call") {
+        if (!need(2, "call PATH OPERATION [ARGS...]")) return false;
+        GameObject* o = resolvePath(w[1], error);
+        if (!o) return false;
+        Json args = Json::array();
+        if (w.size() > 3) {
+            if (!rest.empty() && rest[0] == '[') {
+                args = Json::parse(rest, nullptr, false);
+                if (args.is_discarded() || !args.is_array()) {
+                    error = "arguments: not a JSON list";
+                    return false;
+                }
+            } else {
+                for (size_t i = 3; i < w.size(); ++i) {
+                    Json v = Json::parse(w[i], nullptr, false);
+                    args.push_back(v.is_discarded() ? Json(w[i]) : v);
+                }
+            }
+        }
+        for (auto& ref : o->componentRefs()) {
+            engine::Component* c = ref.get();
+            if (!c || !c->typeInfo()) continue;
+            const engine::OperationInfo* op = c->typeInfo()->operation(w[2], static_cast<int>(args.size()));
+            if (!op) continue;
+            std::string problem;
+            if (!op->call(*c, args, problem)) {
+                error = c->typeName() + "." + w[2] + ": " + problem;
+                return false;
+            }
+            reply["called"] = c->typeName() + "." + w[2];
+            return true;
+        }
+        error = "no script on \"" + w[1] + "\" has operation " + w[2] + " taking " + std::to_string(args.size()) +
+                " argument(s)";
+        return false;
+    }
+    if (cmd == "get" || cmd == "set") {
+        if (!need(cmd == "get" ? 2 : 3, cmd == "get" ? "get PATH TYPE.FIELD" : "set PATH TYPE.FIELD JSON"))
+            return false;
+        GameObject* o = resolvePath(w[1], error);
+        if (!o) return false;
+        const size_t dot = w[2].find('.');
+        if (dot == std::string::npos) {
+            error = "name the field as TYPE.FIELD";
+            return false;
+        }
+        const std::string type = w[2].substr(0, dot), fieldName = w[2].substr(dot + 1);
+        engine::Component* c = componentOf(*o, type);
+        if (!c) {
+            error = "\"" + w[1] + "\" has no " + type;
+            return false;
+        }
+        const engine::FieldInfo* field = c->typeInfo()->field(fieldName);
+        if (!field) {
+            error = type + " has no field " + fieldName;
+            return false;
+        }
+        if (cmd == "set") {
+            Json value = Json::parse(rest, nullptr, false);
+            if (value.is_discarded()) {
+                error = "value: not valid JSON";
+                return false;
+            }
+            engine::DecodeContext context;
+            context.assetsDir = engine_.config().assetsDir;
+            Engine* e = &engine_;
+            context.findObject = [e](std::string_view p) { return e->sceneRoot().find(p); };
+            std::string problem;
+            if (!field->set(*c, value, context, problem)) {
+                error = w[2] + ": " + problem;
+                return false;
+            }
+        }
+        reply["value"] = field->get(*c);
+        return true;
+    }
+    if (cmd == "active") {
+        if (!need(1, "active PATH")) return false;
+        GameObject* o = resolvePath(w[1], error);
+        if (!o) return false;
+        reply["active"] = o->activeInHierarchy();
+        return true;
+    }
+    if (cmd == "find") {
+        if (!need(1, "find TYPE")) return false;
+        if (!engine::Registry::find(w[1])) {
+            error = "unknown script type \"" + w[1] + "\"";
+            return false;
+        }
+        Json paths = Json::array();
+        GameObject* last = nullptr;
+        for (engine::Component* c : engine_.liveComponents())
+            if (c->typeName() == w[1] && &c->gameObject() != last) {
+                last = &c->gameObject();
+                paths.push_back(last->path());
+            }
+        reply["paths"] = paths;
+        return true;
+    }
+    if (cmd == "state") {
+        Json s = Json::object();
+        s["scene"] = engine_.scenes().activeName();
+        s["buildIndex"] = engine_.scenes().activeIndex();
+        s["frame"] = engine::Time::frameCount();
+        s["time"] = engine::Time::time();
+        s["unscaledTime"] = engine::Time::unscaledTime();
+        s["timeScale"] = engine::Time::timeScale();
+        s["sound"] = engine_.audio().snapshot();
+        s["audioVolume"] = engine_.audio().listenerVolume();
+        for (auto& section : stateSections()) section(s);
+        for (auto it = s.begin(); it != s.end(); ++it) reply[it.key()] = it.value();
+        return true;
+    }
+    if (cmd == "prefs") {
+        reply["prefs"] = prefsDump();
+        return true;
+    }
+    if (cmd == "prefs-set") {
+        if (!need(3, "prefs-set KEY int|float|string VALUE")) return false;
+        const std::string& key = w[1];
+        const std::string& type = w[2];
+        const std::string value = w.size() > 3 ? rest : std::string();
+        bool stored = false;
+        if (type == "int") {
+            long v;
+            if (!parseLong(value, v) || v < INT32_MIN || v > INT32_MAX) {
+                error = "int value must be a 32-bit whole number";
+                return false;
+            }
+            stored = engine::Prefs::setInt(key, static_cast<int32_t>(v));
+        } else if (type == "float") {
+            float v;
+            if (!parseFloat(value, v)) {
+                error = "float value must be a number";
+                return false;
+            }
+            stored = engine::Prefs::setFloat(key, v);
+        } else if (type == "string") {
+            stored = engine::Prefs::setString(key, value);
+        } else {
+            error = "type must be int, float or string";
+            return false;
+        }
+        if (!stored) {
+            error = "the store refused the write";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "prefs-delete") {
+        if (!need(1, "prefs-delete KEY")) return false;
+        if (!engine::Prefs::deleteKey(w[1])) {
+            error = "the store refused the delete";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "log") {
+        Json lines = Json::array();
+        for (const auto& l : engine::Log::take())
+            lines.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+        reply["lines"] = lines;
+        return true;
+    }
+    if (auto it = extraCommands().find(cmd); it != extraCommands().end()) return it->second(*this, w, reply, error);
+    error = "unknown command \"" + cmd + "\"";
+    return false;
+}
+
+int runDriver(Engine& engine, double dt, std::istream& in, std::ostream& out) {
+    Driver driver(engine, dt);
+    std::string line;
+    while (!driver.quitRequested() && std::getline(in, line)) {
+        std::string answer = driver.handle(line);
+        if (answer.empty()) continue;
+        out << answer << '\n';
+        out.flush();
+    }
+    engine::Prefs::save();
+    return 0;
+}
+
+}  // namespace pairo

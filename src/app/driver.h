@@ -1,0 +1,57 @@
+// The headless driver: one command per line in, exactly one JSON line out. It drives the same engine
+// and scenes as the window (load, frames, taps, field get/set, operation calls, state, preference
+// store, log). Bad commands, arguments or paths answer {"ok":false,"error":...} and the driver goes on.
+// Game code may add commands and state sections through addCommand / addStateSection.
+#pragma once
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace pairo {
+
+using Json = nlohmann::json;
+
+class Driver {
+public:
+    // Fills `reply` (without "ok") or sets error; returns whether it succeeded.
+    using Command = std::function<bool(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error)>;
+    using StateSection = std::function<void(Json& state)>;
+
+    explicit Driver(engine::Engine& engine, double dt);
+
+    // Handles one line; returns the JSON answer, or an empty string for a blank or comment line.
+    std::string handle(const std::string& line);
+    bool quitRequested() const { return quit_; }
+
+    static void addCommand(const std::string& name, Command command);
+    static void addStateSection(StateSection section);
+
+    // Helpers for commands.
+    void runFrames(long frames);
+    double dt() const { return dt_; }
+    engine::Engine& engine() { return engine_; }
+    // An object by path from the scene root, or "@Type" (first active object with a script of that type).
+    engine::GameObject* resolvePath(const std::string& path, std::string& error) const;
+    // Press and release at a world point through the pointer path (two frames).
+    void tapWorld(float x, float y);
+    void tapPixels(float x, float yUp);
+
+private:
+    bool dispatch(const std::vector<std::string>& words, const std::string& rest, Json& reply, std::string& error);
+
+    engine::Engine& engine_;
+    double dt_;
+    bool quit_ = false;
+};
+
+// Runs the driver over a stream of lines (stdin or a file) until quit or end of input.
+int runDriver(engine::Engine& engine, double dt, std::istream& in, std::ostream& out);
+
+}  // namespace pairo

@@ -1,0 +1,87 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace pairo {
+
+const char* usageText() {
+    return "usage: pairo [--seed N] [--prefs PATH|:memory:] [--assets DIR] [--scene NAME]\n"
+           "             [--screenshot FILE [--after SECONDS]] [--size WxH]\n"
+           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n";
+}
+
+namespace {
+bool parseNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || v[0] == '-') {
+                error = "--seed takes a whole number";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return std::nullopt;
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1) {
+                error = "--dt takes seconds between 0 and 1";
+                return std::nullopt;
+            }
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--sounds") {
+            if (!value(o.soundDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.startScene)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return std::nullopt;
+        } else if (a == "--after") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.screenshotAfter) || o.screenshotAfter < 0) {
+                error = "--after takes seconds";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 64 || o.height < 64) {
+                error = "--size takes WIDTHxHEIGHT";
+                return std::nullopt;
+            }
+        } else if (a == "--help" || a == "-h") {
+            error = "";
+            return std::nullopt;
+        } else if (!a.empty() && a[0] != '-' && o.scriptFile.empty()) {
+            o.scriptFile = std::string(a);
+        } else {
+            error = "unknown option " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace pairo

@@ -1,0 +1,26 @@
+// Command-line options of the pairo executable, parsed once at start. Bad options give a usage message.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace pairo {
+
+struct Options {
+    bool headless = false;
+    std::optional<unsigned long long> seed;
+    std::string prefsPath;        // empty: the user's data directory
+    double dt = 1.0 / 30.0;       // headless frame step
+    std::string assetsDir;        // empty: the built-in assets folder
+    std::string soundDir;
+    std::string scriptFile;       // headless: read commands from this file instead of stdin
+    std::string screenshotFile;   // desktop: write a PNG after `screenshotAfter` seconds and exit
+    double screenshotAfter = 2.0;
+    std::string startScene;       // empty: build index 0
+    int width = 1280, height = 720;
+};
+
+// Parses argv; on failure returns nullopt and fills error.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace pairo

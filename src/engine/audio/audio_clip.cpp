@@ -1,0 +1,163 @@
+// Clip loading: plain names resolve to <soundDir>/<name>.wav; only the header is read (the length is
+// all the engine needs; the mixer loads samples itself). Loaded clips are cached by file path.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+bool isPlainClipName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+// Reads the RIFF/WAVE chunk headers; returns an empty string and the length in seconds, or the reason.
+std::string readWavLength(const std::string& path, double& seconds) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return "no file " + path;
+    const uint64_t fileSize = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot read " + path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot open " + path;
+    auto readAt = [&](uint64_t at, unsigned char* buf, size_t n) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount()) == n;
+    };
+    unsigned char head[12];
+    if (fileSize < 12 || !readAt(0, head, 12)) return path + " is too short for a WAV file";
+    if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+        std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
+        return path + " is not a RIFF/WAVE file";
+
+    bool haveFormat = false;
+    uint32_t sampleRate = 0;
+    uint16_t blockAlign = 0;
+    uint64_t pos = 12;
+    while (pos + 8 <= fileSize) {
+        unsigned char chunk[8];
+        if (!readAt(pos, chunk, 8)) break;
+        const std::string id(reinterpret_cast<char*>(chunk), 4);
+        const uint64_t size = le32(chunk + 4);
+        const uint64_t body = pos + 8;
+        if (body + size > fileSize) return path + " is truncated (chunk \"" + id + "\" runs past the end)";
+        if (id == "fmt ") {
+            unsigned char fmt[40] = {};
+            if (size < 16 || !readAt(body, fmt, size >= 40 ? 40 : 16)) return path + " has a bad format chunk";
+            uint16_t encoding = le16(fmt);
+            if (encoding == 0xFFFE && size >= 40) encoding = le16(fmt + 24);  // extensible: sub-format GUID
+            const uint16_t channels = le16(fmt + 2);
+            sampleRate = le32(fmt + 4);
+            blockAlign = le16(fmt + 12);
+            if (encoding != 1 && encoding != 3) return path + ": unsupported sample encoding " + std::to_string(encoding);
+            if (channels == 0 || sampleRate == 0 || blockAlign == 0) return path + " has a bad format chunk";
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) return path + ": data comes before the format chunk";
+            seconds = static_cast<double>(size / blockAlign) / sampleRate;
+            return {};
+        }
+        pos = body + size + (size & 1);  // chunks are padded to an even size
+    }
+    return haveFormat ? path + " has no data chunk" : path + " has no format chunk";
+}
+
+struct ClipCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const ClipData>> byPath;
+};
+ClipCache& cache() {
+    static ClipCache c;
+    return c;
+}
+
+// The clip or the reason it cannot be had (not logged here).
+AudioClip loadClip(const std::string& name, std::string& problem) {
+    if (!isPlainClipName(name)) {
+        problem = "\"" + name + "\" is not a plain clip name (letters, digits, _ - . only)";
+        return {};
+    }
+    if (!Engine::exists() || Engine::current().config().soundDir.empty()) {
+        problem = "no sound folder configured";
+        return {};
+    }
+    const std::string path = (std::filesystem::path(Engine::current().config().soundDir) / (name + ".wav")).string();
+    ClipCache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        auto it = c.byPath.find(path);
+        if (it != c.byPath.end()) return AudioClip(it->second);
+    }
+    double seconds = 0;
+    problem = readWavLength(path, seconds);
+    if (!problem.empty()) return {};  // failures are not cached: the file may appear later
+    auto data = std::make_shared<const ClipData>(ClipData{name, path, seconds});
+    std::lock_guard lock(c.mutex);
+    return AudioClip(c.byPath.emplace(path, data).first->second);
+}
+
+}  // namespace
+
+AudioClip AudioClip::load(const std::string& name) {
+    std::string problem;
+    AudioClip clip = loadClip(name, problem);
+    if (!clip) Log::error("sound clip \"" + name + "\": " + problem);
+    return clip;
+}
+
+const std::string& AudioClip::name() const {
+    static const std::string none;
+    return data_ ? data_->name : none;
+}
+
+bool FieldCodec<AudioClip>::decode(const Json& j, AudioClip& out, DecodeContext&, std::string& problem) {
+    if (j.is_null()) {
+        out = {};
+        return true;
+    }
+    const Json* name = &j;
+    if (j.is_object()) {
+        auto it = j.find("clip");
+        if (it == j.end()) {
+            problem = "expected {\"clip\": name}";
+            return false;
+        }
+        name = &*it;
+        if (name->is_null()) {
+            out = {};
+            return true;
+        }
+    }
+    if (!name->is_string()) {
+        problem = "expected a clip name, got " + jsonKindName(*name);
+        return false;
+    }
+    std::string why;
+    AudioClip clip = loadClip(name->get<std::string>(), why);
+    if (!clip) {
+        problem = "no sound clip \"" + name->get<std::string>() + "\" (" + why + ")";
+        return false;
+    }
+    out = clip;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+// SDL_mixer audio: every voice owns one mixer channel; samples are loaded once per clip file. The
+// channel volume is voice volume × listener volume. Only one mixer backend is open at a time.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <map>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 256;
+
+bool& mixerOpen() {
+    static bool open = false;
+    return open;
+}
+
+class MixerAudio final : public AudioSystem {
+public:
+    MixerAudio() {
+        mixerOpen() = true;
+        channelVoice_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    }
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixerOpen() = false;
+    }
+
+    int start(const ClipData& clip, float volume, bool loop, bool oneShot, int sourceSlot) override {
+        Mix_Chunk* chunk = chunkFor(clip.path);
+        if (!chunk) return 0;
+        int channel = freeChannel();
+        if (channel < 0) {
+            Log::error("audio: more than " + std::to_string(kMaxChannels) + " voices; \"" + clip.name + "\" not played");
+            return 0;
+        }
+        MixVoice v;
+        v.info.id = newVoiceId();
+        v.info.sourceSlot = sourceSlot;
+        v.info.clip = clip.name;
+        v.info.volume = volume;
+        v.info.loop = loop && !oneShot;
+        v.info.oneShot = oneShot;
+        v.info.startedAt = Time::state().unscaledTime;
+        v.info.length = clip.length;
+        v.channel = channel;
+        v.chunk = chunk;
+        Mix_Volume(channel, mixVolume(volume));  // before playing, so the first samples are right
+        if (Mix_PlayChannel(channel, chunk, v.info.loop ? -1 : 0) < 0) {
+            Log::error("audio: cannot play \"" + clip.name + "\": " + Mix_GetError());
+            return 0;
+        }
+        v.deviceLoops = v.info.loop;
+        channelVoice_[static_cast<size_t>(channel)] = v.info.id;
+        voices_[v.info.id] = v;
+        return v.info.id;
+    }
+
+    void stop(int id) override {
+        auto it = voices_.find(id);
+        if (it == voices_.end()) return;
+        Mix_HaltChannel(it->second.channel);
+        release(it);
+    }
+
+    void setVolume(int id, float volume) override {
+        auto it = voices_.find(id);
+        if (it == voices_.end()) return;
+        it->second.info.volume = volume;
+        Mix_Volume(it->second.channel, mixVolume(volume));
+    }
+
+    void setLoop(int id, bool loop) override {
+        auto it = voices_.find(id);
+        if (it == voices_.end() || it->second.info.oneShot) return;
+        MixVoice& v = it->second;
+        v.info.loop = loop;
+        if (!v.deviceLoops) return;  // a single pass: update() restarts it at its end if it now loops
+        if (loop) {
+            Mix_ExpireChannel(v.channel, 0);  // cancel an earlier cut
+        } else if (v.info.length > 0) {
+            // SDL_mixer cannot change a channel's loop count, so cut it at the end of the current pass.
+            double elapsed = Time::state().unscaledTime - v.info.startedAt;
+            double intoPass = std::fmod(elapsed > 0 ? elapsed : 0, v.info.length);
+            int ms = static_cast<int>(std::lround((v.info.length - intoPass) * 1000));
+            Mix_ExpireChannel(v.channel, ms > 0 ? ms : 1);
+        } else {
+            Mix_HaltChannel(v.channel);
+        }
+    }
+
+    bool playing(int id) const override {
+        auto it = voices_.find(id);
+        return it != voices_.end() && (it->second.info.loop || Mix_Playing(it->second.channel));
+    }
+
+    void setListenerVolume(float v) override {
+        listener_ = v;
+        for (auto& [id, voice] : voices_) Mix_Volume(voice.channel, mixVolume(voice.info.volume));
+    }
+    float listenerVolume() const override { return listener_; }
+
+    void update(double now) override {
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            MixVoice& v = it->second;
+            if (Mix_Playing(v.channel)) {
+                ++it;
+            } else if (v.info.loop && Mix_PlayChannel(v.channel, v.chunk, -1) >= 0) {
+                v.deviceLoops = true;  // looping was switched on during a single pass
+                v.info.startedAt = now;
+                ++it;
+            } else {
+                it = release(it);
+            }
+        }
+    }
+
+    std::vector<Voice> voices() const override {
+        std::vector<Voice> out;
+        out.reserve(voices_.size());
+        for (const auto& [id, v] : voices_) out.push_back(v.info);
+        return out;
+    }
+
+private:
+    struct MixVoice {
+        Voice info;
+        int channel = -1;
+        Mix_Chunk* chunk = nullptr;
+        bool deviceLoops = false;  // what the channel was told, which setLoop cannot change
+    };
+
+    int mixVolume(float volume) const {
+        float v = volume * listener_;
+        if (!(v > 0)) return 0;
+        return v >= 1 ? MIX_MAX_VOLUME : static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+    }
+
+    Mix_Chunk* chunkFor(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) Log::error("audio: cannot load " + path + ": " + Mix_GetError());
+        chunks_[path] = chunk;  // a failure is remembered so the log says it once
+        return chunk;
+    }
+
+    int freeChannel() {
+        for (size_t c = 0; c < channelVoice_.size(); ++c)
+            if (channelVoice_[c] == 0 && !Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+        if (channelVoice_.size() >= static_cast<size_t>(kMaxChannels)) return -1;
+        size_t first = channelVoice_.size();
+        int grown = Mix_AllocateChannels(static_cast<int>(first * 2));
+        channelVoice_.resize(static_cast<size_t>(grown), 0);
+        return grown > static_cast<int>(first) ? static_cast<int>(first) : -1;
+    }
+
+    std::map<int, MixVoice>::iterator release(std::map<int, MixVoice>::iterator it) {
+        channelVoice_[static_cast<size_t>(it->second.channel)] = 0;
+        return voices_.erase(it);
+    }
+
+    std::map<int, MixVoice> voices_;
+    std::vector<int> channelVoice_;  // voice id per channel, 0 when free
+    std::map<std::string, Mix_Chunk*> chunks_;
+    float listener_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> makeMixerAudio() {
+    if (mixerOpen()) {
+        Log::error("audio: the mixer is already open");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::error(std::string("audio: no audio subsystem: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::error(std::string("audio: cannot open a sound device: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::make_unique<MixerAudio>();
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// Desktop services: links open through SDL_OpenURL (never a shell), sharing puts the text on the
+// clipboard and shows a short notice. Refused links log an error line.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/services/services.h"
+
+namespace engine {
+class SdlWindow;
+std::unique_ptr<Services> makeDesktopServices(std::string applicationId, SdlWindow* window);
+}  // namespace engine

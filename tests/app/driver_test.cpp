@@ -1,0 +1,159 @@
+// The headless driver against a small fixture scene: every command answers one JSON line, bad input
+// answers ok:false with a message and the session goes on.
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/engine_components.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_manager.h"
+
+namespace {
+using namespace engine;
+using pairo::Driver;
+using pairo::Json;
+
+class DriverCounter : public Component {
+public:
+    int count = 0;
+    std::string label;
+    int updates = 0;
+    void update() override { ++updates; }
+    void Bump() { ++count; }
+    void Add(int n) { count += n; }
+    template <class B> static void reflect(B& b) {
+        b.field("count", &DriverCounter::count).field("label", &DriverCounter::label)
+            .field("updates", &DriverCounter::updates)
+            .operation("Bump", &DriverCounter::Bump).operation("Add", &DriverCounter::Add);
+    }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        registerEngineComponents();
+        Registry::add<DriverCounter>("DriverCounter");
+        EngineConfig config;
+        config.assetsDir = std::string(PAIRO_TEST_FIXTURES) + "/driver";
+        engine_ = std::make_unique<Engine>(config);
+        Prefs::install(PrefStore::open(":memory:"));
+        ASSERT_TRUE(engine_->scenes().readBuildList());
+        ASSERT_TRUE(engine_->scenes().loadNow("Main"));
+        driver_ = std::make_unique<Driver>(*engine_, 1.0 / 30);
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        Prefs::install(nullptr);
+    }
+    Json ask(const std::string& line) {
+        std::string answer = driver_->handle(line);
+        EXPECT_EQ(answer.find('\n'), std::string::npos) << "one line per answer";
+        Json j = Json::parse(answer, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << answer;
+        return j;
+    }
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Driver> driver_;
+};
+
+TEST_F(DriverTest, SessionLoadsRunsReadsSetsAndCalls) {
+    EXPECT_EQ(ask("state")["scene"], "Main");
+    Json frames = ask("frames 3");
+    EXPECT_TRUE(frames["ok"]);
+    EXPECT_EQ(frames["frame"], 3);
+    EXPECT_EQ(ask("get Root DriverCounter.updates")["value"], 3);
+    EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 2);
+    EXPECT_TRUE(ask("set Root DriverCounter.label \"a b\"")["ok"]);
+    EXPECT_EQ(ask("get Root DriverCounter.label")["value"], "a b");
+    EXPECT_TRUE(ask("call Root Bump")["ok"]);
+    EXPECT_TRUE(ask("call Root Add 5")["ok"]);
+    EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 8);
+    // Names with blanks are quoted; @Type finds the first active carrier.
+    EXPECT_EQ(ask("get \"Root/Tile 0\" DriverCounter.count")["value"], 7);
+    EXPECT_EQ(ask("get @DriverCounter DriverCounter.count")["value"], 8);
+    Json found = ask("find DriverCounter");
+    EXPECT_EQ(found["paths"], Json::array({"Root", "Root/Tile 0"}));
+    EXPECT_EQ(ask("active Root/Hidden")["active"], false);
+    // run covers the seconds with whole frames.
+    EXPECT_EQ(ask("run 1")["frame"], 33);
+    EXPECT_EQ(ask("load 1")["scene"], "Second");
+    EXPECT_EQ(ask("get Other DriverCounter.label")["value"], "second");
+}
+
+TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
+    const char* bad[] = {
+        "garbage", "frames", "frames -1", "frames x", "run nan", "get Nowhere DriverCounter.count",
+        "get Root DriverCounter", "get Root Image.color", "get Root DriverCounter.nothing",
+        "set Root DriverCounter.count \"seven\"", "set Root DriverCounter.count {", "call Root Missing",
+        "call Root Add notanumber", "call Root Add 1 2", "click Root", "tap 1", "load Nowhere", "load 99",
+        "find NoSuchType", "get @NoSuchType X.y", "prefs-set k bool 1", "prefs-set k int 3.5",
+        "get \"unclosed", "\x01\x02\xff\xfe", "load Broken"};
+    for (const char* line : bad) {
+        Json j = ask(line);
+        EXPECT_EQ(j["ok"], false) << line;
+        EXPECT_TRUE(j["error"].is_string() && !j["error"].get<std::string>().empty()) << line;
+    }
+    // The broken scene loaded nothing: the old scene is still there and working.
+    EXPECT_EQ(ask("state")["scene"], "Main");
+    EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 2);
+    EXPECT_TRUE(ask("frames 1")["ok"]);
+    EXPECT_EQ(driver_->handle("# a comment"), "");
+    EXPECT_EQ(driver_->handle("   "), "");
+}
+
+TEST_F(DriverTest, PrefsCommandsDumpTypedValues) {
+    EXPECT_TRUE(ask("prefs-set ClassicEasyReach int 3")["ok"]);
+    EXPECT_TRUE(ask("prefs-set Volume float 0.5")["ok"]);
+    EXPECT_TRUE(ask("prefs-set Name string hello world")["ok"]);
+    Json p = ask("prefs")["prefs"];
+    EXPECT_EQ(p["ClassicEasyReach"], (Json{{"type", "int"}, {"value", 3}}));
+    EXPECT_EQ(p["Volume"]["type"], "float");
+    EXPECT_FLOAT_EQ(p["Volume"]["value"].get<float>(), 0.5f);
+    EXPECT_EQ(p["Name"], (Json{{"type", "string"}, {"value", "hello world"}}));
+    EXPECT_TRUE(ask("prefs-delete Name")["ok"]);
+    EXPECT_FALSE(ask("prefs")["prefs"].contains("Name"));
+}
+
+TEST_F(DriverTest, LogReturnsLinesSinceLastCall) {
+    ask("load Nowhere");
+    Json lines = ask("log")["lines"];
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["level"], "error");
+    EXPECT_TRUE(ask("log")["lines"].empty());
+}
+
+TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
+    const std::string dir = std::string(PAIRO_TEST_FIXTURES) + "/driver";
+    const std::string script = testing::TempDir() + "/driver_script.txt";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("state\n# comment\n\nnot a command\nframes 2\nprefs-set Seen int 1\nprefs\nquit\nstate\n", f);
+        std::fclose(f);
+    }
+    // The real binary has no DriverCounter, so the fixture scene is refused; the driver still runs.
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless --prefs :memory: --assets " + dir + " " +
+                            script + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<Json> answers;
+    char buf[65536];
+    while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
+    EXPECT_EQ(pclose(p), 0);
+    ASSERT_EQ(answers.size(), 5u) << "one answer per command up to quit";
+    EXPECT_EQ(answers[0]["ok"], true);
+    EXPECT_EQ(answers[1]["ok"], false);
+    EXPECT_EQ(answers[2]["frame"], 2);
+    EXPECT_EQ(answers[4]["prefs"]["Seen"]["value"], 1);
+}
+
+}  // namespace
