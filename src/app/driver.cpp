@@ -139,7 +139,7 @@ void Driver::tapPixels(float x, float yUp) {
 }
 
 void Driver::tapWorld(float x, float y) {
-    const engine::Vec2 p = engine::Camera::worldToScreen({x, y});
+    const engine::Vec2 p = engine::Camera::worldToScreenPoint({x, y});
     tapPixels(p.x, p.y);
 }
 
@@ -256,7 +256,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
         }
         const float height = engine_.renderer().outputSize().y;
         auto px = [&](float x, float y) {
-            engine::Vec2 p = engine::Camera::worldToScreen({x, y});
+            engine::Vec2 p = engine::Camera::worldToScreenPoint({x, y});
             return engine::Vec2{p.x, height - p.y};
         };
         using Kind = engine::PlatformEvent::Kind;

@@ -38,6 +38,7 @@ public:
     }
     engine::Vec2 measureText(const std::string& t, float s, engine::FontFace f) override { return r_.measureText(t, s, f); }
     bool savePng(const std::string& path) override { return r_.savePng(path); }
+    engine::FrameImage readFrame() override { return r_.readFrame(); }
     engine::RenderStats stats() const override { return r_.stats(); }
 
 private:

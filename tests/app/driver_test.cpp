@@ -149,7 +149,7 @@ TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     char buf[65536];
     while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
     EXPECT_EQ(pclose(p), 0);
-    ASSERT_EQ(answers.size(), 5u) << "one answer per command up to quit";
+    ASSERT_EQ(answers.size(), 6u) << "one answer per command up to and including quit";
     EXPECT_EQ(answers[0]["ok"], true);
     EXPECT_EQ(answers[1]["ok"], false);
     EXPECT_EQ(answers[2]["frame"], 2);

@@ -48,6 +48,10 @@ public:
 
 constexpr double kFrame = 1.0 / 30.0;
 
+DrawContext contextFor(Renderer& renderer, ViewMapping view, float alpha = 1) {
+    return DrawContext{renderer, view, alpha, {}, 0, {1, 1}};
+}
+
 void expectNear(Vec2 actual, Vec2 expected, float tolerance = 0.01f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -88,7 +92,7 @@ protected:
     // World positions of the live particles, read back through an identity-scaled view.
     std::vector<Vec2> particlePositions(ParticleSystem& ps) {
         RecordingRenderer rec;
-        DrawContext ctx{rec, identity_};
+        DrawContext ctx = contextFor(rec, identity_);
         ps.draw(ctx);
         std::vector<Vec2> out;
         for (const auto& d : rec.pictures) out.push_back(identity_.toWorld(d.center));
@@ -183,7 +187,9 @@ TEST_F(EffectsTest, DiesAfterLifetimeWithNoRate) {
     while (ps->isAlive() && frames < 100) {
         engine_.step(kFrame);
         ++frames;
-        if (frames == 11) EXPECT_EQ(ps->particleCount(), 20) << "nobody dies before the shortest lifetime";
+        if (frames == 11) {
+            EXPECT_EQ(ps->particleCount(), 20) << "nobody dies before the shortest lifetime";
+        }
     }
     EXPECT_FALSE(ps->isAlive());
     EXPECT_EQ(ps->particleCount(), 0);
@@ -304,7 +310,7 @@ TEST_F(EffectsTest, ParticlesDrawOnePictureEachWithInheritedAlpha) {
 
     RecordingRenderer rec;
     ViewMapping view{{0, 0}, {960, 540}, 0.5f};
-    DrawContext ctx{rec, view, 0.5f};
+    DrawContext ctx = contextFor(rec, view, 0.5f);
     ps->draw(ctx);
     ASSERT_EQ(rec.pictures.size(), 6u);
     for (const auto& d : rec.pictures) {
@@ -348,7 +354,7 @@ TEST_F(LineRendererTest, MapsWorldPointsToPixelsGlowFirst) {
     line->width = 10;
     line->glowWidth = 30;
     line->glowColor = Color::hex(0x3FE0FF, 0.5f);
-    DrawContext ctx{rec_, view_, 0.5f};
+    DrawContext ctx = contextFor(rec_, view_, 0.5f);
     line->draw(ctx);
 
     ASSERT_EQ(rec_.lines.size(), 2u);
@@ -369,7 +375,7 @@ TEST_F(LineRendererTest, LocalPointsFollowTheObject) {
     line->gameObject().setLocalScale({2, 2, 1});
     line->useWorldSpace = false;
     line->setPositions({{0, 0, 0}, {5, 0, 0}});
-    DrawContext ctx{rec_, view_};
+    DrawContext ctx = contextFor(rec_, view_);
     line->draw(ctx);
     ASSERT_EQ(rec_.lines.size(), 1u);
     expectNear(rec_.lines[0].points[0], {965, 530});
@@ -381,7 +387,7 @@ TEST_F(LineRendererTest, GradientSplitsIntoSegmentColours) {
     line->setPositions({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     line->startColor = {1, 0, 0, 1};
     line->endColor = {0, 0, 1, 1};
-    DrawContext ctx{rec_, view_};
+    DrawContext ctx = contextFor(rec_, view_);
     line->draw(ctx);
     ASSERT_EQ(rec_.lines.size(), 2u);
     expectNear(rec_.lines[0].color, {0.75f, 0, 0.25f, 1});
@@ -395,7 +401,7 @@ TEST_F(LineRendererTest, FewerThanTwoPointsDrawNothing) {
         LineRenderer* line = makeLine();
         line->glowWidth = 20;
         line->setPositionCount(count);
-        DrawContext ctx{rec_, view_};
+        DrawContext ctx = contextFor(rec_, view_);
         line->draw(ctx);
         EXPECT_TRUE(rec_.lines.empty()) << count;
     }

@@ -1,7 +1,9 @@
 // Drawing layer: pictures as values, the headless counter and the SDL software renderer's pixels.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/backend/sdl/sdl_window.h"
@@ -224,14 +226,18 @@ TEST_F(SoftwareRendererTest, TextLeavesPixelsInItsBox) {
     // Centred: no ink outside the measured width around the middle.
     float margin = (200 - longText.x) / 2;
     int inked = 0, outside = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (Color c = img.at(x, y); c.a > 0.5f) {
-                ++inked;
-                if (x < margin - 1 || x > 200 - margin + 1) ++outside;
-                EXPECT_LT(std::max(c.r, c.b), 0.05f);
-                if (c.a > 0.99f) EXPECT_GT(c.g, 0.95f);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            Color c = img.at(x, y);
+            if (c.a < 0.5f) continue;
+            ++inked;
+            if (x < margin - 1 || x > 200 - margin + 1) ++outside;
+            EXPECT_LT(std::max(c.r, c.b), 0.05f);
+            if (c.a > 0.99f) {
+                EXPECT_GT(c.g, 0.95f);
             }
+        }
+    }
     EXPECT_GT(inked, 300);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(margin, 10);
@@ -289,6 +295,34 @@ TEST_F(SoftwareRendererTest, MissingFileLogsOnceAndDrawsNothing) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(clearAt(img, 32, 32));
     EXPECT_EQ(r->stats().pictures, 1);
+}
+
+TEST_F(SoftwareRendererTest, BadDrawsAreIgnored) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    Picture shape = Picture::shape(ShapeKind::RoundRect, nan, inf, nan);
+    FrameImage img = frame([&](Renderer& rr) {
+        rr.drawPicture(shape, {{32, 32}, {nan, 10}});
+        rr.drawPicture(shape, {{nan, 32}, {10, 10}});
+        rr.drawPicture(shape, {{32, 32}, {inf, inf}});
+        rr.drawPicture(shape, {{32, 32}, {-5, 10}});
+        rr.drawPicture(Picture::emoji({}), {{32, 32}, {10, 10}});
+        rr.drawPicture(Picture::file(""), {{32, 32}, {10, 10}});
+        rr.drawText("", {{32, 32}, {64, 64}});
+        rr.drawText("x", {{32, 32}, {64, 64}, -3});
+        rr.drawText("\xff\xfe broken", {{32, 32}, {64, 64}, nan});
+        rr.drawPolyline({{1, 1}, {nan, 3}, {5, 5}}, nan, Color::white());
+        rr.drawPolyline({{1, 1}, {1, 1}}, -2, Color::white());
+        rr.drawGradientRect({32, 32}, {nan, 5}, Color::white(), Color::white());
+    });
+    // Only the plain tile standing in for the empty emoji shows.
+    int stray = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (!clearAt(img, x, y) && (std::abs(x - 32) > 6 || std::abs(y - 32) > 6)) ++stray;
+    EXPECT_EQ(stray, 0);
+    EXPECT_TRUE(covered(img, 32, 32));
+    EXPECT_EQ(r->measureText("abc", nan, FontFace::Regular), Vec2(0, 0));
 }
 
 TEST_F(SoftwareRendererTest, SavesAndReloadsAFrameAsPng) {

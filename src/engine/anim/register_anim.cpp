@@ -1,5 +1,7 @@
+#include "engine/anim/animator.h"
 #include "engine/engine_components.h"
+#include "engine/scene/registry.h"
 
 namespace engine {
-void registerAnimationComponents() {}
+void registerAnimationComponents() { Registry::add<Animator>("Animator"); }
 }  // namespace engine

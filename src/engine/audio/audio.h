@@ -67,9 +67,16 @@ public:
     void setClip(const AudioClip& c) { clip = c; }
     int voiceId() const { return voice_; }
 
+    // volume and loop go through their setters so a change made by the driver reaches live voices.
     template <class B> static void reflect(B& b) {
-        b.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("loop", &AudioSource::loop)
-            .field("playOnAwake", &AudioSource::playOnAwake);
+        b.field("clip", &AudioSource::clip);
+        b.template property<float>(
+            "volume", [](const AudioSource& s) { return s.volume; }, [](AudioSource& s, float v) { s.setVolume(v); });
+        b.template property<bool>(
+            "loop", [](const AudioSource& s) { return s.loop; }, [](AudioSource& s, bool v) { s.setLoop(v); });
+        b.field("playOnAwake", &AudioSource::playOnAwake);
+        b.operation("Play", &AudioSource::play).operation("Stop", &AudioSource::stop);
+        b.operation("PlayOneShot", &AudioSource::playOneShot);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/scene/registry.h"
 
@@ -21,5 +22,9 @@ const std::string& Component::typeName() const {
     static const std::string none;
     return typeInfo_ ? typeInfo_->name : none;
 }
+
+TaskHandle Component::startTask(Task task) { return Engine::current().tasks().start(*this, std::move(task)); }
+void Component::stopTask(TaskHandle handle) { Engine::current().tasks().stop(handle); }
+void Component::stopAllTasks() { Engine::current().tasks().stopAll(*this); }
 
 }  // namespace engine

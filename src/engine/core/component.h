@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/task.h"
 
 namespace engine {
 
@@ -27,6 +28,12 @@ public:
     const TypeInfo* typeInfo() const { return typeInfo_; }
 
     template <class T> T* getComponent() const;
+
+    // Timed tasks owned by this component: run at once to the first wait, end with the object's
+    // deactivation or destruction. Refused (error line, empty handle) on an inactive object.
+    TaskHandle startTask(Task task);
+    void stopTask(TaskHandle handle);
+    void stopAllTasks();
 
     // Lifecycle, called by the engine in this order: awake (creation, once, when the object is first
     // active in the hierarchy), onEnable, start (once, before the first update), update and lateUpdate

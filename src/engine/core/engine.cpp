@@ -20,6 +20,10 @@ Engine*& currentEngine() {
     static Engine* e = nullptr;
     return e;
 }
+std::vector<Ref<Component>> liveHandles(Engine& engine) {
+    std::vector<Component*> live = engine.liveComponents();
+    return {live.begin(), live.end()};
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -86,22 +90,29 @@ void Engine::step(double dt) {
     input_->beginFrame(input_->takeInjected(), renderer_->outputSize());
     dispatchPointer(*this);
 
-    // Start runs for every live script before the first update of the frame.
-    std::vector<Component*> live = liveComponents();
-    for (Component* c : live)
-        if (!c->started_ && c->awoken_ && c->isActiveAndEnabled() && !c->destroyQueued_) {
+    // Start runs for every live script before the first update of the frame. The walks hold handles, not
+    // pointers: a hook that switches the scene at once frees the scripts still ahead in the walk.
+    std::vector<Ref<Component>> live = liveHandles(*this);
+    for (auto& ref : live) {
+        Component* c = ref.get();
+        if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled() && !c->destroyQueued_) {
             c->started_ = true;
             c->start();
         }
-    for (Component* c : live)
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->update();
+    }
+    for (auto& ref : live) {
+        Component* c = ref.get();
+        if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->update();
+    }
 
     tasks_.resumeWaiting(t.scaledTime, t.frameCount);
     triggers_->step();
 
-    live = liveComponents();
-    for (Component* c : live)
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->lateUpdate();
+    live = liveHandles(*this);
+    for (auto& ref : live) {
+        Component* c = ref.get();
+        if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->lateUpdate();
+    }
 
     draw();
     tasks_.resumeEndOfFrame(t.frameCount);
@@ -121,9 +132,10 @@ void Engine::draw() {
     for (auto& hook : beforeDraw_) hook();
     renderer_->beginFrame(scenes_->clearColor());
     drawScene(*this);
-    std::vector<Component*> live = liveComponents();
-    for (Component* c : live)
-        if (c->started_ && c->isActiveAndEnabled()) c->onGui();
+    for (auto& ref : liveHandles(*this)) {
+        Component* c = ref.get();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->onGui();
+    }
     renderer_->endFrame();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -33,11 +34,14 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     TaskEntry* entry = currentEntry();
     TaskScheduler* scheduler = currentScheduler();
     if (!entry || !scheduler) return;  // not under the scheduler: the task simply stays suspended
+    // Read the clock itself: a task started or resumed during the frame's updates must count from this
+    // frame, not from the scheduler's last pass.
+    const TimeState& now = Time::state();
     entry->leaf = h;
     entry->kind = kind;
-    entry->until = scheduler->scaledTimeNow + seconds;
+    entry->until = now.scaledTime + seconds;
     entry->condition = std::move(condition);
-    entry->suspendFrame = scheduler->frameNow;
+    entry->suspendFrame = now.frameCount;
 }
 
 TaskEntry* TaskScheduler::current() { return currentEntry(); }
@@ -56,11 +60,13 @@ TaskHandle TaskScheduler::start(Component& owner, Task task) {
     entry->task = std::move(task);
     entry->owner = &owner;
     entry->ownerObject = &owner.gameObject();
-    entry->suspendFrame = frameNow;
+    entry->suspendFrame = Time::state().frameCount;
     TaskEntry* raw = entry.get();
+    const TaskHandle handle{raw->id};
     entries_.push_back(std::move(entry));
     resume(*raw);
-    return {raw->id};
+    sweep();  // a body that finished at once is freed now
+    return handle;
 }
 
 void TaskScheduler::resume(TaskEntry& entry) {
@@ -80,19 +86,24 @@ void TaskScheduler::resume(TaskEntry& entry) {
     if (entry.task.done() || !entry.leaf) entry.cancelled = true;
 }
 
+// Ending a task frees its frame at once unless a task or a resume pass is running; then the pass's
+// own sweep frees it.
 void TaskScheduler::stop(TaskHandle handle) {
     for (auto& e : entries_)
         if (e->id == handle.id) e->cancelled = true;
+    sweep();
 }
 
 void TaskScheduler::stopAll(const Component& owner) {
     for (auto& e : entries_)
         if (e->owner.get() == &owner) e->cancelled = true;
+    sweep();
 }
 
 void TaskScheduler::cancelForObject(const GameObject* object) {
     for (auto& e : entries_)
         if (e->ownerObject == object) e->cancelled = true;
+    sweep();
 }
 
 bool TaskScheduler::isRunning(TaskHandle handle) const {
@@ -105,7 +116,9 @@ void TaskScheduler::resumeWaiting(double scaledTime, uint64_t frame) {
     scaledTimeNow = scaledTime;
     frameNow = frame;
     // Tasks started during this pass were already run to their first wait; they are not in the count.
+    // Entries stay in place until the pass ends (the loop walks them by index).
     const size_t count = entries_.size();
+    ++passDepth_;
     for (size_t i = 0; i < count; ++i) {
         TaskEntry& e = *entries_[i];
         if (e.cancelled || e.running || !e.leaf) continue;
@@ -120,23 +133,26 @@ void TaskScheduler::resumeWaiting(double scaledTime, uint64_t frame) {
         }
         if (ready) resume(e);
     }
+    --passDepth_;
     sweep();
 }
 
 void TaskScheduler::resumeEndOfFrame(uint64_t frame) {
     frameNow = frame;
     const size_t count = entries_.size();
+    ++passDepth_;
     for (size_t i = 0; i < count; ++i) {
         TaskEntry& e = *entries_[i];
         if (e.cancelled || e.running || !e.leaf || !e.owner) continue;
         if (e.kind == WaitKind::EndOfFrame) resume(e);
     }
+    --passDepth_;
     sweep();
 }
 
 void TaskScheduler::sweep() {
-    // Frames are destroyed outside of any resume: this runs only between tasks.
-    if (currentEntry()) return;
+    // Frames are destroyed outside of any resume and outside a resume pass.
+    if (currentEntry() || passDepth_ > 0) return;
     std::vector<std::unique_ptr<TaskEntry>> dead;
     auto keep = std::stable_partition(entries_.begin(), entries_.end(),
                                       [](const std::unique_ptr<TaskEntry>& e) { return !e->cancelled; });

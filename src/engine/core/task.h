@@ -120,6 +120,7 @@ public:
 
     // Set while a task runs, for its awaiters.
     static TaskEntry* current();
+    // Clock of the last resume pass (waits read Time themselves).
     double scaledTimeNow = 0;
     uint64_t frameNow = 0;
 
@@ -128,6 +129,7 @@ private:
     void sweep();
     std::vector<std::unique_ptr<TaskEntry>> entries_;
     uint64_t nextId_ = 1;
+    int passDepth_ = 0;  // > 0 while resumeWaiting / resumeEndOfFrame walk entries_
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 struct PlatformEvent {
     enum class Kind { Quit, PointerDown, PointerUp, PointerMove, TouchDown, TouchUp, TouchMove, KeyDown, Resized };
     Kind kind = Kind::Quit;
-    Vec2 position;      // pixels
+    Vec2 position;      // pixels; for Resized, the new output size
     long long finger = 0;  // touch id for Touch* events
     int key = 0;        // KeyDown: one of the Key values below
 };

@@ -1,7 +1,9 @@
 // The drawing pass: walks the live scene in hierarchy order and lets every drawing component draw
 // itself through the renderer, with the world-to-pixel mapping of its space (a canvas or the main
-// camera) and the opacity it inherits. Also finds the top-most button under a pixel for the pointer.
+// camera) and the opacity it inherits. The walk itself lives in ui/scene_walk.h and is shared with taps.
 #pragma once
+#include <cmath>
+
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
 
@@ -32,11 +34,19 @@ struct DrawContext {
     Vec2 position;
     float rotationDeg = 0;
     Vec2 scale{1, 1};
+
+    Vec2 pixelCenter() const { return view.toPixels(position); }
+    // A rectangle of the object's local units (its size()) in output pixels, as drawn.
+    Vec2 pixelSize(Vec2 localSize) const {
+        return {localSize.x * std::fabs(scale.x) * view.pixelsPerUnit, localSize.y * std::fabs(scale.y) * view.pixelsPerUnit};
+    }
 };
 
 // The reference canvas (1920 x 1080 units, origin at its centre) letter-boxed into the output.
 ViewMapping canvasMapping(Vec2 outputPixels);
 
+// Draws the live scene: every enabled component of every active object, depth first in hierarchy
+// order, then black letter-box bars around the canvas and the services' notice, if one is showing.
 void drawScene(Engine& engine);
 
 }  // namespace engine

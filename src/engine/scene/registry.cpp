@@ -35,7 +35,11 @@ std::unique_ptr<Component> TypeInfo::instantiate() const {
 
 TypeInfo& Registry::addInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make) {
     Store& s = store();
-    if (auto it = s.byName.find(name); it != s.byName.end()) return *it->second;
+    if (auto it = s.byName.find(name); it != s.byName.end()) {
+        // Same type again is a harmless repeat; another type under a taken name would be silently ignored.
+        if (it->second->type != type) Log::error("registry: \"" + name + "\" is already registered for another type");
+        return *it->second;
+    }
     TypeInfo& info = s.types.emplace_back();
     info.name = name;
     info.type = type;

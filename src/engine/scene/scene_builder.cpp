@@ -19,9 +19,13 @@ bool readJsonFile(const std::string& path, Json& out, std::string& problem) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    out = Json::parse(text.str(), nullptr, false);
-    if (out.is_discarded()) {
-        problem = path + ": not valid JSON";
+    try {
+        out = Json::parse(text.str());
+    } catch (const Json::exception& e) {
+        // Keep the parser's "at line L, column C: ..." and drop its "[json.exception...]" prefix.
+        std::string detail = e.what();
+        if (size_t at = detail.find("at line"); at != std::string::npos) detail = detail.substr(at);
+        problem = path + ": not valid JSON: " + detail;
         return false;
     }
     return true;
@@ -71,9 +75,10 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
             fail(path, "template", "templates nest too deep (a template that contains itself?)");
             return nullptr;
         }
-        Template t = Template::load(templateName);
+        std::string why;
+        Template t = Template::load(templateName, why);
         if (!t) {
-            fail(path, "template", "template \"" + templateName + "\" is missing or broken");
+            fail(path, "template", "template \"" + templateName + "\" is missing or broken (" + why + ")");
             return nullptr;
         }
         auto merged = std::make_unique<Json>(t.data()->root);
@@ -83,6 +88,12 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
             fail(path, "children", "a template copy cannot add children");
             return nullptr;
         }
+        // Anything else would be dropped without a word; components change through "override".
+        for (auto it = j->begin(); it != j->end(); ++it)
+            if (!isObjectKey(it.key()) || it.key() == "components") {
+                fail(path, it.key(), "a template copy takes only name, tag, active, transform and override");
+                return nullptr;
+            }
         if (j->contains("override")) {
             const Json& overrides = (*j)["override"];
             if (!overrides.is_array()) {

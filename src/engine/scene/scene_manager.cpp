@@ -100,6 +100,13 @@ bool SceneManager::loadNow(const std::string& name) {
             return false;
         }
     }
+    if (j.contains("targetFrameRate")) {
+        if (!j["targetFrameRate"].is_number_integer() || j["targetFrameRate"].get<int>() < 1) {
+            Log::error(file + ": targetFrameRate: expected a whole number of frames per second");
+            return false;
+        }
+        Time::setTargetFrameRate(j["targetFrameRate"].get<int>());
+    }
     engine_.clearScene();
     activeName_ = name;
     activeIndex_ = indexOf(name);

@@ -25,32 +25,39 @@ bool Template::isPlainName(const std::string& name) {
 }
 
 Template Template::load(const std::string& name) {
+    std::string problem;
+    Template t = load(name, problem);
+    if (!t) Log::error(problem);
+    return t;
+}
+
+Template Template::load(const std::string& name, std::string& problem) {
     const std::string dir = Engine::exists() ? Engine::current().config().assetsDir : std::string(".");
     auto& c = cache();
     const std::string key = dir + "\n" + name;
-    if (auto it = c.find(key); it != c.end()) return Template(it->second);
+    if (auto it = c.find(key); it != c.end()) {
+        if (!it->second->valid) problem = it->second->problem;
+        return Template(it->second);
+    }
     auto data = std::make_shared<TemplateData>();
     data->name = name;
     c[key] = data;
-    if (!isPlainName(name)) {
-        Log::error("template name \"" + name + "\" is not a plain name");
+    auto refuse = [&](std::string why) {
+        data->valid = false;
+        data->problem = std::move(why);
+        problem = data->problem;
         return Template(data);
-    }
+    };
+    if (!isPlainName(name)) return refuse("template name \"" + name + "\" is not a plain name");
     data->file = dir + "/templates/" + name + ".json";
-    std::string problem;
+    std::string readProblem;
     Json j;
-    if (!readJsonFile(data->file, j, problem)) {
-        Log::error("template " + name + ": " + problem);
-        return Template(data);
-    }
+    if (!readJsonFile(data->file, j, readProblem)) return refuse("template " + name + ": " + readProblem);
     data->root = std::move(j);
     // Valid while it is being checked, so a template that refers to itself does not recurse forever.
     data->valid = true;
     SceneBuilder check(data->file, dir);
-    if (!check.buildOne(data->root)) {
-        data->valid = false;
-        Log::error(check.error());
-    }
+    if (!check.buildOne(data->root)) return refuse(check.error());
     return Template(data);
 }
 
@@ -98,9 +105,10 @@ bool FieldCodec<Template>::decode(const Json& j, Template& out, DecodeContext&, 
         problem = "expected {\"template\": \"Name\"} or null";
         return false;
     }
-    Template t = Template::load(j["template"].get<std::string>());
+    std::string why;
+    Template t = Template::load(j["template"].get<std::string>(), why);
     if (!t) {
-        problem = "template \"" + j["template"].get<std::string>() + "\" is missing or broken";
+        problem = "template \"" + j["template"].get<std::string>() + "\" is missing or broken (" + why + ")";
         return false;
     }
     out = t;

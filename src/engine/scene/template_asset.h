@@ -17,14 +17,18 @@ struct TemplateData {
     std::string file;
     Json root;       // the root object's description
     bool valid = false;
+    std::string problem;  // why it is not valid (names the file, object path and field)
 };
 
 class Template {
 public:
     Template() = default;
     explicit Template(std::shared_ptr<const TemplateData> data) : data_(std::move(data)) {}
-    // The template of that name (cached); empty when it is missing or broken.
+    // The template of that name (cached); empty, with an error line, when it is missing or broken.
     static Template load(const std::string& name);
+    // The same, but a fault is handed to the caller in problem instead of the log (the scene loader
+    // folds it into its own single message).
+    static Template load(const std::string& name, std::string& problem);
     static void clearCache();
 
     bool empty() const { return !data_ || !data_->valid; }

@@ -1,5 +1,101 @@
-// Placeholder until the interface layer lands.
 #include "engine/ui/pointer_dispatch.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scene_walk.h"
+
 namespace engine {
-void dispatchPointer(Engine&) {}
+namespace {
+
+Ref<Button>& pressedButton() {
+    static Ref<Button> pressed;
+    return pressed;
+}
+
+Vec2 toDownPixels(Engine& engine, Vec2 pixelsYUp) {
+    return {pixelsYUp.x, engine.renderer().outputSize().y - pixelsYUp.y};
+}
+
+}  // namespace
+
+GameObject* topButtonAt(Engine& engine, Vec2 pixelsYUp) {
+    const Vec2 pixels = toDownPixels(engine, pixelsYUp);
+    GameObject* top = nullptr;
+    // Whether each button may take taps (its canvas groups), kept by object for the bubbling below.
+    std::vector<std::pair<GameObject*, bool>> buttons;
+    walkScene(engine, WalkPurpose::HitTest, [&](const DrawnNode& node) {
+        Button* button = node.object->getComponent<Button>();
+        const bool isButton = button && button->enabled();
+        if (isButton) buttons.emplace_back(node.object, node.interactable && node.blocksRaycasts);
+        if (!node.blocksRaycasts) return;
+        bool target = isButton;
+        if (!target)
+            for (Image* image : node.object->getComponents<Image>())
+                if (image->enabled() && image->raycastTarget) target = true;
+        if (target && node.contains(node.view.toWorld(pixels))) top = node.object;
+    });
+    // A tap on a button's picture or label belongs to the button.
+    for (GameObject* o = top; o; o = o->parent()) {
+        Button* button = o->getComponent<Button>();
+        if (!button || !button->enabled()) continue;
+        bool allowed = false;
+        for (const auto& [object, ok] : buttons)
+            if (object == o) allowed = ok;
+        return allowed && button->interactable ? o : nullptr;
+    }
+    return nullptr;
+}
+
+Vec2 buttonCenterPixels(GameObject& object) {
+    Engine& engine = Engine::current();
+    Vec2 center{-1, -1};
+    walkScene(engine, WalkPurpose::HitTest, [&](const DrawnNode& node) {
+        if (node.object == &object) {
+            const Vec2 p = node.view.toPixels(node.position);
+            center = {p.x, engine.renderer().outputSize().y - p.y};
+        }
+    });
+    return center;
+}
+
+void injectTap(Engine& engine, Vec2 pixelsYUp) {
+    const Vec2 pixels = toDownPixels(engine, pixelsYUp);
+    PlatformEvent down;
+    down.kind = PlatformEvent::Kind::PointerDown;
+    down.position = pixels;
+    PlatformEvent up = down;
+    up.kind = PlatformEvent::Kind::PointerUp;
+    engine.input().inject(down);
+    engine.input().inject(up);
+}
+
+void dispatchPointer(Engine& engine) {
+    Input& input = engine.input();
+    Ref<Button>& pressed = pressedButton();
+    if (input.pressedThisFrame()) {
+        if (Button* old = pressed.get()) old->setPressed(false);
+        pressed.reset();
+        if (GameObject* hit = topButtonAt(engine, input.position())) {
+            Button* button = hit->getComponent<Button>();
+            button->setPressed(true);
+            pressed = button;
+        }
+    }
+    if (input.releasedThisFrame()) {
+        Button* button = pressed.get();
+        pressed.reset();
+        if (!button) return;
+        button->setPressed(false);
+        GameObject* hit = topButtonAt(engine, input.position());
+        if (hit == &button->gameObject()) button->click();
+    } else if (!input.held()) {
+        // The release never came (focus lost): forget the press.
+        if (Button* button = pressed.get()) button->setPressed(false);
+        pressed.reset();
+    }
+}
+
 }  // namespace engine

@@ -1,8 +1,29 @@
-// Turns this frame's pointer state into button taps: a press picks the top-most active, interactable
-// button under the pointer; the release over that same button clicks it.
+// Turns this frame's pointer state into button taps: a press picks the top-most button under the
+// pointer; the release over that same button clicks it. Hits are computed from the transforms as they
+// are at dispatch time, through the mapping each subtree is drawn with. The top-most tap target wins:
+// a button, or an Image with raycastTarget (a panel's backdrop) that swallows the tap unless it sits
+// inside a button. Canvas groups with interactable or blocksRaycasts off take their buttons out.
+// Remembers only a handle to the pressed button, so a destroyed button is simply forgotten.
 #pragma once
+#include "engine/core/math.h"
 
 namespace engine {
+
 class Engine;
+class GameObject;
+class Button;
+
 void dispatchPointer(Engine& engine);
+
+// The button a tap at these pixels (y up, as Input reports them) would reach, or null: the top-most tap
+// target under the point, resolved to the nearest Button on it or above it, which must be enabled,
+// interactable and not switched off by a canvas group.
+GameObject* topButtonAt(Engine& engine, Vec2 pixelsYUp);
+
+// Centre of the object's rect as drawn, in pixels y up (what topButtonAt and Input use).
+Vec2 buttonCenterPixels(GameObject& object);
+
+// Queues a press and a release at these pixels (y up) for the next frame (driver, tests).
+void injectTap(Engine& engine, Vec2 pixelsYUp);
+
 }  // namespace engine

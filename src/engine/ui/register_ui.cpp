@@ -1,5 +1,22 @@
 #include "engine/engine_components.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/text.h"
 
 namespace engine {
-void registerUiComponents() {}
+void registerUiComponents() {
+    Registry::add<Canvas>("Canvas");
+    Registry::add<CanvasGroup>("CanvasGroup");
+    Registry::add<Camera>("Camera");
+    Registry::add<Image>("Image");
+    Registry::add<Text>("Text");
+    Registry::add<Button>("Button");
+    Registry::add<GridLayout>("GridLayout");
+    Registry::add<SpriteRenderer>("SpriteRenderer");
+}
 }  // namespace engine

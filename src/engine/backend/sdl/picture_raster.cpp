@@ -13,6 +13,15 @@ float boxDistance(float px, float py, float hx, float hy, float radius) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
+uint32_t blendOver(uint32_t dst, float r, float g, float b, float a) {
+    float da = (dst >> 24) / 255.0f;
+    float dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+    auto mix = [a](float s, float d) { return static_cast<uint32_t>(std::lround(s * a + d * (1 - a))); };
+    uint32_t oa = static_cast<uint32_t>(std::lround((a + da * (1 - a)) * 255));
+    return (oa << 24) | (mix(r, dr) << 16) | (mix(g, dg) << 8) | mix(b, db);
+}
+
+float overlap(float lo, float hi, int cell) { return std::clamp(std::min(hi, cell + 1.0f) - std::max(lo, float(cell)), 0.0f, 1.0f); }
 float smoothstep(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -175,11 +184,35 @@ void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std
         for (int x = x0; x <= x1; ++x) {
             float a = alpha * cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
             if (a <= 0) continue;
-            uint32_t d = row[x];
-            float da = (d >> 24) / 255.0f, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-            auto mixc = [a](float s, float dst) { return static_cast<uint32_t>(std::lround(s * a + dst * (1 - a))); };
-            uint32_t oa = static_cast<uint32_t>(std::lround((a + da * (1 - a)) * 255));
-            row[x] = (oa << 24) | (mixc(cr, dr) << 16) | (mixc(cg, dg) << 8) | mixc(cb, db);
+            row[x] = blendOver(row[x], cr, cg, cb, a);
+        }
+    }
+}
+
+void blendGradient(uint32_t* pixels, int width, int height, int pitch, float x0, float y0, float x1, float y1, Color top,
+                   Color bottom) {
+    if (!pixels || !(x1 > x0) || !(y1 > y0)) return;
+    int ix0 = std::max(0, static_cast<int>(std::floor(x0))), ix1 = std::min(width - 1, static_cast<int>(std::ceil(x1)) - 1);
+    int iy0 = std::max(0, static_cast<int>(std::floor(y0))), iy1 = std::min(height - 1, static_cast<int>(std::ceil(y1)) - 1);
+    for (int y = iy0; y <= iy1; ++y) {
+        float t = std::clamp((y + 0.5f - y0) / (y1 - y0), 0.0f, 1.0f);
+        Color c = Color::lerp(top, bottom, t);
+        float rowCover = overlap(y0, y1, y);
+        float r = clamp01(c.r) * 255, g = clamp01(c.g) * 255, b = clamp01(c.b) * 255;
+        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+        uint32_t solid = (255u << 24) | (static_cast<uint32_t>(std::lround(r)) << 16) |
+                         (static_cast<uint32_t>(std::lround(g)) << 8) | static_cast<uint32_t>(std::lround(b));
+        float rowAlpha = clamp01(c.a) * rowCover;
+        for (int x = ix0; x <= ix1; ++x) {
+            float a = rowAlpha * overlap(x0, x1, x);
+            if (a >= 1) {
+                // Opaque run up to the last fully covered pixel.
+                int end = std::min(ix1, static_cast<int>(std::floor(x1)) - 1);
+                std::fill(row + x, row + std::max(x, end) + 1, solid);
+                x = std::max(x, end);
+            } else if (a > 0) {
+                row[x] = blendOver(row[x], r, g, b, a);
+            }
         }
     }
 }

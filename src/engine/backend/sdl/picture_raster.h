@@ -40,6 +40,11 @@ void bleedColour(Pixels& pixels);
 void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float lineWidth,
                    Color color);
 
+// Blends an axis-aligned rectangle whose colour runs from `top` to `bottom` into ARGB pixels (partly
+// covered edge pixels get partial alpha).
+void blendGradient(uint32_t* pixels, int width, int height, int pitch, float x0, float y0, float x1, float y1, Color top,
+                   Color bottom);
+
 // The smallest step size >= pixels; steps grow by about 12 % so a scaling animation rasterises rarely.
 int quantiseSize(float pixels);
 // A width:height ratio (<= 1) rounded to about 3 % steps.

@@ -416,8 +416,13 @@ bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
     return true;
 }
 
-bool SdlRenderer::shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out) {
-    float longer = std::max(drawSize.x, drawSize.y), shorter = std::min(drawSize.x, drawSize.y);
+bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& out) {
+    // Non-finite parameters would never match a cache key; treat them as zero.
+    PictureDesc desc = given;
+    for (float* v : {&desc.cornerRadius, &desc.thickness, &desc.softness})
+        if (!std::isfinite(*v)) *v = 0;
+    float longer = std::min(std::max(drawSize.x, drawSize.y), static_cast<float>(maxShapeEdge));
+    float shorter = std::min(std::min(drawSize.x, drawSize.y), longer);
     int big = std::min(raster::quantiseSize(longer), maxShapeEdge);
     int w = big, h = big;
     bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
@@ -430,7 +435,7 @@ bool SdlRenderer::shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& ou
     if (found == shapes_.end()) {
         SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad));
         if (!t) return false;
-        found = shapes_.emplace(key, ShapeEntry{t, shapePad, 0}).first;
+        found = shapes_.emplace(key, ShapeEntry{t, 0}).first;
     }
     found->second.lastUsed = frameNumber_;
     float tw = static_cast<float>(w + 2 * shapePad), th = static_cast<float>(h + 2 * shapePad);
@@ -479,6 +484,9 @@ void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
     if (picture.empty()) return;
     ++stats_.pictures;
     if (!(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.tint.a > 0)) return;
+    if (!std::isfinite(draw.center.x) || !std::isfinite(draw.center.y) || !std::isfinite(draw.size.x) ||
+        !std::isfinite(draw.size.y) || !std::isfinite(draw.rotationDeg))
+        return;
     if (draw.fill != FillMethod::None && !(draw.fillAmount > 0)) return;
     Source src;
     PictureDraw d = draw;
@@ -707,7 +715,13 @@ Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace
 void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Color color) {
     if (points.size() < 2) return;
     ++stats_.lines;
-    if (!(color.a > 0)) return;
+    if (!(color.a > 0) || !(width > 0) || !std::isfinite(width)) return;
+    for (Vec2 p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            Log::error("render: polyline with a non-finite point skipped");
+            return;
+        }
+    }
     if (ownedSurface_) {
         // Straight into the software target: its triangle rasteriser works in half pixels, which loses the
         // one-pixel fringe; earlier queued drawing is flushed first so the order stays right.
@@ -731,6 +745,13 @@ void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bott
     SDL_Color t = toSdl(top), b = toSdl(bottom);
     float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
     float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
+    if (ownedSurface_) {
+        // Row fills: the software triangle path interpolates colours per pixel and is slow on a full screen.
+        SDL_RenderFlush(renderer_);
+        raster::blendGradient(static_cast<uint32_t*>(ownedSurface_->pixels), ownedSurface_->w, ownedSurface_->h,
+                              ownedSurface_->pitch, x0, y0, x1, y1, top, bottom);
+        return;
+    }
     vertices_ = {SDL_Vertex{{x0, y0}, t, {0, 0}}, SDL_Vertex{{x1, y0}, t, {0, 0}}, SDL_Vertex{{x1, y1}, b, {0, 0}},
                  SDL_Vertex{{x0, y1}, b, {0, 0}}};
     indices_ = {0, 1, 2, 0, 2, 3};

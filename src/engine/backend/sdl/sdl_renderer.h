@@ -79,8 +79,7 @@ private:
     };
     struct ShapeEntry {
         SDL_Texture* texture = nullptr;
-        int pad = 0;
-        long long lastUsed = 0;
+        long long lastUsed = 0;  // frame number, for trimming
     };
     struct TextEntry {
         std::string key;

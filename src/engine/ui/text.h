@@ -1,0 +1,34 @@
+// Text: one string drawn in the object's rect (aligned horizontally, centred vertically) at a font
+// size in reference units. Missing fonts are the renderer's to report; empty text draws nothing.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/field_codec.h"
+
+ENGINE_ENUM_NAMES(engine::TextAlign, "Left", "Center", "Right");
+
+namespace engine {
+
+class Text : public Component {
+public:
+    std::string text;
+    Color color = Color::white();
+    float fontSize = 32;  // reference units (canvas / world)
+    bool bold = false;
+    TextAlign alignment = TextAlign::Center;
+
+    void draw(DrawContext& context) override;
+
+    template <class B> static void reflect(B& b) {
+        b.field("text", &Text::text)
+            .field("color", &Text::color)
+            .field("fontSize", &Text::fontSize)
+            .field("bold", &Text::bold)
+            .field("alignment", &Text::alignment);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Starts the real window under Xvfb on a fixture scene with images, emoji, text, a line, particles and
+// a button, writes a screenshot and checks that it shows a picture rather than a blank frame.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string shot = testing::TempDir() + "/pairo_smoke.png";
+    std::remove(shot.c_str());
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(PAIRO_BINARY) +
+                            " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs :memory: --size 1280x720" +
+                            " --screenshot " + shot + " --after 1.5 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GE(s->w, 640);
+    // Count distinct colours on a coarse grid: a blank or single-colour frame has one or two.
+    std::set<uint32_t> colours;
+    bool sawWarm = false;  // the ivory tiles and the yellow button
+    for (int y = 0; y < s->h; y += 4)
+        for (int x = 0; x < s->w; x += 4) {
+            const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+            if (p[0] > 230 && p[1] > 190 && p[2] < 240 && p[0] > p[2] + 10) sawWarm = true;
+        }
+    SDL_FreeSurface(s);
+    EXPECT_GT(colours.size(), 50u) << "the screenshot looks blank";
+    EXPECT_TRUE(sawWarm) << "no tile or button colour in the screenshot";
+}
+
+}  // namespace

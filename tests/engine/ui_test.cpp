@@ -1,0 +1,644 @@
+// Interface layer: grid layout, taps through the pointer, camera mapping, the drawing walk, and the
+// scene-file forms of pictures and tile sets.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/engine_components.h"
+#include "engine/input/input.h"
+#include "engine/render/draw_pass.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/asset_codecs.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/services/services.h"
+#include "engine/ui/button.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_dispatch.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+const std::string fixtures = std::string(PAIRO_TEST_FIXTURES) + "/ui";
+
+// Counts the calls its bound operations get.
+class TapCounter : public Component {
+public:
+    int taps = 0;
+    int added = 0;
+    void tap() { ++taps; }
+    void add(int amount) { added += amount; }
+    template <class B> static void reflect(B& b) {
+        b.operation("Tap", &TapCounter::tap).operation("Add", &TapCounter::add);
+    }
+};
+
+// Records what the drawing pass hands it.
+class DrawProbe : public Component {
+public:
+    int draws = 0;
+    Vec2 position, scale;
+    float rotationDeg = 0, alpha = 0, pixelsPerUnit = 0;
+    void draw(DrawContext& c) override {
+        ++draws;
+        position = c.position;
+        scale = c.scale;
+        rotationDeg = c.rotationDeg;
+        alpha = c.alpha;
+        pixelsPerUnit = c.view.pixelsPerUnit;
+    }
+};
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : engine(config()) {
+        Log::setEcho(false);
+        Log::clear();
+        registerEngineComponents();
+        Registry::add<TapCounter>("UiTestTapCounter");
+        canvas = GameObject::create("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    ~UiTest() override { Log::setEcho(true); }
+    static EngineConfig config() {
+        EngineConfig c;
+        c.assetsDir = fixtures;
+        return c;
+    }
+
+    // A button at a canvas position whose click calls Tap on target's counter.
+    Button* makeButton(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, GameObject* target) {
+        GameObject* o = GameObject::create(name, parent);
+        o->setLocalPosition({at.x, at.y, 0});
+        o->setSize(size);
+        Button* b = o->addComponent<Button>();
+        b->addBinding(target, "Tap");
+        return b;
+    }
+    GameObject* makeTarget(const std::string& name) {
+        GameObject* o = GameObject::create(name);
+        o->addComponent<TapCounter>();
+        return o;
+    }
+    static int taps(GameObject* target) { return target->getComponent<TapCounter>()->taps; }
+
+    // Canvas units -> pointer pixels (y up) on the engine's output.
+    Vec2 canvasPixels(Vec2 p) {
+        const Vec2 out = engine.renderer().outputSize();
+        const Vec2 down = canvasMapping(out).toPixels(p);
+        return {down.x, out.y - down.y};
+    }
+    void pointer(PlatformEvent::Kind kind, Vec2 pixelsYUp) {
+        PlatformEvent e;
+        e.kind = kind;
+        e.position = {pixelsYUp.x, engine.renderer().outputSize().y - pixelsYUp.y};
+        engine.input().inject(e);
+        engine.step(1.0 / 30);
+    }
+    // Press in one frame, release in the next.
+    void tap(Vec2 pressAt, Vec2 releaseAt) {
+        pointer(PlatformEvent::Kind::PointerDown, pressAt);
+        pointer(PlatformEvent::Kind::PointerUp, releaseAt);
+    }
+    void tapCanvas(Vec2 at) { tap(canvasPixels(at), canvasPixels(at)); }
+
+    Engine engine;
+    GameObject* canvas = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Grid layout
+
+class GridLayoutTest : public UiTest {
+protected:
+    GridLayout* makeGrid(int children) {
+        GameObject* board = GameObject::create("Board", canvas);
+        board->setLocalPosition({200, -50, 0});
+        board->setSize({1000, 800});
+        GridLayout* grid = board->addComponent<GridLayout>();
+        grid->cellSize = {100, 80};
+        grid->spacing = {10, 20};
+        grid->constraintCount = 3;
+        for (int k = 0; k < children; ++k) {
+            GameObject* c = GameObject::create("Tile " + std::to_string(k), board);
+            c->setLocalPosition({-999, -999, 7});
+        }
+        return grid;
+    }
+    static Vec3 at(GridLayout* grid, size_t k) { return grid->gameObject().child(k)->localPosition(); }
+};
+
+// Three columns of 100 x 80 cells, spacing 10 x 20: the 320 x 280 block of 7 cells is centred on the
+// board, so cell centres are x = -110 + 110 * column, y = 100 - 100 * row.
+TEST_F(GridLayoutTest, PlacesChildKAtRowKDivColumnsColumnKModColumnsFromTopLeft) {
+    GridLayout* grid = makeGrid(7);
+    engine.step(1.0 / 30);
+    const struct {
+        size_t k;
+        float x, y;
+    } cells[] = {{0, -110, 100}, {1, 0, 100}, {2, 110, 100}, {3, -110, 0},
+                 {4, 0, 0},      {5, 110, 0}, {6, -110, -100}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(at(grid, c.k), Vec3(c.x, c.y, 7)) << "child " << c.k;  // z is kept
+        EXPECT_EQ(grid->gameObject().child(c.k)->size(), Vec2(100, 80)) << "child " << c.k;
+    }
+    // In world units the block sits on the board's own position.
+    EXPECT_EQ(grid->gameObject().child(4)->worldPosition(), Vec3(200, -50, 7));
+}
+
+TEST_F(GridLayoutTest, SkipsInactiveChildren) {
+    GridLayout* grid = makeGrid(5);
+    grid->gameObject().child(1)->setActive(false);
+    const Vec3 parked = at(grid, 1);
+    ASSERT_TRUE(grid->layoutNow());
+    // Four active cells: 3 + 1, two rows (block height 180).
+    EXPECT_EQ(at(grid, 0), Vec3(-110, 50, 7));
+    EXPECT_EQ(at(grid, 2), Vec3(0, 50, 7));
+    EXPECT_EQ(at(grid, 3), Vec3(110, 50, 7));
+    EXPECT_EQ(at(grid, 4), Vec3(-110, -50, 7));
+    EXPECT_EQ(at(grid, 1), parked);
+}
+
+TEST_F(GridLayoutTest, SwitchedOffLeavesPositionsAlone) {
+    GridLayout* grid = makeGrid(4);
+    engine.step(1.0 / 30);
+    grid->setEnabled(false);
+    GameObject* moved = grid->gameObject().child(0);
+    moved->setLocalPosition({5, 6, 0});
+    GameObject::create("Late", &grid->gameObject())->setLocalPosition({1, 2, 0});
+    EXPECT_FALSE(grid->layoutNow());
+    for (int i = 0; i < 3; ++i) engine.step(1.0 / 30);
+    EXPECT_EQ(moved->localPosition(), Vec3(5, 6, 0));
+    EXPECT_EQ(grid->gameObject().find("Late")->localPosition(), Vec3(1, 2, 0));
+}
+
+TEST_F(GridLayoutTest, NewChildrenArePlacedBeforeTheFrameIsDrawn) {
+    GridLayout* grid = makeGrid(0);
+    engine.step(1.0 / 30);
+    GameObject* first = GameObject::create("First", &grid->gameObject());
+    ASSERT_TRUE(grid->layoutNow());
+    EXPECT_EQ(first->localPosition(), Vec3(0, 0, 0));  // one cell, centred
+    // Children added after the updates (by a task, say) are placed by the before-draw hook.
+    for (int k = 0; k < 2; ++k) GameObject::create("More", &grid->gameObject());
+    engine.draw();
+    EXPECT_EQ(first->localPosition(), Vec3(-110, 0, 0));
+    EXPECT_EQ(grid->gameObject().child(2)->localPosition(), Vec3(110, 0, 0));
+}
+
+TEST_F(GridLayoutTest, StartCornerAxisAndAlignment) {
+    GridLayout* grid = makeGrid(4);  // 3 columns, 2 rows: block 320 x 180 on a 1000 x 800 board
+    const struct {
+        GridCorner corner;
+        GridAxis axis;
+        GridAlignment align;
+        Vec2 first, second;
+    } cases[] = {
+        {GridCorner::TopLeft, GridAxis::Horizontal, GridAlignment::UpperLeft, {-450, 360}, {-340, 360}},
+        {GridCorner::TopRight, GridAxis::Horizontal, GridAlignment::MiddleCenter, {110, 50}, {0, 50}},
+        {GridCorner::BottomLeft, GridAxis::Horizontal, GridAlignment::LowerRight, {230, -360}, {340, -360}},
+        {GridCorner::TopLeft, GridAxis::Vertical, GridAlignment::MiddleCenter, {-110, 50}, {-110, -50}},
+    };
+    for (const auto& c : cases) {
+        grid->startCorner = c.corner;
+        grid->startAxis = c.axis;
+        grid->childAlignment = c.align;
+        grid->layoutNow();
+        EXPECT_EQ(at(grid, 0), Vec3(c.first, 7)) << enumName(c.corner) << " " << enumName(c.align);
+        EXPECT_EQ(at(grid, 1), Vec3(c.second, 7)) << enumName(c.corner) << " " << enumName(c.align);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Taps
+
+TEST_F(UiTest, TapOnOverlappingButtonsReachesOnlyTheTopOne) {
+    GameObject* below = makeTarget("Below");
+    GameObject* above = makeTarget("Above");
+    GameObject* child = makeTarget("Child");
+    makeButton("Lower", canvas, {0, 0}, {300, 300}, below);
+    Button* upper = makeButton("Upper", canvas, {50, 0}, {300, 300}, above);
+    // A button nested in the upper one is drawn over it.
+    makeButton("Nested", &upper->gameObject(), {0, 100}, {100, 50}, child);
+
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(below), 0);
+    EXPECT_EQ(taps(above), 1);
+    tapCanvas({-120, 0});  // only the lower one is there
+    EXPECT_EQ(taps(below), 1);
+    tapCanvas({50, 100});
+    EXPECT_EQ(taps(child), 1);
+    EXPECT_EQ(taps(above), 1);
+    tapCanvas({700, 0});  // nothing there
+    EXPECT_EQ(taps(below) + taps(above) + taps(child), 3);
+}
+
+TEST_F(UiTest, DisabledTargetScriptStillGetsTheCall) {
+    GameObject* target = makeTarget("Target");
+    target->getComponent<TapCounter>()->setEnabled(false);
+    makeButton("B", canvas, {0, 0}, {200, 200}, target);
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 1);
+}
+
+TEST_F(UiTest, CanvasGroupFlagsDecideWhoGetsTheTap) {
+    const struct {
+        bool interactable, blocksRaycasts;
+        int grouped, below;
+    } cases[] = {{true, true, 1, 0}, {false, true, 0, 0}, {true, false, 0, 1}, {false, false, 0, 1}};
+    for (const auto& c : cases) {
+        GameObject* belowTarget = makeTarget("BelowTarget");
+        GameObject* groupedTarget = makeTarget("GroupedTarget");
+        GameObject* row = GameObject::create("Row", canvas);
+        makeButton("Below", row, {0, 0}, {200, 200}, belowTarget);
+        GameObject* panel = GameObject::create("Panel", row);
+        CanvasGroup* group = panel->addComponent<CanvasGroup>();
+        group->interactable = c.interactable;
+        group->blocksRaycasts = c.blocksRaycasts;
+        makeButton("Grouped", panel, {0, 0}, {200, 200}, groupedTarget);
+        tapCanvas({0, 0});
+        EXPECT_EQ(taps(groupedTarget), c.grouped) << c.interactable << c.blocksRaycasts;
+        EXPECT_EQ(taps(belowTarget), c.below) << c.interactable << c.blocksRaycasts;
+        for (GameObject* o : {row, belowTarget, groupedTarget}) GameObject::destroy(o);
+        engine.step(1.0 / 30);
+    }
+}
+
+TEST_F(UiTest, PressOnOneButtonAndReleaseOnAnotherClicksNeither) {
+    GameObject* a = makeTarget("A");
+    GameObject* b = makeTarget("B");
+    Button* left = makeButton("Left", canvas, {-300, 0}, {200, 200}, a);
+    DrawProbe* probe = left->gameObject().addComponent<DrawProbe>();
+    makeButton("Right", canvas, {300, 0}, {200, 200}, b);
+    pointer(PlatformEvent::Kind::PointerDown, canvasPixels({-300, 0}));
+    EXPECT_TRUE(left->pressed());
+    EXPECT_EQ(probe->scale, Vec2(0.95f, 0.95f));  // press feedback while held
+    pointer(PlatformEvent::Kind::PointerUp, canvasPixels({300, 0}));
+    EXPECT_FALSE(left->pressed());
+    EXPECT_EQ(probe->scale, Vec2(1, 1));
+    EXPECT_EQ(taps(a) + taps(b), 0);
+    // A tap within one frame (press and release together) still clicks.
+    injectTap(engine, canvasPixels({300, 0}));
+    engine.step(1.0 / 30);
+    EXPECT_EQ(taps(b), 1);
+}
+
+TEST_F(UiTest, ImagesSwallowTapsUnlessTheyBelongToAButton) {
+    GameObject* target = makeTarget("Target");
+    Button* button = makeButton("B", canvas, {0, 0}, {300, 300}, target);
+    // The button's own picture is a child: a tap on it is the button's.
+    GameObject* icon = GameObject::create("Icon", &button->gameObject());
+    icon->addComponent<Image>();
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 1);
+    // A backdrop drawn over it blocks the tap ...
+    GameObject* backdrop = GameObject::create("Backdrop", canvas);
+    backdrop->setSize({1920, 1080});
+    Image* dim = backdrop->addComponent<Image>();
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 1);
+    // ... unless it is no tap target.
+    dim->raycastTarget = false;
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 2);
+    // A button that takes no taps is not clicked.
+    button->interactable = false;
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 2);
+    EXPECT_EQ(topButtonAt(engine, canvasPixels({0, 0})), nullptr);
+}
+
+TEST_F(UiTest, HitsFollowTheDrawnTransformThroughTheCamera) {
+    GameObject* cameraObject = GameObject::create("Camera");
+    cameraObject->setLocalPosition({400, 0, 0});
+    cameraObject->addComponent<Camera>()->orthographicSize = 270;  // two pixels per unit
+    GameObject* target = makeTarget("Target");
+    GameObject* holder = GameObject::create("Holder");  // world space, not on the canvas
+    holder->setLocalPosition({300, 0, 0});
+    holder->setLocalScale({2, 2, 1});
+    Button* button = makeButton("B", holder, {50, 0}, {40, 40}, target);  // world centre (400, 0)
+    EXPECT_EQ(buttonCenterPixels(button->gameObject()), Vec2(960, 540));
+    // Slid by an animation offset of 100 parent units: drawn (and tapped) 200 units further right.
+    button->gameObject().visual().offset = {100, 0};
+    const Vec2 center = buttonCenterPixels(button->gameObject());
+    EXPECT_EQ(center, Vec2(960 + 400, 540));
+    EXPECT_EQ(topButtonAt(engine, {960, 540}), nullptr);
+    EXPECT_EQ(topButtonAt(engine, center + Vec2(75, -75)), &button->gameObject());  // half size 80 px
+    EXPECT_EQ(topButtonAt(engine, center + Vec2(85, 0)), nullptr);
+    tap(center, center);
+    EXPECT_EQ(taps(target), 1);
+}
+
+TEST_F(UiTest, ClickWithAVanishedTargetOrMissingOperationLogsAnError) {
+    GameObject* target = makeTarget("Target");
+    Button* button = makeButton("B", canvas, {0, 0}, {200, 200}, target);
+    button->addBinding(target, "Add", Json::array({5}));
+    button->addBinding(target, "NoSuchOperation");
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(target), 1);
+    EXPECT_EQ(target->getComponent<TapCounter>()->added, 5);
+    EXPECT_TRUE(Log::contains("no script on \"Target\" has an operation \"NoSuchOperation\""));
+    GameObject::destroy(target);
+    engine.step(1.0 / 30);
+    Log::clear();
+    tapCanvas({0, 0});
+    EXPECT_TRUE(Log::contains("button \"Canvas/B\": target \"Target\" of Tap is gone"));
+}
+
+TEST_F(UiTest, BindingsResolveWhenTheSceneLoads) {
+    const Json good = Json::parse(R"([
+        {"name": "Screen", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Hud", "components": [{"type": "UiTestTapCounter", "enabled": false}]},
+            {"name": "Hint", "size": [120, 120], "components": [{"type": "Button", "onClick": [
+                {"target": "Screen/Hud", "call": "Tap"}, {"target": "Screen/Hud", "call": "Add", "args": [2]}]}]}]}])");
+    SceneBuilder builder("good.json", fixtures);
+    auto roots = builder.buildList(good);
+    ASSERT_EQ(builder.error(), "");
+    SceneBuilder::goLive(std::move(roots), nullptr);
+    GameObject* hint = engine.sceneRoot().find("Screen/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(FieldCodec<ButtonBinding>::encode(hint->getComponent<Button>()->onClick[1]),
+              Json::parse(R"({"target": "Screen/Hud", "call": "Add", "args": [2]})"));
+    injectTap(engine, buttonCenterPixels(*hint));
+    engine.step(1.0 / 30);
+    TapCounter* hud = engine.sceneRoot().find("Screen/Hud")->getComponent<TapCounter>();
+    EXPECT_EQ(hud->taps, 1);
+    EXPECT_EQ(hud->added, 2);
+
+    const struct {
+        const char* binding;
+        const char* problem;
+    } bad[] = {
+        {R"({"target": "Canvas/Nope", "call": "Tap"})", "no object at \"Canvas/Nope\""},
+        {R"({"target": "Canvas/Hud", "call": "Tapp"})", "has an operation \"Tapp\" taking 0"},
+        {R"({"target": "Canvas/Hud", "call": "Add"})", "has an operation \"Add\" taking 0"},
+        {R"({"target": "Canvas/Hud", "call": "Tap", "arg": []})", "unknown key \"arg\""},
+        {R"({"call": "Tap"})", "expected {\"target\""},
+    };
+    for (const auto& c : bad) {
+        Json scene = Json::parse(R"([{"name": "Canvas", "children": [
+            {"name": "Hud", "components": [{"type": "UiTestTapCounter"}]},
+            {"name": "B", "components": [{"type": "Button"}]}]}])");
+        scene[0]["children"][1]["components"][0]["onClick"] = Json::array({Json::parse(c.binding)});
+        SceneBuilder b("bad.json", fixtures);
+        EXPECT_TRUE(b.buildList(scene).empty()) << c.binding;
+        EXPECT_NE(b.error().find("Button.onClick"), std::string::npos) << b.error();
+        EXPECT_NE(b.error().find(c.problem), std::string::npos) << b.error();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Camera
+
+TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
+    const struct {
+        Vec2 output, cameraAt;
+        float size;
+    } cases[] = {{{1920, 1080}, {0, 0}, 540}, {{1280, 720}, {250, -100}, 270}, {{1000, 1000}, {-30, 40}, 600}};
+    for (const auto& c : cases) {
+        engine.setRenderer(makeHeadlessRenderer(c.output));
+        GameObject* o = GameObject::create("Cam");
+        o->setLocalPosition({c.cameraAt.x, c.cameraAt.y, -10});
+        Camera* camera = o->addComponent<Camera>();
+        camera->orthographicSize = c.size;
+        // The view centre is the camera's position, at the output's centre.
+        EXPECT_EQ(camera->worldToScreen(c.cameraAt), c.output / 2);
+        for (Vec2 world : {Vec2{0, 0}, Vec2{123.5f, -77}, Vec2{-900, 500}}) {
+            const Vec2 back = camera->screenToWorld(camera->worldToScreen(world));
+            EXPECT_NEAR(back.x, world.x, 1e-3) << c.output.x;
+            EXPECT_NEAR(back.y, world.y, 1e-3) << c.output.x;
+        }
+        // Up in the world is up on the screen (pixels y up), and the view is 2 x size units tall.
+        const float ppu = std::min(c.output.x / (c.size * 2 * 16 / 9), c.output.y / (c.size * 2));
+        EXPECT_NEAR(camera->worldToScreen(c.cameraAt + Vec2(0, 10)).y - c.output.y / 2, 10 * ppu, 1e-3);
+        GameObject::destroy(o);
+        engine.step(1.0 / 30);
+    }
+}
+
+TEST_F(UiTest, MainCameraAndDefaultMapping) {
+    engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
+    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit).
+    EXPECT_EQ(Camera::main(), nullptr);
+    const Vec2 corner = Camera::worldToScreenPoint({960, 540});
+    EXPECT_NEAR(corner.x, 1000, 1e-3);
+    EXPECT_NEAR(corner.y, 500 + 540 * 1000.0f / 1920, 1e-3);
+    GameObject* plain = GameObject::create("Plain");
+    Camera* first = plain->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), first);
+    // The default camera maps exactly like the canvas.
+    const ViewMapping a = first->mapping({1000, 1000}), b = canvasMapping({1000, 1000});
+    EXPECT_EQ(a.focus, b.focus);
+    EXPECT_EQ(a.centerPixels, b.centerPixels);
+    EXPECT_FLOAT_EQ(a.pixelsPerUnit, b.pixelsPerUnit);
+    GameObject* tagged = GameObject::create("Tagged");
+    tagged->setTag("MainCamera");
+    Camera* main = tagged->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), main);
+    main->setEnabled(false);
+    EXPECT_EQ(Camera::main(), first);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing pass
+
+TEST_F(UiTest, DrawingCarriesTransformAlphaAndSkipsWhatIsOff) {
+    GameObject* world = GameObject::create("World");  // drawn through the camera
+    world->setLocalPosition({100, 0, 0});
+    world->setLocalRotation(90);
+    world->setLocalScale({2, 2, 1});
+    world->visual().alpha = 0.5f;
+    world->addComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* child = GameObject::create("Child", world);
+    child->setLocalPosition({10, 0, 0});
+    child->visual().offset = {0, 5};
+    child->visual().scale = {1.5f, 1.5f};
+    DrawProbe* probe = child->addComponent<DrawProbe>();
+    GameObject* cameraObject = GameObject::create("Camera");
+    cameraObject->addComponent<Camera>()->orthographicSize = 270;
+    engine.draw();
+    ASSERT_EQ(probe->draws, 1);
+    // Local (10, 5) scaled by 2 and turned a quarter: (-10, 20) from the parent.
+    EXPECT_NEAR(probe->position.x, 90, 1e-4);
+    EXPECT_NEAR(probe->position.y, 20, 1e-4);
+    EXPECT_EQ(probe->scale, Vec2(3, 3));
+    EXPECT_FLOAT_EQ(probe->rotationDeg, 90);
+    EXPECT_FLOAT_EQ(probe->alpha, 0.25f);
+    EXPECT_FLOAT_EQ(probe->pixelsPerUnit, 2);
+    // Moved onto the canvas it is drawn with the canvas mapping.
+    world->setParent(canvas, false);
+    engine.draw();
+    EXPECT_FLOAT_EQ(probe->pixelsPerUnit, 1);
+
+    const struct {
+        const char* what;
+        std::function<void()> off, on;
+    } cases[] = {
+        {"inactive parent", [&] { world->setActive(false); }, [&] { world->setActive(true); }},
+        {"disabled component", [&] { probe->setEnabled(false); }, [&] { probe->setEnabled(true); }},
+        {"transparent group", [&] { world->getComponent<CanvasGroup>()->alpha = 0; },
+         [&] { world->getComponent<CanvasGroup>()->alpha = 0.5f; }},
+        {"disabled canvas", [&] { canvas->getComponent<Canvas>()->setEnabled(false); },
+         [&] { canvas->getComponent<Canvas>()->setEnabled(true); }},
+    };
+    for (const auto& c : cases) {
+        const int before = probe->draws;
+        c.off();
+        engine.draw();
+        EXPECT_EQ(probe->draws, before) << c.what;
+        c.on();
+        engine.draw();
+        EXPECT_EQ(probe->draws, before + 1) << c.what;
+    }
+}
+
+TEST_F(UiTest, DrawsImagesTextsLetterboxAndNotice) {
+    GameObject* panel = GameObject::create("Panel", canvas);
+    panel->addComponent<Image>();  // no picture: a plain rectangle
+    GameObject* label = GameObject::create("Label", panel);
+    label->addComponent<Text>()->text = "Play";
+    GameObject::create("Blank", panel)->addComponent<Text>();  // empty text draws nothing
+    GameObject::create("Frame", panel)->addComponent<Image>()->picture = Picture::shape(ShapeKind::RoundRect);
+    engine.draw();
+    EXPECT_EQ(engine.renderer().stats().quads, 1);  // the plain rectangle; 16:9 output: no bars
+    EXPECT_EQ(engine.renderer().stats().pictures, 1);
+    EXPECT_EQ(engine.renderer().stats().texts, 1);
+
+    engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
+    engine.draw();
+    EXPECT_EQ(engine.renderer().stats().quads, 1 + 2);  // and bars above and below
+
+    // A shared text shows a notice pill (a rounded picture and its text) for a while.
+    ASSERT_TRUE(engine.services().shareText("Pairo", "I scored 1200"));
+    ASSERT_FALSE(engine.services().notice().empty());
+    engine.draw();
+    EXPECT_EQ(engine.renderer().stats().texts, 2);
+    EXPECT_EQ(engine.renderer().stats().pictures, 1 + 1);
+    while (Time::realtimeSinceStartup() < engine.services().noticeUntil()) engine.step(0.25);
+    engine.draw();
+    EXPECT_EQ(engine.renderer().stats().texts, 1);
+    EXPECT_EQ(engine.renderer().stats().pictures, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pictures and tile sets in scene files
+
+TEST_F(UiTest, PictureCodec) {
+    DecodeContext context;
+    context.assetsDir = fixtures;
+    const struct {
+        const char* json;
+        PictureKind kind;
+        const char* name;
+        std::vector<uint32_t> codepoints;
+    } good[] = {
+        {R"({"emoji": "1F436"})", PictureKind::Emoji, "1F436", {0x1F436}},
+        {R"({"emoji": "1F3F3-FE0F-200D-1F308"})", PictureKind::Emoji, "1F3F3-FE0F-200D-1F308",
+         {0x1F3F3, 0xFE0F, 0x200D, 0x1F308}},
+        {R"({"emoji": "1f44d 1F3FD", "name": "thumb"})", PictureKind::Emoji, "thumb", {0x1F44D, 0x1F3FD}},
+        {R"({"shape": "roundrect", "radius": 0.2, "name": "frame"})", PictureKind::Shape, "frame", {}},
+        {R"({"shape": "ring", "thickness": 0.05, "softness": 0.3})", PictureKind::Shape, "ring", {}},
+        {R"({"file": "pictures/dot.png"})", PictureKind::File, "dot", {}},
+        {"null", PictureKind::None, "", {}},
+    };
+    for (const auto& c : good) {
+        Picture p = Picture::emoji({0x41});
+        std::string problem;
+        ASSERT_TRUE(FieldCodec<Picture>::decode(Json::parse(c.json), p, context, problem)) << c.json << ": " << problem;
+        const PictureKind kind = p.desc() ? p.desc()->kind : PictureKind::None;
+        EXPECT_EQ(kind, c.kind) << c.json;
+        EXPECT_EQ(p.name(), c.name) << c.json;
+        if (c.kind == PictureKind::Emoji) {
+            EXPECT_EQ(p.desc()->codepoints, c.codepoints) << c.json;
+        }
+        // Encoding and decoding again gives the same picture.
+        Picture again;
+        ASSERT_TRUE(FieldCodec<Picture>::decode(FieldCodec<Picture>::encode(p), again, context, problem)) << problem;
+        EXPECT_TRUE(again == p) << c.json;
+        EXPECT_EQ(again.name(), p.name()) << c.json;
+    }
+    Picture shape;
+    std::string problem;
+    ASSERT_TRUE(FieldCodec<Picture>::decode(Json::parse(R"({"shape": "outline", "radius": 0.3, "thickness": 0.08})"),
+                                            shape, context, problem));
+    EXPECT_EQ(shape.desc()->shape, ShapeKind::RoundRectOutline);
+    EXPECT_FLOAT_EQ(shape.desc()->cornerRadius, 0.3f);
+    EXPECT_FLOAT_EQ(shape.desc()->thickness, 0.08f);
+
+    const struct {
+        const char* json;
+        const char* problem;
+    } bad[] = {
+        {R"("1F436")", "expected a picture"},
+        {R"({"emoji": "1F43G"})", "'G' is not a hex digit"},
+        {R"({"emoji": ""})", "no code points"},
+        {R"({"emoji": "110000"})", "110000 is not a character code point"},
+        {R"({"emoji": 128054})", "emoji: expected hex code points"},
+        {R"({"emoji": "1F436", "size": 3})", "unknown key \"size\""},
+        {R"({"shape": "star"})", "unknown shape \"star\""},
+        {R"({"shape": "roundrect", "radius": 0.8})", "more than half"},
+        {R"({"shape": "ring", "thickness": -1})", "outside 0..1"},
+        {R"({"shape": "circle", "softness": "soft"})", "softness: expected a number"},
+        {R"({"file": "../secret.png"})", "\"..\" may not leave the assets folder"},
+        {R"({"file": "pictures/../../x.png"})", "\"..\" may not leave the assets folder"},
+        {R"({"file": "/etc/passwd"})", "must be relative to the assets folder"},
+        {R"({"file": "pictures/missing.png"})", "no such file"},
+    };
+    for (const auto& c : bad) {
+        Picture kept = Picture::emoji({0x41});
+        std::string why;
+        EXPECT_FALSE(FieldCodec<Picture>::decode(Json::parse(c.json), kept, context, why)) << c.json;
+        EXPECT_NE(why.find(c.problem), std::string::npos) << c.json << " -> " << why;
+        EXPECT_EQ(kept.name(), "41") << c.json;  // left alone
+    }
+}
+
+TEST_F(UiTest, TileSetExpandsIntoEmojiPictures) {
+    DecodeContext context;
+    context.assetsDir = fixtures;
+    std::vector<Picture> pictures;
+    std::string problem;
+    ASSERT_TRUE(FieldCodec<std::vector<Picture>>::decode(Json::parse(R"({"tileset": "animals"})"), pictures, context,
+                                                         problem))
+        << problem;
+    ASSERT_EQ(pictures.size(), 4u);
+    const char* names[] = {"1F436", "1F431", "1F3F3-FE0F-200D-1F308", "1f98a"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(pictures[i].name(), names[i]);
+        EXPECT_EQ(pictures[i].desc()->kind, PictureKind::Emoji);
+    }
+    EXPECT_EQ(pictures[2].desc()->codepoints, (std::vector<uint32_t>{0x1F3F3, 0xFE0F, 0x200D, 0x1F308}));
+    EXPECT_EQ(pictures[3].desc()->codepoints, std::vector<uint32_t>{0x1F98A});
+    // A plain list still works.
+    ASSERT_TRUE(FieldCodec<std::vector<Picture>>::decode(Json::parse(R"([{"emoji": "1F431"}, null])"), pictures,
+                                                         context, problem));
+    EXPECT_EQ(pictures.size(), 2u);
+
+    const struct {
+        const char* json;
+        const char* problem;
+    } bad[] = {
+        {R"({"tileset": "nothere"})", "nothere.json: cannot be read"},
+        {R"({"tileset": "../tilesets/animals"})", "not a plain name"},
+        {R"({"tileset": "broken"})", "emoji 1: 'X' is not a hex digit"},
+        {R"({"tileset": 3})", "expected {\"tileset\": \"name\"}"},
+    };
+    for (const auto& c : bad) {
+        std::string why;
+        EXPECT_FALSE(FieldCodec<std::vector<Picture>>::decode(Json::parse(c.json), pictures, context, why)) << c.json;
+        EXPECT_NE(why.find(c.problem), std::string::npos) << c.json << " -> " << why;
+    }
+    EXPECT_EQ(pictures.size(), 2u);  // left alone
+}
+
+}  // namespace
+}  // namespace engine
