@@ -16,7 +16,10 @@ TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shot = testing::TempDir() + "/pairo_smoke.png";
     std::remove(shot.c_str());
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(PAIRO_BINARY) +
+    // System libraries behind the window (D-Bus, GL drivers) keep allocations until exit; our own code's
+    // leaks are checked by the headless tests.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                            std::string(PAIRO_BINARY) +
                             " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs :memory: --size 1280x720" +
                             " --screenshot " + shot + " --after 1.5 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -13,7 +13,8 @@ void Image::draw(DrawContext& context) {
     static const Picture solid = Picture::shape(ShapeKind::Rect, 0, 0, 0, "rect");
     // A plain upright rectangle is a solid quad: crisp edges, so backgrounds meet without seams.
     if (picture.empty() && fillMethod == FillMethod::None && std::fmod(context.rotationDeg, 360.0f) == 0) {
-        context.renderer.drawGradientRect(context.pixelCenter(), context.pixelSize(gameObject().size()), tint, tint);
+        const Color bottom = gradientBottom.a > 0 ? gradientBottom.withAlpha(gradientBottom.a * context.alpha) : tint;
+        context.renderer.drawGradientRect(context.pixelCenter(), context.pixelSize(gameObject().size()), tint, bottom);
         return;
     }
     PictureDraw d;

@@ -2,6 +2,7 @@
 // optionally cut by a horizontal or radial fill. Also a tap blocker: an Image with raycastTarget
 // stops taps from reaching buttons drawn below it. Owned by its object; draws nothing when faded out.
 #pragma once
+#include "engine/anim/tintable.h"
 #include "engine/core/component.h"
 #include "engine/render/picture.h"
 #include "engine/render/renderer.h"
@@ -11,7 +12,7 @@ ENGINE_ENUM_NAMES(engine::FillMethod, "None", "Horizontal", "Radial360");
 
 namespace engine {
 
-class Image : public Component {
+class Image : public Component, public Tintable {
 public:
     Picture picture;  // empty: a solid rectangle in `color`
     Color color = Color::white();
@@ -19,8 +20,12 @@ public:
     float fillAmount = 1;  // 0..1
     bool preserveAspect = false;
     bool raycastTarget = true;  // blocks taps to what lies below
+    // With no picture and a visible bottom colour, the rectangle fades from `color` at the top to it.
+    Color gradientBottom = Color::clear();
 
     void draw(DrawContext& context) override;
+    void setAnimatedColor(Color c) override { color = c; }
+    Color animatedColor() const override { return color; }
 
     template <class B> static void reflect(B& b) {
         b.field("picture", &Image::picture)
@@ -28,7 +33,8 @@ public:
             .field("fillMethod", &Image::fillMethod)
             .field("fillAmount", &Image::fillAmount)
             .field("preserveAspect", &Image::preserveAspect)
-            .field("raycastTarget", &Image::raycastTarget);
+            .field("raycastTarget", &Image::raycastTarget)
+            .field("gradientBottom", &Image::gradientBottom);
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "engine/anim/tintable.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
@@ -12,7 +13,7 @@ ENGINE_ENUM_NAMES(engine::TextAlign, "Left", "Center", "Right");
 
 namespace engine {
 
-class Text : public Component {
+class Text : public Component, public Tintable {
 public:
     std::string text;
     Color color = Color::white();
@@ -21,6 +22,8 @@ public:
     TextAlign alignment = TextAlign::Center;
 
     void draw(DrawContext& context) override;
+    void setAnimatedColor(Color c) override { color = c; }
+    Color animatedColor() const override { return color; }
 
     template <class B> static void reflect(B& b) {
         b.field("text", &Text::text)
