@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
@@ -430,14 +431,18 @@ std::vector<std::string> names(const std::vector<Recorder*>& list) {
 
 TEST_F(SceneTest, FindsScriptsByTypeBelowAnObjectAndByInterface) {
     loadFirst();
-    EXPECT_EQ(names(engine.sceneRoot().getComponentsInChildren<Recorder>()),
-              (std::vector<std::string>{"Root", "Kid", "Leaf", "Sleepy", "Copy", "Knob"}))
+    EXPECT_EQ(names(findAll<Recorder>()), (std::vector<std::string>{"Root", "Kid", "Leaf", "Sleepy", "Copy", "Knob"}))
         << "active objects in scene order; a disabled script on an active object counts";
-    EXPECT_EQ(engine.sceneRoot().getComponentInChildren<Recorder>()->gameObject().name(), "Root");
-    EXPECT_EQ(names(find("Root")->getComponentsInChildren<Recorder>()), (std::vector<std::string>{"Root", "Kid"}));
-    EXPECT_EQ(names(find("Other")->getComponentsInChildren<Recorder>()), (std::vector<std::string>{"Leaf"}));
-    EXPECT_EQ(names(find("Other")->getComponentsInChildren<Recorder>(true)),
-              (std::vector<std::string>{"Leaf", "Off"}));
+    ASSERT_NE(findFirst<Recorder>(), nullptr);
+    EXPECT_EQ(findFirst<Recorder>()->gameObject().name(), "Root");
+    EXPECT_EQ(names(findBelow<Recorder>(*find("Root"))), (std::vector<std::string>{"Root", "Kid"}));
+    EXPECT_EQ(names(findBelow<Recorder>(*find("Other"))), (std::vector<std::string>{"Leaf"}));
+    EXPECT_EQ(names(findBelow<Recorder>(*find("Other"), true)), (std::vector<std::string>{"Leaf", "Off"}));
+    // Deactivating an object takes its scripts out of the search at once.
+    find("Root")->setActive(false);
+    EXPECT_EQ(names(findAll<Recorder>()), (std::vector<std::string>{"Leaf", "Sleepy", "Copy", "Knob"}));
+    EXPECT_EQ(findFirst<Pinger>(), nullptr);
+    find("Root")->setActive(true);
 
     find("Root")->addComponent<Unlisted>();
     std::vector<std::string> pings;

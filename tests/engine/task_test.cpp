@@ -198,8 +198,8 @@ TEST_F(TaskTest, WaitsStartedDuringUpdateCountFromThatFrame) {
     // Started in the update of frame F: nextFrame resumes in F+1, waitSeconds(0.5) at 0.25 s frames in F+2.
     const uint64_t f = Time::frameCount() + 1;
     worker->onUpdate = [](Worker& w) {
-        Engine::current().tasks().start(w, w.oneFrame());
-        Engine::current().tasks().start(w, w.seconds(0.5f));
+        w.startTask(w.oneFrame());
+        w.startTask(w.seconds(0.5f));
     };
     Journal lines;
     for (int i = 0; i < 4; ++i)
@@ -264,11 +264,16 @@ TEST_F(TaskTest, EndsAndIsFreedWhenItsObjectIsDestroyed) {
 }
 
 TEST_F(TaskTest, StopEndsATask) {
-    TaskHandle h = engine.tasks().start(*worker, worker->forever(&freed));
-    engine.tasks().stop(h);
-    EXPECT_FALSE(engine.tasks().isRunning(h));
-    EXPECT_TRUE(stepTaskLines().empty());
+    TaskHandle h = worker->startTask(worker->forever(&freed));
+    TaskHandle other = worker->startTask(worker->forever(&childFreed));
+    worker->stopTask(h);
     EXPECT_TRUE(freed);
+    EXPECT_FALSE(engine.tasks().isRunning(h));
+    EXPECT_TRUE(engine.tasks().isRunning(other));
+    EXPECT_EQ(stepTaskLines(), (Journal{"tick"}));
+    worker->stopAllTasks();
+    EXPECT_TRUE(childFreed);
+    EXPECT_TRUE(stepTaskLines().empty());
 }
 
 TEST_F(TaskTest, ATaskMaySwitchOffOrDestroyItsOwnObject) {
@@ -323,7 +328,7 @@ TEST_F(TaskTest, EndingAParentWhileItWaitsOnAChildFreesBoth) {
 TEST_F(TaskTest, StartingOnAnInactiveObjectIsRefused) {
     object->setActive(false);
     auto token = std::make_shared<int>(0);
-    TaskHandle h = engine.tasks().start(*worker, worker->probe(token));
+    TaskHandle h = worker->startTask(worker->probe(token));
     EXPECT_FALSE(h);
     EXPECT_EQ(*token, 0) << "the body never ran";
     EXPECT_EQ(token.use_count(), 1) << "and its frame is gone";

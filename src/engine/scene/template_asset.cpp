@@ -68,35 +68,37 @@ const std::string& Template::name() const {
     return data_ ? data_->name : none;
 }
 
-GameObject* Template::instantiate(Vec3 worldPosition, float rotationDeg, GameObject* parent) const {
-    if (empty()) return nullptr;
-    SceneBuilder builder(data_->file, Engine::current().config().assetsDir);
-    auto root = builder.buildOne(data_->root);
-    if (!root) {
-        Log::error(builder.error());
-        return nullptr;
-    }
-    GameObject& host = parent ? *parent : Engine::current().sceneRoot();
-    root->setLocalPosition(host.worldToLocal(worldPosition));
-    root->setLocalRotation(rotationDeg - host.worldRotation());
+namespace {
+// Builds a detached copy of the template; null (after an error line) when it cannot be built.
+std::unique_ptr<GameObject> buildCopy(const TemplateData& data) {
+    SceneBuilder builder(data.file, Engine::current().config().assetsDir);
+    auto root = builder.buildOne(data.root);
+    if (!root) Log::error(builder.error());
+    return root;
+}
+
+GameObject* goLive(std::unique_ptr<GameObject> root, GameObject* parent) {
     std::vector<std::unique_ptr<GameObject>> roots;
     roots.push_back(std::move(root));
     auto live = SceneBuilder::goLive(std::move(roots), parent);
     return live.empty() ? nullptr : live.front();
 }
+}  // namespace
+
+GameObject* Template::instantiate(Vec3 worldPosition, float rotationDeg, GameObject* parent) const {
+    if (empty()) return nullptr;
+    auto root = buildCopy(*data_);
+    if (!root) return nullptr;
+    GameObject& host = parent ? *parent : Engine::current().sceneRoot();
+    root->setLocalPosition(host.worldToLocal(worldPosition));
+    root->setLocalRotation(rotationDeg - host.worldRotation());
+    return goLive(std::move(root), parent);
+}
 
 GameObject* Template::instantiate(GameObject* parent) const {
     if (empty()) return nullptr;
-    SceneBuilder builder(data_->file, Engine::current().config().assetsDir);
-    auto root = builder.buildOne(data_->root);
-    if (!root) {
-        Log::error(builder.error());
-        return nullptr;
-    }
-    std::vector<std::unique_ptr<GameObject>> roots;
-    roots.push_back(std::move(root));
-    auto live = SceneBuilder::goLive(std::move(roots), parent);
-    return live.empty() ? nullptr : live.front();
+    auto root = buildCopy(*data_);
+    return root ? goLive(std::move(root), parent) : nullptr;
 }
 
 bool FieldCodec<Template>::decode(const Json& j, Template& out, DecodeContext&, std::string& problem) {
