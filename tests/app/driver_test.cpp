@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/engine_components.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
@@ -24,12 +27,16 @@ public:
     int count = 0;
     std::string label;
     int updates = 0;
-    void update() override { ++updates; }
+    int touchMoves = 0;
+    void update() override {
+        ++updates;
+        if (Input::touchCount() > 0 && Input::touch(0).phase == TouchPhase::Moved) ++touchMoves;
+    }
     void Bump() { ++count; }
     void Add(int n) { count += n; }
     template <class B> static void reflect(B& b) {
         b.field("count", &DriverCounter::count).field("label", &DriverCounter::label)
-            .field("updates", &DriverCounter::updates)
+            .field("updates", &DriverCounter::updates).field("touchMoves", &DriverCounter::touchMoves)
             .operation("Bump", &DriverCounter::Bump).operation("Add", &DriverCounter::Add);
     }
 };
@@ -110,6 +117,20 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+TEST_F(DriverTest, PointerCommandsGoThroughThePointerPath) {
+    EXPECT_TRUE(ask("click Canvas/Go")["ok"]);
+    EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 3);
+    // A tap at the button's world point reaches it; a tap beside it does not.
+    EXPECT_TRUE(ask("tap 300 -200")["ok"]);
+    EXPECT_TRUE(ask("tap -300 200")["ok"]);
+    EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 4);
+    Json off = ask("click Canvas/Off");
+    EXPECT_EQ(off["ok"], false);
+    EXPECT_NE(off["error"].get<std::string>().find("no active button"), std::string::npos);
+    EXPECT_TRUE(ask("drag 0 0 100 0 5")["ok"]);
+    EXPECT_EQ(ask("get Root DriverCounter.touchMoves")["value"], 5);
+}
+
 TEST_F(DriverTest, PrefsCommandsDumpTypedValues) {
     EXPECT_TRUE(ask("prefs-set ClassicEasyReach int 3")["ok"]);
     EXPECT_TRUE(ask("prefs-set Volume float 0.5")["ok"]);
@@ -154,6 +175,45 @@ TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     EXPECT_EQ(answers[1]["ok"], false);
     EXPECT_EQ(answers[2]["frame"], 2);
     EXPECT_EQ(answers[4]["prefs"]["Seen"]["value"], 1);
+}
+
+TEST(DriverProcess, CorruptStoreStartsEmptyAndKeepsTheOldFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_corrupt_store";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path db = dir / "prefs.sqlite";
+    const std::string garbage = "this is not a database, just bytes\n";
+    {
+        FILE* f = std::fopen(db.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(garbage.data(), 1, garbage.size(), f);
+        std::fclose(f);
+    }
+    const std::string cmd = "printf 'prefs\\nprefs-set After int 5\\nquit\\n' | " + std::string(PAIRO_BINARY) +
+                            " --headless --prefs " + db.string() + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[65536];
+    ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
+    Json first = Json::parse(buf, nullptr, false);
+    while (std::fgets(buf, sizeof buf, p)) {
+    }
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(first["ok"], true);
+    EXPECT_TRUE(first["prefs"].empty());
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes == garbage) ++kept;
+    }
+    EXPECT_EQ(kept, 1) << "the corrupt file is kept under a new name";
+    // The fresh store works and keeps what was written.
+    auto store = PrefStore::open(db.string());
+    EXPECT_EQ(store->getInt("After", 0), 5);
+    fs::remove_all(dir);
 }
 
 }  // namespace
