@@ -173,14 +173,15 @@ std::string Driver::handle(const std::string& rawLine) {
             error = std::string("internal error: ") + e.what();
         }
     }
-    Json out = Json::object();
+    // "ok" first, so a reader can tell the outcome from the start of the line.
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["ok"] = ok;
     if (ok) {
         for (auto it = reply.begin(); it != reply.end(); ++it) out[it.key()] = it.value();
     } else {
         out["error"] = error.empty() ? "failed" : error;
     }
-    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest, Json& reply, std::string& error) {

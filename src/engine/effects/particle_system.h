@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/picture.h"
+#include "engine/scene/asset_codecs.h"
 
 namespace engine {
 
@@ -67,6 +68,7 @@ public:
             .field("spread", &ParticleSystem::spread)
             .field("direction", &ParticleSystem::direction)
             .field("shape", &ParticleSystem::shape)
+            .field("picture", &ParticleSystem::picture)
             .field("simulateUnscaled", &ParticleSystem::simulateUnscaled)
             .field("maxParticles", &ParticleSystem::maxParticles)
             .operation("Play", &ParticleSystem::play)
