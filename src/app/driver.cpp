@@ -161,6 +161,7 @@ std::string Driver::handle(const std::string& rawLine) {
     std::string error;
     std::vector<Token> tokens;
     bool ok = tokenize(line, tokens, error);
+    if (ok && tokens.empty()) return {};  // only blanks of other kinds (\v, \f)
     if (ok) {
         std::vector<std::string> words;
         for (auto& t : tokens) words.push_back(t.text);
@@ -287,6 +288,12 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             return false;
         }
         const engine::Vec2 p = engine::buttonCenterPixels(*o);
+        GameObject* top = engine::topButtonAt(engine_, p);
+        if (top != o) {
+            error = top ? "the button at \"" + w[1] + "\" is covered by \"" + top->path() + "\""
+                        : "the button at \"" + w[1] + "\" cannot be tapped (not interactable, blocked or not drawn)";
+            return false;
+        }
         tapPixels(p.x, p.y);
         reply["frame"] = engine::Time::frameCount();
         return true;
@@ -316,11 +323,12 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             const engine::OperationInfo* op = c->typeInfo()->operation(w[2], static_cast<int>(args.size()));
             if (!op) continue;
             std::string problem;
+            const std::string called = c->typeName() + "." + w[2];  // the call may destroy c
             if (!op->call(*c, args, problem)) {
-                error = c->typeName() + "." + w[2] + ": " + problem;
+                error = called + ": " + problem;
                 return false;
             }
-            reply["called"] = c->typeName() + "." + w[2];
+            reply["called"] = called;
             return true;
         }
         error = "no script on \"" + w[1] + "\" has operation " + w[2] + " taking " + std::to_string(args.size()) +

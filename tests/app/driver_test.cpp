@@ -28,6 +28,7 @@ public:
     std::string label;
     int updates = 0;
     int touchMoves = 0;
+    float speed = 1;
     void update() override {
         ++updates;
         if (Input::touchCount() > 0 && Input::touch(0).phase == TouchPhase::Moved) ++touchMoves;
@@ -37,6 +38,7 @@ public:
     template <class B> static void reflect(B& b) {
         b.field("count", &DriverCounter::count).field("label", &DriverCounter::label)
             .field("updates", &DriverCounter::updates).field("touchMoves", &DriverCounter::touchMoves)
+            .field("speed", &DriverCounter::speed)
             .operation("Bump", &DriverCounter::Bump).operation("Add", &DriverCounter::Add);
     }
 };
@@ -103,7 +105,8 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
         "set Root DriverCounter.count \"seven\"", "set Root DriverCounter.count {", "call Root Missing",
         "call Root Add notanumber", "call Root Add 1 2", "click Root", "tap 1", "load Nowhere", "load 99",
         "find NoSuchType", "get @NoSuchType X.y", "prefs-set k bool 1", "prefs-set k int 3.5",
-        "get \"unclosed", "\x01\x02\xff\xfe", "load Broken"};
+        "get \"unclosed", "\x01\x02\xff\xfe", "load Broken", "set Root DriverCounter.speed 1e300",
+        "set Root DriverCounter.count 18446744073709551615", "click Canvas/Locked"};
     for (const char* line : bad) {
         Json j = ask(line);
         EXPECT_EQ(j["ok"], false) << line;
@@ -114,6 +117,10 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 2);
     EXPECT_TRUE(ask("frames 1")["ok"]);
     EXPECT_EQ(driver_->handle("# a comment"), "");
+    EXPECT_EQ(driver_->handle("\v\f"), "");
+    // Buttons bound to each other's Click stop with an error line instead of recursing forever.
+    EXPECT_TRUE(ask("click Canvas/LoopA")["ok"]);
+    EXPECT_TRUE(Log::contains("in a loop"));
     EXPECT_EQ(driver_->handle("   "), "");
 }
 

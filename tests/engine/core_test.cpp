@@ -400,3 +400,64 @@ TEST_F(CoreTest, ReparentingUnderInactiveParentDisablesAndBack) {
 }
 
 }  // namespace
+
+namespace {
+// Runs a test's action from inside its own enable or disable hook.
+class Switcher : public Component {
+public:
+    std::function<void()> whenEnabled, whenDisabled;
+    void onEnable() override {
+        if (whenEnabled) whenEnabled();
+    }
+    void onDisable() override {
+        if (whenDisabled) whenDisabled();
+    }
+};
+
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    Task tick() {
+        for (;;) {
+            co_await nextFrame();
+            ++ticks;
+        }
+    }
+};
+}  // namespace
+
+// Hooks that switch children or siblings while a change is being delivered still get each hook once.
+TEST_F(CoreTest, HooksThatSwitchOthersDeliverEachChangeOnce) {
+    GameObject* p = GameObject::create("P");
+    GameObject* c = GameObject::create("C", p);
+    c->setActive(false);
+    c->addComponent<Rec>();
+    p->setActive(false);
+    auto* s = p->addComponent<Switcher>();
+    s->whenEnabled = [c] { c->setActive(true); };
+    s->whenDisabled = [c] { c->setActive(false); };
+    p->setActive(true);
+    EXPECT_EQ(take(), (Journal{"C.awake", "C.onEnable"}));
+
+    auto* ticker = c->addComponent<Ticker>();
+    ticker->startTask(ticker->tick());
+    engine.step(kFrame);
+    take();
+    p->setActive(false);
+    EXPECT_EQ(take(), (Journal{"C.onDisable"}));
+    const int ticks = ticker->ticks;
+    for (int i = 0; i < 3; ++i) engine.step(kFrame);
+    EXPECT_EQ(ticker->ticks, ticks) << "the child's task ended with its deactivation";
+    EXPECT_EQ(engine.tasks().count(), 0u);
+
+    // A sibling (already awoken, disabled) enabled from an enable hook is enabled once.
+    GameObject* q = GameObject::create("Q");
+    auto* first = q->addComponent<Switcher>();
+    auto* second = q->addComponent<Rec>();
+    second->setEnabled(false);
+    q->setActive(false);
+    take();
+    first->whenEnabled = [second] { second->setEnabled(true); };
+    q->setActive(true);
+    EXPECT_EQ(take(), (Journal{"Q.onEnable"}));
+}

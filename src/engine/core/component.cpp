@@ -11,9 +11,21 @@ Component::~Component() = default;
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
-    if (enabled) onEnable();
-    else onDisable();
+    if (!owner_ || !awoken_) return;
+    if (enabled && owner_->activeInHierarchy()) deliverEnable();
+    else if (!enabled) deliverDisable();
+}
+
+void Component::deliverEnable() {
+    if (enableDelivered_) return;
+    enableDelivered_ = true;
+    onEnable();
+}
+
+void Component::deliverDisable() {
+    if (!enableDelivered_) return;
+    enableDelivered_ = false;
+    onDisable();
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }

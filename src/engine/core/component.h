@@ -51,6 +51,9 @@ public:
     virtual void draw(DrawContext& /*context*/) {}
 
     bool awoken() const { return awoken_; }
+    // onEnable / onDisable, each only when it changes what was last delivered.
+    void deliverEnable();
+    void deliverDisable();
     bool started() const { return started_; }
 
 private:
@@ -62,6 +65,7 @@ private:
     const TypeInfo* typeInfo_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet: hooks come in pairs
     bool started_ = false;
     bool destroyQueued_ = false;
 };

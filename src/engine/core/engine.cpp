@@ -177,23 +177,26 @@ void runDestroyHooks(GameObject* object) {
         if (Component* c = ref.get(); c && c->awoken()) c->onDestroy();
     for (GameObject* child : object->children()) runDestroyHooks(child);
 }
-void cancelTasks(TaskScheduler& tasks, GameObject* object) {
-    tasks.cancelForObject(object);
-    for (GameObject* child : object->children()) cancelTasks(tasks, child);
+void collectSubtree(const GameObject* object, std::vector<const GameObject*>& out) {
+    out.push_back(object);
+    for (size_t i = 0; i < object->childCount(); ++i) collectSubtree(object->child(i), out);
 }
 }  // namespace
 
 void Engine::destroyNow(GameObject* object) {
-    if (object->activeInHierarchy()) object->runDeactivation();
+    object->runDeactivation();
     runDestroyHooks(object);
-    cancelTasks(tasks_, object);
+    // Tasks a destroy hook may have started on the dying subtree end with it.
+    std::vector<const GameObject*> subtree;
+    collectSubtree(object, subtree);
+    tasks_.cancelForObjects(subtree);
     std::unique_ptr<GameObject> owned = object->detach();
     owned.reset();
 }
 
 void Engine::destroyComponentNow(Component* component) {
     GameObject& owner = component->gameObject();
-    if (component->awoken_ && component->enabled_ && owner.activeInHierarchy()) component->onDisable();
+    if (component->awoken_) component->deliverDisable();
     if (component->awoken_) component->onDestroy();
     tasks_.stopAll(*component);
     auto& list = owner.components_;
@@ -207,7 +210,12 @@ void Engine::destroyComponentNow(Component* component) {
 
 void Engine::clearScene() {
     for (int round = 0; round < 16 && !sceneRoot_->children_.empty(); ++round) {
-        for (GameObject* root : sceneRoot_->children()) {
+        std::vector<Ref<GameObject>> roots;
+        for (size_t i = 0; i < sceneRoot_->childCount(); ++i) roots.emplace_back(sceneRoot_->child(i));
+        // Handles: a destroy hook may re-parent or destroy other roots.
+        for (auto& ref : roots) {
+            GameObject* root = ref.get();
+            if (!root || root->parent_ != sceneRoot_.get()) continue;
             root->destroyQueued_ = true;
             destroyNow(root);
         }

@@ -13,6 +13,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     GameObject* host = parent ? parent : &Engine::current().sceneRoot();
     host->adopt(std::move(object), host->children_.size());
+    raw->refreshLive();
     return raw;
 }
 
@@ -42,16 +43,20 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
-    const bool wasLive = activeInHierarchy();
     active_ = active;
-    const bool isLive = activeInHierarchy();
-    if (!wasLive && isLive) runActivation();
-    else if (wasLive && !isLive) runDeactivation();
+    refreshLive();
+}
+
+void GameObject::refreshLive() {
+    const bool shouldBeLive = activeInHierarchy();
+    if (shouldBeLive && !live_) runActivation();
+    else if (!shouldBeLive && live_) runDeactivation();
 }
 
 void GameObject::runActivation() {
-    std::vector<Ref<Component>> snapshot = componentRefs();
-    for (auto& ref : snapshot) {
+    if (live_) return;
+    live_ = true;
+    for (auto& ref : componentRefs()) {
         Component* c = ref.get();
         if (!c || c->destroyQueued_) continue;
         if (!activeInHierarchy()) return;  // a hook switched the object off again
@@ -59,9 +64,10 @@ void GameObject::runActivation() {
             c->awoken_ = true;
             c->awake();
         }
-        if (c->enabled_ && activeInHierarchy()) c->onEnable();
+        if (c->enabled_ && activeInHierarchy()) c->deliverEnable();
     }
     std::vector<Ref<GameObject>> kids;
+    kids.reserve(children_.size());
     for (auto& child : children_) kids.emplace_back(child.get());
     for (auto& ref : kids) {
         GameObject* child = ref.get();
@@ -71,17 +77,25 @@ void GameObject::runActivation() {
 }
 
 void GameObject::runDeactivation() {
-    std::vector<Ref<Component>> snapshot = componentRefs();
-    for (auto& ref : snapshot) {
+    std::vector<const GameObject*> ended;
+    collectDeactivation(ended);
+    if (Engine::exists()) Engine::current().tasks().cancelForObjects(ended);
+}
+
+void GameObject::collectDeactivation(std::vector<const GameObject*>& ended) {
+    if (!live_) return;
+    live_ = false;
+    ended.push_back(this);
+    for (auto& ref : componentRefs()) {
         Component* c = ref.get();
-        if (c && c->awoken_ && c->enabled_) c->onDisable();
+        if (c && c->awoken_) c->deliverDisable();
     }
-    if (Engine::exists()) Engine::current().tasks().cancelForObject(this);
     std::vector<Ref<GameObject>> kids;
+    kids.reserve(children_.size());
     for (auto& child : children_) kids.emplace_back(child.get());
     for (auto& ref : kids) {
         GameObject* child = ref.get();
-        if (child && child->parent_ == this && child->active_) child->runDeactivation();
+        if (child && child->parent_ == this && child->live_) child->collectDeactivation(ended);
     }
 }
 
@@ -116,7 +130,6 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     const Vec3 worldPos = worldPosition();
     const float worldRot = worldRotation();
     const Vec3 worldScl = worldScale();
-    const bool wasLive = activeInHierarchy();
     std::unique_ptr<GameObject> self = detach();
     if (!self) return;
     host->adopt(std::move(self), host->children_.size());
@@ -128,9 +141,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
                        safeDiv(worldScl.z, parentScale.z)};
         setWorldPosition(worldPos);
     }
-    const bool isLive = activeInHierarchy();
-    if (!wasLive && isLive) runActivation();
-    else if (wasLive && !isLive) runDeactivation();
+    refreshLive();
 }
 
 std::vector<GameObject*> GameObject::children() const {
@@ -234,10 +245,10 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const std::t
     raw->owner_ = this;
     if (!raw->typeInfo_) raw->typeInfo_ = Registry::find(std::type_index(type));
     components_.push_back(std::move(component));
-    if (activeInHierarchy()) {
+    if (live_ && activeInHierarchy()) {
         raw->awoken_ = true;
         raw->awake();
-        if (raw->enabled_ && activeInHierarchy()) raw->onEnable();
+        if (raw->enabled_ && activeInHierarchy()) raw->deliverEnable();
     }
     return raw;
 }

@@ -130,9 +130,13 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& child : children_) child->collect<T>(out, includeInactive);
     }
-    // Hooks when this subtree becomes active / inactive in the hierarchy.
+    // Hooks when this subtree becomes active / inactive in the hierarchy; each runs once per change,
+    // whatever hooks do meanwhile (live_ records what was delivered).
     void runActivation();
     void runDeactivation();
+    void collectDeactivation(std::vector<const GameObject*>& ended);
+    // Brings live_ in line with activeInHierarchy() after a change of active flag or parent.
+    void refreshLive();
     std::unique_ptr<GameObject> detach();
     void adopt(std::unique_ptr<GameObject> child, size_t index);
 
@@ -141,6 +145,7 @@ private:
     bool active_ = true;
     bool destroyQueued_ = false;
     bool isSceneRoot_ = false;
+    bool live_ = false;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,6 +1,7 @@
 #include "engine/core/task.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -100,10 +101,15 @@ void TaskScheduler::stopAll(const Component& owner) {
     sweep();
 }
 
-void TaskScheduler::cancelForObject(const GameObject* object) {
+void TaskScheduler::cancelForObject(const GameObject* object) { cancelForObjects({object}); }
+
+void TaskScheduler::cancelForObjects(const std::vector<const GameObject*>& objects) {
+    if (entries_.empty() || objects.empty()) return;
+    std::unordered_set<const GameObject*> doomed(objects.begin(), objects.end());
+    bool any = false;
     for (auto& e : entries_)
-        if (e->ownerObject == object) e->cancelled = true;
-    sweep();
+        if (!e->cancelled && doomed.count(e->ownerObject)) e->cancelled = any = true;
+    if (any) sweep();
 }
 
 bool TaskScheduler::isRunning(TaskHandle handle) const {

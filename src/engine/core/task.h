@@ -110,6 +110,8 @@ public:
     void stopAll(const Component& owner);
     // Ends the tasks of these objects (deactivated or destroyed).
     void cancelForObject(const GameObject* object);
+    // The same for many objects in one pass over the tasks (a deactivated or destroyed subtree).
+    void cancelForObjects(const std::vector<const GameObject*>& objects);
     bool isRunning(TaskHandle handle) const;
     // Resumes the tasks whose wait is over (after the frame's updates).
     void resumeWaiting(double scaledTime, uint64_t frame);

@@ -29,6 +29,10 @@ bool FieldCodec<bool>::decode(const Json& j, bool& out, DecodeContext&, std::str
 }
 
 bool FieldCodec<int>::decode(const Json& j, int& out, DecodeContext&, std::string& problem) {
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) {
+        problem = "integer out of range";
+        return false;
+    }
     if (j.is_number_integer()) {
         long long v = j.get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) { problem = "integer out of range"; return false; }
@@ -44,13 +48,31 @@ bool FieldCodec<int>::decode(const Json& j, int& out, DecodeContext&, std::strin
 }
 
 bool FieldCodec<long long>::decode(const Json& j, long long& out, DecodeContext&, std::string& problem) {
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT64_MAX)) {
+        problem = "integer out of range";
+        return false;
+    }
     if (j.is_number_integer()) { out = j.get<long long>(); return true; }
     problem = "expected an integer, got " + jsonKindName(j);
     return false;
 }
 
+namespace {
+// A JSON number that fits a float: finite and within its range.
+bool toFloat(const Json& j, float& out) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > 3.4028234e38) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+}  // namespace
+
 bool FieldCodec<float>::decode(const Json& j, float& out, DecodeContext&, std::string& problem) {
-    if (j.is_number()) { out = j.get<float>(); return true; }
+    if (j.is_number()) {
+        if (toFloat(j, out)) return true;
+        problem = "number out of range";
+        return false;
+    }
     problem = "expected a number, got " + jsonKindName(j);
     return false;
 }
@@ -70,7 +92,7 @@ bool decodeFloats(const Json& j, float* out, size_t minCount, size_t maxCount, s
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) { problem = "expected numbers in the list"; return false; }
-        out[i] = j[i].get<float>();
+        if (!toFloat(j[i], out[i])) { problem = "number out of range"; return false; }
     }
     return true;
 }

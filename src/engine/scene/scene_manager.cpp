@@ -60,7 +60,8 @@ void SceneManager::load(int buildIndex) {
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     auto op = std::make_shared<AsyncLoad>();
     op->scene_ = name;
-    if (!nameOk(name)) return nullptr;
+    // A refused load still returns an operation, one that never becomes done.
+    if (!nameOk(name)) return op;
     asyncPending_.push_back(op);
     return op;
 }
@@ -68,7 +69,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
         Log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: out of range");
-        return nullptr;
+        return std::make_shared<AsyncLoad>();
     }
     return loadAsync(buildList_[static_cast<size_t>(buildIndex)]);
 }
@@ -117,18 +118,21 @@ bool SceneManager::loadNow(const std::string& name) {
 
 void SceneManager::endOfFrame() {
     // An async load waits two frame boundaries, then switches (unless a direct load came first).
-    std::shared_ptr<AsyncLoad> ready;
-    for (auto& op : asyncPending_)
-        if (++op->framesWaited_ >= 2 && !ready) ready = op;
-    std::string target = pending_;
-    pending_.clear();
-    if (target.empty() && ready) target = ready->scene_;
-    if (target.empty()) return;
-    if (ready) {
-        asyncPending_.erase(std::remove(asyncPending_.begin(), asyncPending_.end(), ready), asyncPending_.end());
-        ready->done_ = true;
+    // A direct load takes this boundary; a ready async load then waits for the next one.
+    for (auto& op : asyncPending_) ++op->framesWaited_;
+    if (!pending_.empty()) {
+        const std::string target = pending_;
+        pending_.clear();
+        loadNow(target);
+        return;
     }
-    loadNow(target);
+    auto ready = std::find_if(asyncPending_.begin(), asyncPending_.end(),
+                              [](const std::shared_ptr<AsyncLoad>& op) { return op->framesWaited_ >= 2; });
+    if (ready == asyncPending_.end()) return;
+    std::shared_ptr<AsyncLoad> op = *ready;
+    asyncPending_.erase(ready);
+    // Done only when the scene really switched; a broken file leaves it pending for good (logged).
+    if (loadNow(op->scene_)) op->done_ = true;
 }
 
 void SceneManager::loadScene(const std::string& name) { Engine::current().scenes().load(name); }

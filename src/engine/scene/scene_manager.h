@@ -38,6 +38,7 @@ public:
     // Requests; carried out by endOfFrame().
     void load(const std::string& name);
     void load(int buildIndex);
+    // Never null: a refused load answers an operation that never becomes done.
     std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
     std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
     // Switches at once (start-up, the driver). False when unknown or broken; the old scene then stays.

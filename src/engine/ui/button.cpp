@@ -70,6 +70,16 @@ bool Button::click() {
 }
 
 void Button::invoke() {
+    // Buttons bound to each other's (or their own) Click would recurse without end.
+    static int depth = 0;
+    if (depth >= 8) {
+        Log::error("button \"" + gameObject().path() + "\": clicks call each other in a loop; stopped");
+        return;
+    }
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } guard;
     // Copies: a bound operation may change this list or queue this button's destruction.
     const std::vector<ButtonBinding> bindings = onClick;
     const std::string from = gameObject().path();
@@ -86,8 +96,9 @@ void Button::invoke() {
             continue;
         }
         std::string problem;
+        const std::string targetPath = target->path();  // the call may destroy the target
         if (!op->call(*component, b.args, problem))
-            Log::error("button \"" + from + "\": " + b.call + " on \"" + target->path() + "\": " + problem);
+            Log::error("button \"" + from + "\": " + b.call + " on \"" + targetPath + "\": " + problem);
     }
 }
 
