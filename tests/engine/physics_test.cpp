@@ -133,6 +133,64 @@ TEST_F(PhysicsTest, MovedOrResizedColliderIsHitAtItsNewPlaceOnly) {
     expectHit(Physics2D::raycast(rowStart, right), moving, 900, rowStart, right);
 }
 
+// Bodies are only moved when something their box depends on changed: every such change between two
+// casts of one frame must be seen, also one made while the collider was off.
+TEST_F(PhysicsTest, EveryChangeBetweenTwoCastsIsSeen) {
+    struct Case {
+        const char* name;
+        void (*change)(BoxCollider2D&);
+        Vec2 origin, dir;  // a ray that meets the box only after the change, 100 units before its edge
+    };
+    const Case cases[] = {
+        {"grandparent moved", [](BoxCollider2D& c) { c.gameObject().parent()->parent()->setLocalPosition({0, 500, 0}); },
+         {150, 500}, {1, 0}},
+        {"grandparent rotated", [](BoxCollider2D& c) { c.gameObject().parent()->parent()->setLocalRotation(90); },
+         {0, 450}, {0, -1}},  // the box swings from (300, 0) to (0, 300)
+        {"parent scaled", [](BoxCollider2D& c) { c.gameObject().parent()->setLocalScale({1, 5, 1}); },
+         {150, 200}, {1, 0}},  // 500 tall now
+        {"object resized", [](BoxCollider2D& c) { c.gameObject().setSize({100, 500}); }, {150, 200}, {1, 0}},
+        {"collider offset", [](BoxCollider2D& c) { c.offset = {0, 400}; }, {150, 400}, {1, 0}},
+        {"collider size", [](BoxCollider2D& c) { c.size = {100, 500}; }, {150, 200}, {1, 0}},
+        {"re-parented", [](BoxCollider2D& c) {
+             GameObject* other = GameObject::create("Other");
+             other->setLocalPosition({0, 500, 0});
+             c.gameObject().setParent(other, false);
+         }, {150, 500}, {1, 0}},
+        {"moved while inactive", [](BoxCollider2D& c) {
+             c.gameObject().setActive(false);
+             c.gameObject().setLocalPosition({-100, 600, 0});
+             EXPECT_FALSE(Physics2D::raycast({-400, 0}, {1, 0}));
+             c.gameObject().setActive(true);
+         }, {-100, 450}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.clearScene();
+        GameObject* top = GameObject::create("Top");
+        GameObject* middle = GameObject::create("Middle", top);
+        BoxCollider2D* collider = box("Box", {300, 0}, middle);
+        // Seen where it starts (centred at 300, 0), and nothing where the ray of the case looks.
+        expectHit(Physics2D::raycast({0, 0}, {1, 0}), collider, 250, {0, 0}, {1, 0});
+        EXPECT_FALSE(Physics2D::raycast(c.origin, c.dir));
+        c.change(*collider);
+        expectHit(Physics2D::raycast(c.origin, c.dir), collider, 100, c.origin, c.dir);
+    }
+}
+
+// Switching on places the body at once; moving back to where the last cast saw the box must move the
+// body back too, though nothing differs from that cast's view of it.
+TEST_F(PhysicsTest, BoxBackWhereTheLastCastSawItIsHitThere) {
+    BoxCollider2D* collider = box("Box", {300, 0});
+    const Vec2 origin{0, 0}, right{1, 0};
+    expectHit(Physics2D::raycast(origin, right), collider, 250, origin, right);
+    collider->setEnabled(false);
+    collider->gameObject().setLocalPosition({0, 2000, 0});
+    collider->setEnabled(true);
+    collider->gameObject().setLocalPosition({300, 0, 0});
+    expectHit(Physics2D::raycast(origin, right), collider, 250, origin, right);
+    EXPECT_FALSE(Physics2D::raycast({-200, 2000}, right));
+}
+
 TEST_F(PhysicsTest, BoxTakesSizeOffsetAndScale) {
     struct Case {
         const char* name;
@@ -308,6 +366,31 @@ TEST_F(TriggerTest, OverlapUsesWorldCentreAndScaledSize) {
         engine_.step(kFrame);
         EXPECT_EQ(recorder->tags.size(), c.enters ? 1u : 0u);
     }
+}
+
+// A hook that moves a box within the step: the boxes checked after it see where it is now.
+struct Mover : Component {
+    GameObject* target = nullptr;
+    Vec3 to;
+    void onTriggerEnter(TriggerBox&) override {
+        if (target) target->setLocalPosition(to);
+        target = nullptr;
+    }
+};
+
+TEST_F(TriggerTest, BoxMovedByAHookCountsAtItsNewPlaceInTheSameStep) {
+    TriggerBox* zone = volume("Zone", {0, 0, 0}, true);
+    auto* recorder = zone->gameObject().addComponent<TriggerRecorder>();
+    volume("A", {0, 0, 0}, false, "A");
+    TriggerBox* b = volume("B", {10, 0, 0}, false, "B");
+    TriggerBox* c = volume("C", {0.2f, 0, 0}, false, "C");
+    auto* mover = zone->gameObject().addComponent<Mover>();
+    mover->target = &b->gameObject();  // entering A brings B in...
+    auto* away = zone->gameObject().addComponent<Mover>();
+    away->target = &c->gameObject();   // ...and sends C away before its turn
+    away->to = {10, 0, 0};
+    engine_.step(kFrame);
+    EXPECT_EQ(recorder->tags, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(TriggerTest, BoxThatGoesAwayDropsOutAndEntersAfreshWhenBack) {

@@ -218,6 +218,27 @@ TEST_F(GridLayoutTest, StartCornerAxisAndAlignment) {
     }
 }
 
+// A grid inside a grid's cell is sized by the outer one: the frame pass must run the outer first even
+// when the inner grid was switched on first.
+TEST_F(GridLayoutTest, NestedGridIsLaidOutAfterTheGridThatSizesIt) {
+    GameObject* outer = GameObject::create("Outer", canvas);
+    GameObject* cell = GameObject::create("Cell", outer);
+    GridLayout* inner = cell->addComponent<GridLayout>();
+    inner->cellSize = {10, 10};
+    inner->childAlignment = GridAlignment::UpperLeft;  // the child's place depends on the cell's rect
+    GameObject* dot = GameObject::create("Dot", cell);
+    GridLayout* grid = outer->addComponent<GridLayout>();
+    grid->cellSize = {200, 100};
+    grid->layoutNow();
+    grid->cellSize = {400, 300};
+    engine.draw();  // one pass: the cell becomes 400 x 300, then its dot goes to the top-left corner
+    EXPECT_EQ(cell->size(), Vec2(400, 300));
+    EXPECT_EQ(dot->localPosition(), Vec3(-195, 145, 0));
+    grid->cellSize = {100, 50};
+    engine.step(1.0 / 30);
+    EXPECT_EQ(dot->localPosition(), Vec3(-45, 20, 0));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Taps
 
@@ -446,6 +467,41 @@ TEST_F(UiTest, MainCameraAndDefaultMapping) {
     EXPECT_EQ(Camera::main(), main);
     main->setEnabled(false);
     EXPECT_EQ(Camera::main(), first);
+}
+
+// Cameras are known from their creation, but the choice still follows the hierarchy, not that order.
+TEST_F(UiTest, MainCameraFollowsHierarchyOrderNotCreationOrder) {
+    GameObject* early = GameObject::create("Early");  // first in the hierarchy, camera added last
+    GameObject* late = GameObject::create("Late");
+    Camera* lateCamera = late->addComponent<Camera>();
+    GameObject* child = GameObject::create("Child", early);
+    Camera* childCamera = child->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), childCamera) << "Early's subtree comes before Late";
+    Camera* earlyCamera = early->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), earlyCamera) << "an object's components come before its children's";
+    late->setTag("MainCamera");
+    child->setTag("MainCamera");
+    EXPECT_EQ(Camera::main(), childCamera) << "the first tagged one in hierarchy order";
+    child->setActive(false);
+    EXPECT_EQ(Camera::main(), lateCamera);
+    late->setSiblingIndex(0);
+    child->setActive(true);
+    EXPECT_EQ(Camera::main(), lateCamera) << "moved before Early";
+    {
+        // Another engine's scene has cameras of its own only.
+        Engine other(config());
+        EXPECT_EQ(Camera::main(), nullptr);
+        Camera* otherCamera = GameObject::create("OtherCam")->addComponent<Camera>();
+        EXPECT_EQ(Camera::main(), otherCamera);
+    }
+    EXPECT_EQ(Camera::main(), lateCamera);
+    GameObject::destroy(late);
+    engine.step(1.0 / 30);
+    EXPECT_EQ(Camera::main(), childCamera);
+    child->setTag("Untagged");
+    EXPECT_EQ(Camera::main(), earlyCamera);
+    earlyCamera->setEnabled(false);
+    EXPECT_EQ(Camera::main(), childCamera);
 }
 
 // ---------------------------------------------------------------------------------------------------

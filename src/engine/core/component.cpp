@@ -11,6 +11,7 @@ Component::~Component() = default;
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GameObject::noteChange();
     if (!owner_ || !awoken_) return;
     if (enabled && owner_->activeInHierarchy()) deliverEnable();
     else if (!enabled) deliverDisable();

@@ -44,6 +44,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    ++changeCount_;
     refreshLive();
 }
 
@@ -105,6 +106,7 @@ GameObject* GameObject::parent() const {
 
 std::unique_ptr<GameObject> GameObject::detach() {
     if (!parent_) return nullptr;
+    ++changeCount_;
     auto& siblings = parent_->children_;
     for (auto it = siblings.begin(); it != siblings.end(); ++it) {
         if (it->get() == this) {
@@ -118,6 +120,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
 }
 
 void GameObject::adopt(std::unique_ptr<GameObject> child, size_t index) {
+    ++changeCount_;
     child->parent_ = this;
     if (index > children_.size()) index = children_.size();
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
@@ -225,7 +228,10 @@ Vec3 GameObject::worldPosition() const {
     return parent_ ? parent_->localToWorld(localPosition_) : localPosition_;
 }
 
-void GameObject::setWorldPosition(Vec3 p) { localPosition_ = parent_ ? parent_->worldToLocal(p) : p; }
+void GameObject::setWorldPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->worldToLocal(p) : p;
+    ++changeCount_;
+}
 
 Vec3 GameObject::worldScale() const {
     Vec3 s = isSceneRoot_ ? Vec3{1, 1, 1} : localScale_;

@@ -61,11 +61,11 @@ public:
 
     // Transform. Rotation is about z, in degrees, counter-clockwise.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; ++changeCount_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s; ++changeCount_; }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; ++changeCount_; }
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
     Vec3 worldScale() const;
@@ -75,7 +75,11 @@ public:
     Vec3 worldToLocal(Vec3 world) const;
     // Rectangle size for interface elements, colliders and sprites (local units, before scale).
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = size; }
+    void setSize(Vec2 size) { size_ = size; ++changeCount_; }
+    // Grows with every change of any object's transform, size, active flag or parent, and of any
+    // component's enabled flag: caches of world-space data (physics) are fresh while it stands still.
+    static uint64_t changeCount() { return changeCount_; }
+    static void noteChange() { ++changeCount_; }
     VisualOffset& visual() { return visual_; }
     const VisualOffset& visual() const { return visual_; }
 
@@ -154,6 +158,7 @@ private:
     float localRotation_ = 0;
     Vec2 size_{100, 100};
     VisualOffset visual_;
+    static inline uint64_t changeCount_ = 0;
 };
 
 template <class T> T* Component::getComponent() const { return owner_ ? owner_->getComponent<T>() : nullptr; }

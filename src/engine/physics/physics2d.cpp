@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -56,6 +57,18 @@ struct Physics2D::Impl {
         Vec2 center;
         Vec2 size;
         bool degenerateLogged = false;
+        bool lastLive = false;  // on at the last full pass; stays so while nothing changes
+        // Everything the world rectangle is made of, as last looked at (see refreshRecord).
+        struct Level {
+            Vec3 position, scale;
+            float rotation = 0;
+        };
+        struct Record {
+            bool valid = false;  // false: the body may not match, synchronise at the next look
+            Vec2 size, offset, objectSize;
+            bool isTrigger = false;
+            std::vector<Level> chain;  // the collider's object, then each parent up to the top
+        } record;
     };
 
     b2World world{b2Vec2(0.0f, 0.0f)};
@@ -119,7 +132,12 @@ struct Physics2D::Impl {
     }
 
     // Drops colliders that vanished, fixes on/off state that drifted from the hooks, follows moves.
+    // Runs before every cast, as anything may have moved since the last one; a collider whose inputs
+    // equal those of its last synchronisation would come out the same, so it is skipped.
     void synchroniseAll() {
+        // Nothing in the scene changed since the last pass: only the colliders' own fields can differ.
+        if (GameObject::changeCount() == seenChanges && !fieldsChanged()) return;
+        seenChanges = GameObject::changeCount();
         for (auto it = entries.begin(); it != entries.end();) {
             BoxCollider2D* collider = it->second.ref.get();
             if (!collider) {
@@ -127,11 +145,71 @@ struct Physics2D::Impl {
                 it = entries.erase(it);
                 continue;
             }
-            const bool live = collider->isActiveAndEnabled();
-            if (live) synchronise(collider, it->second);
-            if (it->second.body->IsEnabled() != live) it->second.body->SetEnabled(live);
+            Entry& entry = it->second;
+            bool live = false;
+            if (refreshRecord(*collider, entry.record, live)) {
+                if (live) synchronise(collider, entry);
+                entry.record.valid = live;  // a change seen while off is taken once back on
+            }
+            if (entry.body->IsEnabled() != live) entry.body->SetEnabled(live);
+            entry.lastLive = live;
             ++it;
         }
+    }
+
+    bool fieldsChanged() const {
+        for (const auto& [key, entry] : entries) {
+            const BoxCollider2D* c = entry.ref.get();
+            if (!c) return true;
+            if (!entry.lastLive) continue;  // switching it on counts as a change
+            if (!entry.record.valid || !(entry.record.size == c->size) || !(entry.record.offset == c->offset) ||
+                entry.record.isTrigger != c->isTrigger)
+                return true;
+        }
+        return false;
+    }
+    uint64_t seenChanges = ~uint64_t{0};
+
+    // Brings the record up to date with the collider's own fields, its object's size and the local
+    // transform of every object up to the scene root (worldCenter()/worldSize() depend on nothing
+    // else), and tells whether anything differed. Sets live to isActiveAndEnabled(), found on the same
+    // walk. Much cheaper than the world rectangle itself: no sines, one walk. Compared with ==, as
+    // synchronise compares its results: a zero that changed sign alone changes nothing there either.
+    static bool refreshRecord(const BoxCollider2D& collider, Entry::Record& record, bool& live) {
+        bool changed = !record.valid;
+        auto note = [&changed](auto& kept, const auto& now) {
+            if (!(kept == now)) {
+                kept = now;
+                changed = true;
+            }
+        };
+        const GameObject& object = collider.gameObject();
+        note(record.size, collider.size);
+        note(record.offset, collider.offset);
+        note(record.objectSize, object.size());
+        note(record.isTrigger, collider.isTrigger);
+        bool active = collider.enabled();
+        size_t depth = 0;
+        const GameObject* top = &object;
+        for (const GameObject* o = &object; o; o = o->parent(), ++depth) {
+            if (depth == record.chain.size()) {
+                record.chain.emplace_back();
+                changed = true;
+            }
+            Entry::Level& level = record.chain[depth];
+            note(level.position, o->localPosition());
+            note(level.scale, o->localScale());
+            note(level.rotation, o->localRotation());
+            active = active && o->activeSelf();
+            top = o;
+        }
+        if (depth != record.chain.size()) {
+            record.chain.resize(depth);
+            changed = true;
+        }
+        // The top object's own check covers the step to the scene root (a detached object is not live).
+        live = active && top->activeInHierarchy();
+        return changed;
     }
 };
 
@@ -192,12 +270,15 @@ void Physics2D::add(BoxCollider2D* collider) {
     Impl::Entry& entry = impl_->entryFor(collider);
     if (!collider->isActiveAndEnabled()) return;
     impl_->synchronise(collider, entry);
+    entry.record.valid = false;  // synchronised outside synchroniseAll: the record is behind the body
     entry.body->SetEnabled(true);
+    impl_->seenChanges = ~uint64_t{0};
 }
 
 void Physics2D::disable(BoxCollider2D* collider) {
     auto it = impl_->entries.find(collider);
     if (it != impl_->entries.end()) it->second.body->SetEnabled(false);
+    impl_->seenChanges = ~uint64_t{0};
 }
 
 void Physics2D::remove(BoxCollider2D* collider) {

@@ -1,8 +1,8 @@
 // 2D physics on Box2D: box colliders on scene objects and raycasts of unlimited length that report the
 // first collider met, ignoring any collider that contains the ray's origin. One static body per
-// collider; bodies follow their objects (synchronised before each query) and are off while the
-// collider is disabled or its object inactive. Physics2D is owned by the Engine; colliders register
-// themselves through their hooks. Bad input (non-finite ray, degenerate box) is logged and hits nothing.
+// collider; bodies follow their objects (checked before each query, moved only when something the
+// collider's rectangle depends on changed) and are off while the collider is disabled or its object
+// inactive. Physics2D is owned by the Engine; colliders register themselves through their hooks. Bad input (non-finite ray, degenerate box) is logged and hits nothing.
 #pragma once
 #include <memory>
 #include <vector>

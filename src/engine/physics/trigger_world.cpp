@@ -18,11 +18,16 @@ bool axisOverlap(float centerA, float sizeA, float centerB, float sizeB) {
     return reach > 0 ? gap < reach : gap == 0;
 }
 
-bool overlaps(const TriggerBox& a, const TriggerBox& b) {
-    const Vec3 ca = a.worldCenter(), sa = a.worldSize();
-    const Vec3 cb = b.worldCenter(), sb = b.worldSize();
-    return axisOverlap(ca.x, sa.x, cb.x, sb.x) && axisOverlap(ca.y, sa.y, cb.y, sb.y) &&
-           axisOverlap(ca.z, sa.z, cb.z, sb.z);
+// A box's world bounds and whether it takes part, as of the last look.
+struct Bounds {
+    bool live = false;
+    Vec3 center, size;
+};
+
+bool overlaps(const Bounds& a, const Bounds& b) {
+    return axisOverlap(a.center.x, a.size.x, b.center.x, b.size.x) &&
+           axisOverlap(a.center.y, a.size.y, b.center.y, b.size.y) &&
+           axisOverlap(a.center.z, a.size.z, b.center.z, b.size.z);
 }
 
 bool live(const TriggerBox* box) { return box && box->isActiveAndEnabled(); }
@@ -67,28 +72,43 @@ size_t TriggerWorld::boxCount() const {
 
 void TriggerWorld::step() {
     remove(nullptr);
-    // Hooks may add, remove or switch off boxes while we walk: work on a snapshot, re-check each use.
+    // Hooks may add, remove, move or switch off boxes while we walk: work on a snapshot, re-check each use.
     const std::vector<Ref<TriggerBox>> snapshot = boxes_;
+    // Bounds (parent walks) once per box; only a hook can change them, so they are taken again after one.
+    std::vector<Bounds> bounds(snapshot.size());
+    auto measure = [&] {
+        for (size_t i = 0; i < snapshot.size(); ++i) {
+            const TriggerBox* box = snapshot[i].get();
+            Bounds& b = bounds[i];
+            b.live = live(box);
+            if (b.live) {
+                b.center = box->worldCenter();
+                b.size = box->worldSize();
+            }
+        }
+    };
+    measure();
     std::set<std::pair<uint64_t, uint64_t>> touching;
-    for (const Ref<TriggerBox>& triggerRef : snapshot) {
-        TriggerBox* first = triggerRef.get();
-        if (!live(first) || !first->isTrigger) continue;
-        for (const Ref<TriggerBox>& otherRef : snapshot) {
-            TriggerBox* trigger = triggerRef.get();
-            if (!live(trigger)) break;
-            TriggerBox* other = otherRef.get();
-            if (!live(other) || other == trigger || &other->gameObject() == &trigger->gameObject()) continue;
-            if (!overlaps(*trigger, *other)) continue;
+    for (size_t t = 0; t < snapshot.size(); ++t) {
+        TriggerBox* first = snapshot[t].get();
+        if (!bounds[t].live || !first || !first->isTrigger) continue;
+        for (size_t o = 0; o < snapshot.size(); ++o) {
+            TriggerBox* trigger = snapshot[t].get();
+            if (!trigger || !bounds[t].live) break;
+            TriggerBox* other = snapshot[o].get();
+            if (!other || !bounds[o].live || other == trigger || &other->gameObject() == &trigger->gameObject()) continue;
+            if (!overlaps(bounds[t], bounds[o])) continue;
             const std::pair<uint64_t, uint64_t> key{idOf(*trigger), idOf(*other)};
             touching.insert(key);
             if (touching_.count(key)) continue;
             // Every awoken script of the trigger's object hears it, enabled or not.
             for (const Ref<Component>& ref : trigger->gameObject().componentRefs()) {
                 Component* script = ref.get();
-                TriggerBox* target = otherRef.get();
+                TriggerBox* target = snapshot[o].get();
                 if (!target) break;
                 if (script && script->awoken()) script->onTriggerEnter(*target);
             }
+            measure();
         }
     }
     // Pairs that stopped overlapping, or whose box went away, enter afresh next time.

@@ -61,9 +61,12 @@ ViewMapping canvasMapping(Vec2 out) {
 void drawScene(Engine& engine) {
     Renderer& renderer = engine.renderer();
     walkScene(engine, WalkPurpose::Draw, [&](const DrawnNode& node) {
-        // Handles: a draw hook that removes a component must not leave the loop on a freed one.
-        for (const Ref<Component>& ref : node.object->componentRefs()) {
-            Component* c = ref.get();
+        // Drawing only reads the scene (removal is queued to the end of the frame), so the list is taken
+        // by index with no copy; the size is read afresh and a handle stops the loop should the object go.
+        GameObject* object = node.object;
+        const Ref<GameObject> alive(object);
+        for (size_t i = 0; alive && i < object->components().size(); ++i) {
+            Component* c = object->components()[i].get();
             if (!c || !c->enabled()) continue;
             // A fresh context each time: a component may adjust its copy while drawing.
             DrawContext context{renderer, node.view, node.alpha, node.position, node.rotationDeg, node.scale};

@@ -1,8 +1,11 @@
 #include "engine/ui/camera.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/scene_walk.h"
 
@@ -10,17 +13,60 @@ namespace engine {
 namespace {
 Vec2 outputSize() { return Engine::current().renderer().outputSize(); }
 Vec2 flip(Vec2 p, Vec2 output) { return {p.x, output.y - p.y}; }
+
+// Every Camera alive, in creation order. Filled at construction (not onEnable) so main() also finds a
+// camera whose enable hook has not run yet in the middle of an activation, exactly as a scene walk would.
+std::vector<Ref<Camera>>& allCameras() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+
+// Position in the scene walk: sibling indices from the top, then the component's index on its object.
+struct HierarchyKey {
+    std::vector<size_t> path;
+    size_t component = 0;
+    bool operator<(const HierarchyKey& o) const { return path != o.path ? path < o.path : component < o.component; }
+};
+
+HierarchyKey keyOf(const Camera& camera) {
+    HierarchyKey key;
+    const GameObject& object = camera.gameObject();
+    for (const GameObject* o = &object; o; o = o->parent()) key.path.push_back(o->siblingIndex());
+    std::reverse(key.path.begin(), key.path.end());
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == &camera) key.component = i;
+    return key;
+}
 }  // namespace
+
+Camera::Camera() {
+    std::vector<Ref<Camera>>& cameras = allCameras();
+    std::erase_if(cameras, [](const Ref<Camera>& ref) { return !ref; });
+    cameras.emplace_back(this);
+}
 
 Camera* Camera::main() {
     if (!Engine::exists()) return nullptr;
+    const GameObject& root = Engine::current().sceneRoot();
+    // Live cameras of this engine's scene: the ones a walk over the scene would meet.
+    auto live = [&root](Camera* c) { return c && c->isActiveAndEnabled() && c->gameObject().isDescendantOf(&root); };
     Camera* first = nullptr;
-    for (Camera* c : Engine::current().sceneRoot().getComponentsInChildren<Camera>()) {
-        if (!c->enabled()) continue;
+    size_t count = 0;
+    for (const Ref<Camera>& ref : allCameras())
+        if (Camera* c = ref.get(); live(c)) {
+            if (!first) first = c;
+            ++count;
+        }
+    if (count <= 1) return first;
+    // Several: creation order is not hierarchy order, so sort them; a tagged one wins over the rest.
+    std::vector<std::pair<HierarchyKey, Camera*>> ordered;
+    for (const Ref<Camera>& ref : allCameras())
+        if (Camera* c = ref.get(); live(c)) ordered.emplace_back(keyOf(*c), c);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, c] : ordered)
         if (c->gameObject().compareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    return ordered.front().second;
 }
 
 float Camera::orthographicHalfHeight() const { return std::max(orthographicSize, 0.001f); }

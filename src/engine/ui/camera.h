@@ -13,8 +13,10 @@ class Camera : public Component {
 public:
     float orthographicSize = 540;  // half the view height in world units
 
-    // The first active Camera on an object tagged "MainCamera", else the first active Camera; null
-    // when the scene has none.
+    Camera();  // every camera is known from its creation, so main() never searches the scene
+
+    // The first active Camera (in hierarchy order) on an object tagged "MainCamera", else the first
+    // active Camera; null when the current engine's scene has none.
     static Camera* main();
 
     float orthographicHalfHeight() const;  // orthographicSize, guarded against zero and below

@@ -11,8 +11,57 @@
 namespace engine {
 namespace {
 
-// One before-draw hook per engine lays out every enabled grid. The hook holds a token; when the
-// engine (and with it the hook) is gone the token expires and the next engine gets its own hook.
+// Enabled grids, registered by their hooks with the engine they belong to. Nested grids size their
+// children's rects, so the pass runs parents first: in hierarchy order, like a walk over the scene.
+struct Registered {
+    Engine* engine;
+    Ref<GridLayout> grid;
+};
+std::vector<Registered>& registered() {
+    static std::vector<Registered> grids;
+    return grids;
+}
+
+void unregister(const GridLayout* grid) {
+    std::erase_if(registered(), [grid](const Registered& r) { return !r.grid || r.grid.get() == grid; });
+}
+
+// Sibling indices from the top, then the component's index on its object: sorted, an ancestor's path
+// (a prefix) comes first, as in a scene walk that takes an object's components before its children.
+using HierarchyKey = std::pair<std::vector<size_t>, size_t>;
+HierarchyKey hierarchyKey(const GridLayout& grid) {
+    HierarchyKey key;
+    const GameObject& object = grid.gameObject();
+    for (const GameObject* o = &object; o; o = o->parent()) key.first.push_back(o->siblingIndex());
+    std::reverse(key.first.begin(), key.first.end());
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == &grid) key.second = i;
+    return key;
+}
+
+// Lays out this engine's enabled grids once per drawn frame.
+void layoutRegistered(Engine& engine) {
+    const GameObject& root = engine.sceneRoot();
+    std::vector<GridLayout*> grids;
+    for (const Registered& r : registered()) {
+        GridLayout* grid = r.grid.get();
+        if (r.engine == &engine && grid && grid->isActiveAndEnabled() && grid->gameObject().isDescendantOf(&root))
+            grids.push_back(grid);
+    }
+    if (grids.size() > 1) {
+        std::vector<std::pair<HierarchyKey, GridLayout*>> ordered;
+        ordered.reserve(grids.size());
+        for (GridLayout* grid : grids) ordered.emplace_back(hierarchyKey(*grid), grid);
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < grids.size(); ++i) grids[i] = ordered[i].second;
+    }
+    // Laying out moves and sizes children only; no script runs, so the list stays valid.
+    for (GridLayout* grid : grids) grid->layoutNow();
+}
+
+// One before-draw hook per engine. The hook holds a token; when the engine (and with it the hook) is
+// gone the token expires and the next engine gets its own hook.
 void ensureLayoutHook() {
     if (!Engine::exists()) return;
     Engine& engine = Engine::current();
@@ -22,10 +71,7 @@ void ensureLayoutHook() {
         if (entry.first == &engine) return;
     auto token = std::make_shared<int>(0);
     Engine* target = &engine;
-    engine.beforeDraw().push_back([token, target] {
-        for (GridLayout* grid : target->sceneRoot().getComponentsInChildren<GridLayout>())
-            if (grid->enabled()) grid->layoutNow();
-    });
+    engine.beforeDraw().push_back([token, target] { layoutRegistered(*target); });
     installed.emplace_back(&engine, token);
 }
 
@@ -71,9 +117,15 @@ bool GridLayout::layoutNow() {
 
 void GridLayout::onEnable() {
     ensureLayoutHook();
+    if (Engine::exists()) {
+        unregister(this);
+        registered().push_back({&Engine::current(), this});
+    }
     layoutNow();
 }
 
-void GridLayout::lateUpdate() { layoutNow(); }
+void GridLayout::onDisable() { unregister(this); }
+
+void GridLayout::onDestroy() { unregister(this); }
 
 }  // namespace engine

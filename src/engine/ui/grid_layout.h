@@ -1,8 +1,10 @@
 // GridLayout: places the object's active children on a grid of fixed column count, rows first from
 // the top-left by default, the block of cells aligned inside the object's rect (centred by default).
 // Sets each child's localPosition (x, y; z kept) and size() to cellSize. Runs while enabled: when
-// enabled, every lateUpdate, before every drawn frame, and whenever layoutNow() is called. Switched
-// off, it leaves the children where they are. Children queued for destruction take no cell.
+// enabled, once before every drawn frame (after all updates, so a board built this frame is placed
+// before it is seen), and whenever layoutNow() is called. Switched off, it leaves the children where
+// they are. Children queued for destruction take no cell. Enabled grids register themselves with
+// their engine, so the frame pass never searches the scene.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -40,7 +42,8 @@ public:
     Vec2 cellCenter(int column, int row, int count) const;
 
     void onEnable() override;
-    void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
 
     template <class B> static void reflect(B& b) {
         b.field("cellSize", &GridLayout::cellSize)

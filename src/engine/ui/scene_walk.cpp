@@ -1,6 +1,9 @@
 #include "engine/ui/scene_walk.h"
 
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -17,6 +20,20 @@ Vec2 rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+// What the walk needs to know of a component, by its dynamic type. A cast answer depends on the type
+// alone, so each type is asked once instead of three casts per component per frame.
+enum : uint8_t { kindCanvas = 1, kindGroup = 2, kindButton = 4 };
+uint8_t kindOf(const Component& component) {
+    static std::unordered_map<const std::type_info*, uint8_t> kinds;
+    const std::type_info* type = &typeid(component);
+    if (auto it = kinds.find(type); it != kinds.end()) return it->second;
+    const uint8_t kind = (dynamic_cast<const Canvas*>(&component) ? kindCanvas : 0) |
+                         (dynamic_cast<const CanvasGroup*>(&component) ? kindGroup : 0) |
+                         (dynamic_cast<const Button*>(&component) ? kindButton : 0);
+    kinds.emplace(type, kind);
+    return kind;
+}
+
 struct Walker {
     WalkPurpose purpose;
     const std::function<void(const DrawnNode&)>& visit;
@@ -26,10 +43,14 @@ struct Walker {
         if (!object.activeSelf()) return;
         DrawnNode node = parent;
         node.object = &object;
-        if (Canvas* c = object.getComponent<Canvas>()) {
-            if (!c->enabled()) return;
-            node.view = canvas;
-        }
+        const auto& components = object.components();
+        // The object's first Canvas decides: switched off, it hides the subtree.
+        for (const auto& component : components)
+            if (kindOf(*component) & kindCanvas) {
+                if (!component->enabled()) return;
+                node.view = canvas;
+                break;
+            }
         const VisualOffset& v = object.visual();
         const Vec3 lp = object.localPosition();
         const Vec3 ls = object.localScale();
@@ -38,23 +59,28 @@ struct Walker {
         node.rotationDeg = parent.rotationDeg + object.localRotation() + v.rotationDeg;
         node.scale = {parent.scale.x * ls.x * v.scale.x, parent.scale.y * ls.y * v.scale.y};
         node.alpha = parent.alpha * v.alpha;
-        for (const auto& component : object.components()) {
+        for (const auto& component : components) {
             if (!component->enabled()) continue;
-            if (auto* group = dynamic_cast<CanvasGroup*>(component.get())) {
+            const uint8_t kind = kindOf(*component);
+            if (kind & kindGroup) {
+                auto* group = dynamic_cast<CanvasGroup*>(component.get());  // few: the cast is cheap here
                 node.alpha *= clamp01(group->alpha);
                 node.interactable = node.interactable && group->interactable;
                 node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
-            } else if (auto* button = dynamic_cast<Button*>(component.get())) {
+            } else if (kind & kindButton) {
                 if (purpose == WalkPurpose::Draw) {
+                    auto* button = dynamic_cast<Button*>(component.get());
                     if (button->pressed()) node.scale = node.scale * button->pressedScale;
                     if (!button->interactable) node.alpha *= clamp01(button->disabledAlpha);
                 }
             }
         }
         if (purpose == WalkPurpose::Draw && node.alpha <= 0) return;
+        // Visitors only read (drawing, hit tests), but a handle keeps the walk from touching an object
+        // that one freed anyway; children are taken by index, so nothing is copied per node.
+        const Ref<GameObject> alive(&object);
         visit(node);
-        // A snapshot: drawing must not see a list changing under it.
-        for (GameObject* child : object.children()) walk(*child, node);
+        for (size_t i = 0; alive && i < object.childCount(); ++i) walk(*object.child(i), node);
     }
 };
 
@@ -82,7 +108,8 @@ void walkScene(Engine& engine, WalkPurpose purpose, const std::function<void(con
     Walker walker{purpose, visit, canvasMapping(engine.renderer().outputSize())};
     DrawnNode root;
     root.view = worldMapping(engine);
-    for (GameObject* top : engine.sceneRoot().children()) walker.walk(*top, root);
+    GameObject& sceneRoot = engine.sceneRoot();
+    for (size_t i = 0; i < sceneRoot.childCount(); ++i) walker.walk(*sceneRoot.child(i), root);
 }
 
 }  // namespace engine
