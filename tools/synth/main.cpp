@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <span>
 #include <string>
@@ -625,6 +626,15 @@ void sweepLowpass(Buffer& bus, double low, double high, double cycles) {
     });
 }
 
+// Sums the buses of a loop, adds the room and brings it to the music level.
+Buffer mixLoop(std::size_t samples, std::initializer_list<const Buffer*> buses, double roomSize, double wet) {
+    Buffer mix(samples);
+    for (const Buffer* bus : buses) mixInto(mix, *bus, 0, 1.0, Edge::Clip);
+    addReverb(mix, roomSize, wet, Edge::Wrap);
+    finishLoop(mix, -12.0);
+    return mix;
+}
+
 // Music 1: F major, 96 BPM in 4/4, warm saw pad with a bell arpeggio.
 Buffer makeMusic1() {
     const Meter m{96.0, 4, 8};
@@ -650,13 +660,7 @@ Buffer makeMusic1() {
         }
     }
     sweepLowpass(pad, 700.0, 1600.0, 2.0);
-    Buffer mix(m.loopSamples());
-    mixInto(mix, pad, 0, 1.0, Edge::Clip);
-    mixInto(mix, arp, 0, 1.0, Edge::Clip);
-    mixInto(mix, bass, 0, 1.0, Edge::Clip);
-    addReverb(mix, 0.84, 0.35, Edge::Wrap);
-    finishLoop(mix, -12.0);
-    return mix;
+    return mixLoop(m.loopSamples(), {&pad, &arp, &bass}, 0.84, 0.35);
 }
 
 // Music 2: D major, 84 BPM waltz, marimba over a soft triangle pad.
@@ -686,13 +690,7 @@ Buffer makeMusic2() {
         }
     }
     sweepLowpass(pad, 900.0, 1400.0, 1.0);
-    Buffer mix(m.loopSamples());
-    mixInto(mix, pad, 0, 1.0, Edge::Clip);
-    mixInto(mix, mallet, 0, 1.0, Edge::Clip);
-    mixInto(mix, bass, 0, 1.0, Edge::Clip);
-    addReverb(mix, 0.8, 0.3, Edge::Wrap);
-    finishLoop(mix, -12.0);
-    return mix;
+    return mixLoop(m.loopSamples(), {&pad, &mallet, &bass}, 0.8, 0.3);
 }
 
 // Music 3: A minor, 80 BPM in 4/4, broken FM piano chords over a sine pad.
@@ -726,11 +724,7 @@ Buffer makeMusic3() {
         }
     }
     sweepLowpass(keys, 1800.0, 3000.0, 3.0);
-    Buffer mix(m.loopSamples());
-    for (const Buffer* bus : {&pad, &keys, &bass, &bell}) mixInto(mix, *bus, 0, 1.0, Edge::Clip);
-    addReverb(mix, 0.86, 0.4, Edge::Wrap);
-    finishLoop(mix, -12.0);
-    return mix;
+    return mixLoop(m.loopSamples(), {&pad, &keys, &bass, &bell}, 0.86, 0.4);
 }
 
 // ---------------------------------------------------------------------------
