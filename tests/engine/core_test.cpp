@@ -461,3 +461,45 @@ TEST_F(CoreTest, HooksThatSwitchOthersDeliverEachChangeOnce) {
     q->setActive(true);
     EXPECT_EQ(take(), (Journal{"Q.onEnable"}));
 }
+
+// A hook that switches its object on again while it is being switched off wins: the object ends live,
+// its later components keep their enable, and tasks started by the re-activation survive.
+TEST_F(CoreTest, ReactivationFromADisableHookStands) {
+    GameObject* x = GameObject::create("X");
+    auto* first = x->addComponent<Switcher>();
+    x->addComponent<Rec>();
+    GameObject* c = GameObject::create("C", x);
+    c->addComponent<Rec>();
+    Ticker* ticker = nullptr;
+    bool once = true;
+    first->whenDisabled = [&] {
+        if (!once) return;
+        once = false;
+        x->setActive(true);
+    };
+    first->whenEnabled = [&] {
+        if (ticker) ticker->startTask(ticker->tick());
+    };
+    ticker = x->addComponent<Ticker>();
+    take();
+    x->setActive(false);
+    EXPECT_TRUE(x->activeInHierarchy());
+    EXPECT_TRUE(c->activeInHierarchy());
+    EXPECT_EQ(take(), Journal{}) << "nothing after the hook was switched off";
+    EXPECT_EQ(engine.tasks().count(), 1u) << "the task started by the re-activation runs";
+    // And the pairs still line up afterwards.
+    once = false;
+    x->setActive(false);
+    EXPECT_EQ(take(), (Journal{"X.onDisable", "C.onDisable"}));
+}
+
+// Nothing comes alive under an object that is being destroyed.
+TEST_F(CoreTest, ObjectsCreatedUnderADyingObjectStayUnborn) {
+    GameObject* x = GameObject::create("X");
+    auto* s = x->addComponent<Switcher>();
+    s->whenDisabled = [x] { GameObject::create("N", x)->addComponent<Rec>(); };
+    take();
+    GameObject::destroy(x);
+    engine.step(kFrame);
+    EXPECT_EQ(take(), Journal{});
+}

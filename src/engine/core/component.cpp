@@ -13,7 +13,7 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     GameObject::noteChange();
     if (!owner_ || !awoken_) return;
-    if (enabled && owner_->activeInHierarchy()) deliverEnable();
+    if (enabled && owner_->live_ && owner_->activeInHierarchy()) deliverEnable();
     else if (!enabled) deliverDisable();
 }
 

@@ -33,6 +33,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     sceneRoot_.reset(new GameObject());
     sceneRoot_->name_ = "";
     sceneRoot_->isSceneRoot_ = true;
+    sceneRoot_->live_ = true;
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics2D>();
     triggers_ = std::make_unique<TriggerWorld>();
@@ -172,10 +173,13 @@ void Engine::flushDestroyed() {
 
 namespace {
 void runDestroyHooks(GameObject* object) {
-    std::vector<Ref<Component>> snapshot = object->componentRefs();
-    for (auto& ref : snapshot)
+    for (auto& ref : object->componentRefs())
         if (Component* c = ref.get(); c && c->awoken()) c->onDestroy();
-    for (GameObject* child : object->children()) runDestroyHooks(child);
+    // Handles, and only children still below: a hook may re-parent or destroy a sibling.
+    std::vector<Ref<GameObject>> kids;
+    for (size_t i = 0; i < object->childCount(); ++i) kids.emplace_back(object->child(i));
+    for (auto& ref : kids)
+        if (GameObject* child = ref.get(); child && child->parent() == object) runDestroyHooks(child);
 }
 void collectSubtree(const GameObject* object, std::vector<const GameObject*>& out) {
     out.push_back(object);

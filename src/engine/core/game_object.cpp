@@ -49,7 +49,9 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshLive() {
-    const bool shouldBeLive = activeInHierarchy();
+    // Live only under a live parent: nothing below an object that is being destroyed comes alive.
+    const bool shouldBeLive =
+        isSceneRoot_ ? active_ : (activeInHierarchy() && parent_ && parent_->live_);
     if (shouldBeLive && !live_) runActivation();
     else if (!shouldBeLive && live_) runDeactivation();
 }
@@ -80,6 +82,8 @@ void GameObject::runActivation() {
 void GameObject::runDeactivation() {
     std::vector<const GameObject*> ended;
     collectDeactivation(ended);
+    // A hook may have switched some of them on again; their new tasks stay.
+    std::erase_if(ended, [](const GameObject* o) { return o->live_; });
     if (Engine::exists()) Engine::current().tasks().cancelForObjects(ended);
 }
 
@@ -90,11 +94,13 @@ void GameObject::collectDeactivation(std::vector<const GameObject*>& ended) {
     for (auto& ref : componentRefs()) {
         Component* c = ref.get();
         if (c && c->awoken_) c->deliverDisable();
+        if (live_) return;  // a hook switched this object on again: that activation stands
     }
     std::vector<Ref<GameObject>> kids;
     kids.reserve(children_.size());
     for (auto& child : children_) kids.emplace_back(child.get());
     for (auto& ref : kids) {
+        if (live_) return;
         GameObject* child = ref.get();
         if (child && child->parent_ == this && child->live_) child->collectDeactivation(ended);
     }

@@ -303,7 +303,7 @@ std::vector<GameObject*> SceneBuilder::goLive(std::vector<std::unique_ptr<GameOb
     for (auto& ref : added) {
         GameObject* o = ref.get();
         if (!o) continue;
-        if (o->activeInHierarchy()) o->runActivation();
+        o->refreshLive();
         live.push_back(o);
     }
     return live;
