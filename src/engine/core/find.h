@@ -1,6 +1,8 @@
 // Finding scripts in the live scene: all of a type on active objects (scene order), the first one, and
 // those below an object. Interfaces: findInterfaces<I> in scene/registry.h.
 #pragma once
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -21,6 +23,20 @@ T* findFirst() {
 template <class T>
 std::vector<T*> findBelow(const GameObject& object, bool includeInactive = false) {
     return object.getComponentsInChildren<T>(includeInactive);
+}
+
+// Sorts like the scene walk: sibling indices from the top, then the component's index on its object,
+// so an object's components come before its children's.
+using HierarchyKey = std::pair<std::vector<size_t>, size_t>;
+inline HierarchyKey hierarchyKey(const Component& component) {
+    HierarchyKey key;
+    const GameObject& object = component.gameObject();
+    for (const GameObject* o = &object; o; o = o->parent()) key.first.push_back(o->siblingIndex());
+    std::reverse(key.first.begin(), key.first.end());
+    const auto& components = object.components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == &component) key.second = i;
+    return key;
 }
 
 }  // namespace engine

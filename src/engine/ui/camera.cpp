@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/scene_walk.h"
@@ -22,22 +23,6 @@ std::vector<Ref<Camera>>& allCameras() {
 }
 
 // Position in the scene walk: sibling indices from the top, then the component's index on its object.
-struct HierarchyKey {
-    std::vector<size_t> path;
-    size_t component = 0;
-    bool operator<(const HierarchyKey& o) const { return path != o.path ? path < o.path : component < o.component; }
-};
-
-HierarchyKey keyOf(const Camera& camera) {
-    HierarchyKey key;
-    const GameObject& object = camera.gameObject();
-    for (const GameObject* o = &object; o; o = o->parent()) key.path.push_back(o->siblingIndex());
-    std::reverse(key.path.begin(), key.path.end());
-    const auto& components = object.components();
-    for (size_t i = 0; i < components.size(); ++i)
-        if (components[i].get() == &camera) key.component = i;
-    return key;
-}
 }  // namespace
 
 Camera::Camera() {
@@ -62,7 +47,7 @@ Camera* Camera::main() {
     // Several: creation order is not hierarchy order, so sort them; a tagged one wins over the rest.
     std::vector<std::pair<HierarchyKey, Camera*>> ordered;
     for (const Ref<Camera>& ref : allCameras())
-        if (Camera* c = ref.get(); live(c)) ordered.emplace_back(keyOf(*c), c);
+        if (Camera* c = ref.get(); live(c)) ordered.emplace_back(hierarchyKey(*c), c);
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, c] : ordered)
         if (c->gameObject().compareTag("MainCamera")) return c;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/find.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -24,20 +25,6 @@ std::vector<Registered>& registered() {
 
 void unregister(const GridLayout* grid) {
     std::erase_if(registered(), [grid](const Registered& r) { return !r.grid || r.grid.get() == grid; });
-}
-
-// Sibling indices from the top, then the component's index on its object: sorted, an ancestor's path
-// (a prefix) comes first, as in a scene walk that takes an object's components before its children.
-using HierarchyKey = std::pair<std::vector<size_t>, size_t>;
-HierarchyKey hierarchyKey(const GridLayout& grid) {
-    HierarchyKey key;
-    const GameObject& object = grid.gameObject();
-    for (const GameObject* o = &object; o; o = o->parent()) key.first.push_back(o->siblingIndex());
-    std::reverse(key.first.begin(), key.first.end());
-    const auto& components = object.components();
-    for (size_t i = 0; i < components.size(); ++i)
-        if (components[i].get() == &grid) key.second = i;
-    return key;
 }
 
 // Lays out this engine's enabled grids once per drawn frame.
