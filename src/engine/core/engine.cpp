@@ -116,7 +116,7 @@ void Engine::step(double dt) {
     }
 
     draw();
-    tasks_.resumeEndOfFrame(t.frameCount);
+    tasks_.resumeEndOfFrame();
     audio_->update(t.unscaledTime);
 
     // Delayed destruction counts scaled time.

@@ -119,8 +119,6 @@ bool TaskScheduler::isRunning(TaskHandle handle) const {
 }
 
 void TaskScheduler::resumeWaiting(double scaledTime, uint64_t frame) {
-    scaledTimeNow = scaledTime;
-    frameNow = frame;
     // Tasks started during this pass were already run to their first wait; they are not in the count.
     // Entries stay in place until the pass ends (the loop walks them by index).
     const size_t count = entries_.size();
@@ -143,8 +141,7 @@ void TaskScheduler::resumeWaiting(double scaledTime, uint64_t frame) {
     sweep();
 }
 
-void TaskScheduler::resumeEndOfFrame(uint64_t frame) {
-    frameNow = frame;
+void TaskScheduler::resumeEndOfFrame() {
     const size_t count = entries_.size();
     ++passDepth_;
     for (size_t i = 0; i < count; ++i) {

@@ -116,15 +116,12 @@ public:
     // Resumes the tasks whose wait is over (after the frame's updates).
     void resumeWaiting(double scaledTime, uint64_t frame);
     // Resumes the end-of-frame waits (after drawing).
-    void resumeEndOfFrame(uint64_t frame);
+    void resumeEndOfFrame();
     size_t count() const;
     void clear();
 
     // Set while a task runs, for its awaiters.
     static TaskEntry* current();
-    // Clock of the last resume pass (waits read Time themselves).
-    double scaledTimeNow = 0;
-    uint64_t frameNow = 0;
 
 private:
     void resume(TaskEntry& entry);
