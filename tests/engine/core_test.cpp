@@ -2,6 +2,8 @@
 // the transform hierarchy.
 #include <gtest/gtest.h>
 
+#include "journal.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,12 +18,8 @@ using namespace engine;
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-Journal& journal() {
-    static Journal j;
-    return j;
-}
+using enginetest::Journal;
+using enginetest::journal;
 
 // Appends "ObjectName.hook" for every hook; optional actions let a test act from inside a hook.
 class Rec : public Component {

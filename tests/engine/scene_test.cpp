@@ -2,6 +2,8 @@
 // refusal of bad files, references, template copies, finding scripts, and field / operation access.
 #include <gtest/gtest.h>
 
+#include "journal.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -20,11 +22,8 @@ namespace {
 
 enum class Mode { Calm, Busy };
 
-using Journal = std::vector<std::string>;
-Journal& journal() {
-    static Journal j;
-    return j;
-}
+using enginetest::Journal;
+using enginetest::journal;
 
 struct Ping {
     virtual ~Ping() = default;

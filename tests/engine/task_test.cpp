@@ -1,6 +1,8 @@
 // Timed tasks: when they run and resume, what their waits count, and when their frames are freed.
 #include <gtest/gtest.h>
 
+#include "journal.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,12 +18,8 @@ using namespace engine;
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-Journal& journal() {
-    static Journal j;
-    return j;
-}
+using enginetest::Journal;
+using enginetest::journal;
 void note(std::string line) { journal().push_back(std::move(line)); }
 
 // Lives in a coroutine frame; tells the test when the frame is freed.
