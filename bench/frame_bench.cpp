@@ -19,7 +19,7 @@ class Spinner : public Component {
 public:
     float angle = 0;
     int ticks = 0;
-    void start() override { Engine::current().tasks().start(*this, tick()); }
+    void start() override { startTask(&Spinner::tick); }
     void update() override {
         angle += 90 * Time::deltaTime();
         gameObject().setLocalRotation(angle);

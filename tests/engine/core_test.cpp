@@ -438,7 +438,7 @@ TEST_F(CoreTest, HooksThatSwitchOthersDeliverEachChangeOnce) {
     EXPECT_EQ(take(), (Journal{"C.awake", "C.onEnable"}));
 
     auto* ticker = c->addComponent<Ticker>();
-    ticker->startTask(ticker->tick());
+    ticker->startTask(&Ticker::tick);
     engine.step(kFrame);
     take();
     p->setActive(false);
@@ -476,7 +476,7 @@ TEST_F(CoreTest, ReactivationFromADisableHookStands) {
         x->setActive(true);
     };
     first->whenEnabled = [&] {
-        if (ticker) ticker->startTask(ticker->tick());
+        if (ticker) ticker->startTask(&Ticker::tick);
     };
     ticker = x->addComponent<Ticker>();
     take();

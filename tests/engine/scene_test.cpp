@@ -87,13 +87,9 @@ private:
 class Pinger : public Component, public Ping {
 public:
     std::string ping() const override { return gameObject().name(); }
-    template <class B>
-    static void reflect(B& b) {
-        b.template implements<Ping>();
-    }
 };
 
-// Implements the interface in C++ but does not register it: broadcasts go by registration.
+// Implements the interface and is registered with no mention of it: lookups need no registration.
 class Unlisted : public Component, public Ping {
 public:
     std::string ping() const override { return "unlisted"; }
@@ -446,11 +442,17 @@ TEST_F(SceneTest, FindsScriptsByTypeBelowAnObjectAndByInterface) {
 
     find("Root")->addComponent<Unlisted>();
     std::vector<std::string> pings;
-    for (Ping* p : findInterfaces<Ping>(engine.sceneRoot())) pings.push_back(p->ping());
-    EXPECT_EQ(pings, (std::vector<std::string>{"Kid"}));
+    for (auto& p : findInterfaces<Ping>()) pings.push_back(p->ping());
+    EXPECT_EQ(pings, (std::vector<std::string>{"unlisted", "Kid"}));
     pings.clear();
-    for (Ping* p : findInterfaces<Ping>(engine.sceneRoot(), true)) pings.push_back(p->ping());
-    EXPECT_EQ(pings, (std::vector<std::string>{"Kid", "Off"}));
+    for (auto& p : findInterfaces<Ping>(engine.sceneRoot(), true)) pings.push_back(p->ping());
+    EXPECT_EQ(pings, (std::vector<std::string>{"unlisted", "Kid", "Off"}));
+    // A handle whose listener is gone reads empty.
+    auto handles = findInterfaces<Ping>();
+    GameObject::destroy(find("Root")->getComponent<Unlisted>());
+    engine.flushDestroyed();
+    EXPECT_FALSE(handles.front());
+    EXPECT_TRUE(handles.back());
 }
 
 TEST_F(SceneTest, FieldsRoundTripThroughTheRegistry) {

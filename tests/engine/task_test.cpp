@@ -160,7 +160,7 @@ protected:
 };
 
 TEST_F(TaskTest, RunsAtOnceUpToItsFirstWait) {
-    TaskHandle h = engine.tasks().start(*worker, worker->twoSteps(&freed));
+    TaskHandle h = worker->startTask(&Worker::twoSteps, &freed);
     EXPECT_TRUE(h);
     EXPECT_EQ(take(), (Journal{"begin"}));
     EXPECT_TRUE(engine.tasks().isRunning(h));
@@ -177,7 +177,7 @@ TEST_F(TaskTest, WaitSecondsCountsScaledTimeAndStandsStillAtScaleZero) {
     } cases[] = {{1, 2}, {2, 1}, {0.5f, 4}};
     for (const Case& c : cases) {
         Time::setTimeScale(1);
-        engine.tasks().start(*worker, worker->seconds(0.5f));
+        worker->startTask(&Worker::seconds, 0.5f);
         Time::setTimeScale(0);
         for (int i = 0; i < 20; ++i) EXPECT_TRUE(stepTaskLines(0.25).empty()) << "scale 0, frame " << i;
         Time::setTimeScale(c.scale);
@@ -196,8 +196,8 @@ TEST_F(TaskTest, WaitsStartedDuringUpdateCountFromThatFrame) {
     // Started in the update of frame F: nextFrame resumes in F+1, waitSeconds(0.5) at 0.25 s frames in F+2.
     const uint64_t f = Time::frameCount() + 1;
     worker->onUpdate = [](Worker& w) {
-        w.startTask(w.oneFrame());
-        w.startTask(w.seconds(0.5f));
+        w.startTask(&Worker::oneFrame);
+        w.startTask(&Worker::seconds, 0.5f);
     };
     Journal lines;
     for (int i = 0; i < 4; ++i)
@@ -206,7 +206,7 @@ TEST_F(TaskTest, WaitsStartedDuringUpdateCountFromThatFrame) {
 }
 
 TEST_F(TaskTest, ResumesAfterUpdatesAndEndOfFrameAfterDrawing) {
-    engine.tasks().start(*worker, worker->frameAndEnd());
+    worker->startTask(&Worker::frameAndEnd);
     for (int i = 0; i < 3; ++i) {
         engine.step(kFrame);
         EXPECT_EQ(take(), (Journal{"update", "task.next", "lateUpdate", "gui", "task.endOfFrame"})) << "frame " << i;
@@ -215,7 +215,7 @@ TEST_F(TaskTest, ResumesAfterUpdatesAndEndOfFrameAfterDrawing) {
 
 TEST_F(TaskTest, WaitUntilResumesInTheFrameTheConditionHolds) {
     bool flag = false;
-    engine.tasks().start(*worker, worker->until(&flag));
+    worker->startTask(&Worker::until, &flag);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(stepTaskLines().empty());
     flag = true;
     const uint64_t next = Time::frameCount() + 1;
@@ -226,7 +226,7 @@ TEST_F(TaskTest, WaitUntilResumesInTheFrameTheConditionHolds) {
 
 // How a task ends: by deactivation or destruction of its object, by stop(), not by disabling its script.
 TEST_F(TaskTest, EndsAndIsFreedWhenItsObjectIsDeactivated) {
-    TaskHandle h = engine.tasks().start(*worker, worker->forever(&freed));
+    TaskHandle h = worker->startTask(&Worker::forever, &freed);
     EXPECT_EQ(stepTaskLines(), (Journal{"tick"}));
     object->setActive(false);
     EXPECT_TRUE(freed) << "the frame is freed when the object goes inactive";
@@ -238,7 +238,7 @@ TEST_F(TaskTest, EndsAndIsFreedWhenItsObjectIsDeactivated) {
 TEST_F(TaskTest, EndsWhenAnAncestorIsDeactivated) {
     GameObject* holder = GameObject::create("Holder");
     object->setParent(holder);
-    engine.tasks().start(*worker, worker->forever(&freed));
+    worker->startTask(&Worker::forever, &freed);
     holder->setActive(false);
     EXPECT_TRUE(freed);
     holder->setActive(true);
@@ -246,14 +246,14 @@ TEST_F(TaskTest, EndsWhenAnAncestorIsDeactivated) {
 }
 
 TEST_F(TaskTest, KeepsRunningWhenOnlyItsScriptIsDisabled) {
-    engine.tasks().start(*worker, worker->forever(&freed));
+    worker->startTask(&Worker::forever, &freed);
     worker->setEnabled(false);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(stepTaskLines(), (Journal{"tick"}));
     EXPECT_FALSE(freed);
 }
 
 TEST_F(TaskTest, EndsAndIsFreedWhenItsObjectIsDestroyed) {
-    engine.tasks().start(*worker, worker->forever(&freed));
+    worker->startTask(&Worker::forever, &freed);
     GameObject::destroy(object);
     EXPECT_EQ(stepTaskLines(), (Journal{"tick"})) << "the object lives until the end of this frame";
     EXPECT_TRUE(freed);
@@ -262,8 +262,8 @@ TEST_F(TaskTest, EndsAndIsFreedWhenItsObjectIsDestroyed) {
 }
 
 TEST_F(TaskTest, StopEndsATask) {
-    TaskHandle h = worker->startTask(worker->forever(&freed));
-    TaskHandle other = worker->startTask(worker->forever(&childFreed));
+    TaskHandle h = worker->startTask(&Worker::forever, &freed);
+    TaskHandle other = worker->startTask(&Worker::forever, &childFreed);
     worker->stopTask(h);
     EXPECT_TRUE(freed);
     EXPECT_FALSE(engine.tasks().isRunning(h));
@@ -292,7 +292,7 @@ TEST_F(TaskTest, ATaskMaySwitchOffOrDestroyItsOwnObject) {
         engine.step(kFrame);
         take();
         freed = false;
-        engine.tasks().start(*w, (w->*c.body)(&freed));
+        w->startTask(c.body, &freed);
         EXPECT_EQ(stepTaskLines(), c.lines) << c.what;
         EXPECT_TRUE(freed) << c.what;
         EXPECT_TRUE(stepTaskLines().empty()) << c.what;
@@ -304,7 +304,7 @@ TEST_F(TaskTest, ATaskMaySwitchOffOrDestroyItsOwnObject) {
 }
 
 TEST_F(TaskTest, AwaitsAChildTask) {
-    engine.tasks().start(*worker, worker->parent(&parentFreed, &childFreed));
+    worker->startTask(&Worker::parent, &parentFreed, &childFreed);
     EXPECT_EQ(take(), (Journal{"parent.begin", "child.begin"}));
     EXPECT_EQ(stepTaskLines(), (Journal{"child.end", "parent.after child"}));
     EXPECT_TRUE(childFreed);
@@ -314,7 +314,7 @@ TEST_F(TaskTest, AwaitsAChildTask) {
 }
 
 TEST_F(TaskTest, EndingAParentWhileItWaitsOnAChildFreesBoth) {
-    engine.tasks().start(*worker, worker->parent(&parentFreed, &childFreed));
+    worker->startTask(&Worker::parent, &parentFreed, &childFreed);
     take();
     object->setActive(false);
     EXPECT_TRUE(parentFreed);
@@ -326,7 +326,7 @@ TEST_F(TaskTest, EndingAParentWhileItWaitsOnAChildFreesBoth) {
 TEST_F(TaskTest, StartingOnAnInactiveObjectIsRefused) {
     object->setActive(false);
     auto token = std::make_shared<int>(0);
-    TaskHandle h = worker->startTask(worker->probe(token));
+    TaskHandle h = worker->startTask(&Worker::probe, token);
     EXPECT_FALSE(h);
     EXPECT_EQ(*token, 0) << "the body never ran";
     EXPECT_EQ(token.use_count(), 1) << "and its frame is gone";
@@ -336,6 +336,36 @@ TEST_F(TaskTest, StartingOnAnInactiveObjectIsRefused) {
     EXPECT_EQ(engine.tasks().count(), 0u);
 }
 
+// A task runs a member of the script it is started on; another script's member is refused, so a task
+// can never keep running a body whose object has died.
+class Bystander : public Component {
+public:
+    Task wait(std::shared_ptr<int> token) {
+        ++*token;
+        co_await waitSeconds(1);
+        ++*token;
+    }
+};
+
+TEST_F(TaskTest, AnotherScriptsMemberIsRefused) {
+    GameObject* other = GameObject::create("Other");
+    other->addComponent<Bystander>();
+    auto token = std::make_shared<int>(0);
+    EXPECT_FALSE(worker->startTask(&Bystander::wait, token));
+    EXPECT_EQ(*token, 0);
+    EXPECT_EQ(token.use_count(), 1);
+    ASSERT_FALSE(Log::lines().empty());
+    EXPECT_NE(Log::lines().back().text.find("own script"), std::string::npos);
+    // On its own object it runs, and ends with that object.
+    EXPECT_TRUE(other->getComponent<Bystander>()->startTask(&Bystander::wait, token));
+    EXPECT_EQ(*token, 1);
+    GameObject::destroy(other);
+    engine.step(kFrame);
+    for (int i = 0; i < 40; ++i) engine.step(kFrame);
+    EXPECT_EQ(*token, 1);
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 TEST(TaskShutdown, FramesLeftAtShutdownAreFreed) {
     Log::setEcho(false);
     auto token = std::make_shared<int>(0);
@@ -343,7 +373,7 @@ TEST(TaskShutdown, FramesLeftAtShutdownAreFreed) {
         Engine engine(EngineConfig{});
         GameObject* o = GameObject::create("Short");
         Worker* w = o->addComponent<Worker>();
-        engine.tasks().start(*w, w->probe(token));
+        w->startTask(&Worker::probe, token);
         EXPECT_EQ(*token, 1);
         EXPECT_EQ(token.use_count(), 2);
     }

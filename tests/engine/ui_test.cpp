@@ -22,6 +22,7 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/text.h"
@@ -167,6 +168,38 @@ TEST_F(GridLayoutTest, SkipsInactiveChildren) {
     EXPECT_EQ(at(grid, 3), Vec3(110, 50, 7));
     EXPECT_EQ(at(grid, 4), Vec3(-110, -50, 7));
     EXPECT_EQ(at(grid, 1), parked);
+}
+
+// The board's shape: a holder made first that opts out, then six tiles in three columns.
+TEST_F(GridLayoutTest, OptedOutChildKeepsItsTransformAndTakesNoCell) {
+    GameObject* board = GameObject::create("Board", canvas);
+    board->setSize({1000, 800});
+    GridLayout* grid = board->addComponent<GridLayout>();
+    grid->cellSize = {100, 80};
+    grid->spacing = {10, 20};
+    grid->constraintCount = 3;
+    GameObject* holder = GameObject::create("emptyHolder", board);
+    holder->addComponent<LayoutElement>();
+    holder->setLocalPosition({-999, 5, 0});
+    holder->setSize({7, 7});
+    for (int k = 0; k < 6; ++k) GameObject::create("Tile " + std::to_string(k), board);
+    engine.step(1.0 / 30);
+    EXPECT_EQ(board->find("Tile 0")->localPosition(), Vec3(-110, 50, 0)) << "top-left, two rows";
+    EXPECT_EQ(board->find("Tile 5")->localPosition(), Vec3(110, -50, 0));
+    EXPECT_EQ(holder->localPosition(), Vec3(-999, 5, 0));
+    EXPECT_EQ(holder->size(), Vec2(7, 7));
+    // Switched off, the opt-out no longer holds.
+    holder->getComponent<LayoutElement>()->setEnabled(false);
+    ASSERT_TRUE(grid->layoutNow());
+    EXPECT_EQ(holder->localPosition(), Vec3(-110, 100, 0));
+}
+
+TEST_F(GridLayoutTest, PaddingInsetsTheRectBeforeAligning) {
+    GridLayout* grid = makeGrid(1);
+    grid->childAlignment = GridAlignment::UpperLeft;
+    grid->padding = {30, 40};
+    ASSERT_TRUE(grid->layoutNow());
+    EXPECT_EQ(at(grid, 0), Vec3(-500 + 30 + 50, 400 - 40 - 40, 7));
 }
 
 TEST_F(GridLayoutTest, SwitchedOffLeavesPositionsAlone) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/scene/registry.h"
 
 namespace engine {
@@ -36,7 +37,11 @@ const std::string& Component::typeName() const {
     return typeInfo_ ? typeInfo_->name : none;
 }
 
-TaskHandle Component::startTask(Task task) { return Engine::current().tasks().start(*this, std::move(task)); }
+TaskHandle Component::startOwnTask(Task task) { return Engine::current().tasks().start(*this, std::move(task)); }
+TaskHandle Component::refuseForeignTask() {
+    Log::error("a task must run a member of its own script (on \"" + (owner_ ? owner_->path() : std::string()) + "\")");
+    return {};
+}
 void Component::stopTask(TaskHandle handle) { Engine::current().tasks().stop(handle); }
 void Component::stopAllTasks() { Engine::current().tasks().stopAll(*this); }
 

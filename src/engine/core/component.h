@@ -3,6 +3,8 @@
 // object and destroyed with it; handles to it (Ref) read empty afterwards.
 #pragma once
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/core/task.h"
@@ -29,9 +31,17 @@ public:
 
     template <class T> T* getComponent() const;
 
-    // Timed tasks owned by this component: run at once to the first wait, end with the object's
-    // deactivation or destruction. Refused (error line, empty handle) on an inactive object.
-    TaskHandle startTask(Task task);
+    // Timed tasks: a member of this component's own script type, run at once to its first wait, ending
+    // with the object's deactivation or destruction. A task thus always belongs to the object whose
+    // member it runs, so its body can never outlive its `this`. Refused (error line, empty handle) on an
+    // inactive object or when this component is not a T.
+    template <class T, class... P, class... A>
+    TaskHandle startTask(Task (T::*member)(P...), A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "a task runs a member of a script");
+        T* self = dynamic_cast<T*>(this);
+        if (!self) return refuseForeignTask();
+        return startOwnTask((self->*member)(std::forward<A>(args)...));
+    }
     void stopTask(TaskHandle handle);
     void stopAllTasks();
 
@@ -57,6 +67,8 @@ public:
     bool started() const { return started_; }
 
 private:
+    TaskHandle startOwnTask(Task task);
+    TaskHandle refuseForeignTask();
     friend class GameObject;
     friend class Engine;
     friend struct TypeInfo;

@@ -1,5 +1,5 @@
-// Finding scripts in the live scene: all of a type on active objects (scene order), the first one, and
-// those below an object. Interfaces: findInterfaces<I> in scene/registry.h.
+// Finding scripts in the live scene: all of a type on active objects (scene order), the first one, those
+// below an object, and every component implementing an interface.
 #pragma once
 #include <algorithm>
 #include <utility>
@@ -23,6 +23,21 @@ T* findFirst() {
 template <class T>
 std::vector<T*> findBelow(const GameObject& object, bool includeInactive = false) {
     return object.getComponentsInChildren<T>(includeInactive);
+}
+
+// Every component below root that implements interface I (active ones unless includeInactive), in
+// hierarchy order. No registration is needed; handles, so a handler that destroys another listener
+// leaves that one's handle empty.
+template <class I>
+std::vector<Ref<I>> findInterfaces(const GameObject& root, bool includeInactive = false) {
+    std::vector<Ref<I>> out;
+    for (Component* c : root.getComponentsInChildren<Component>(includeInactive))
+        if (auto* i = dynamic_cast<I*>(c)) out.emplace_back(i);
+    return out;
+}
+template <class I>
+std::vector<Ref<I>> findInterfaces() {
+    return findInterfaces<I>(Engine::current().sceneRoot());
 }
 
 // Sorts like the scene walk: sibling indices from the top, then the component's index on its object,

@@ -103,9 +103,6 @@ struct TaskEntry {
 class TaskScheduler {
 public:
     ~TaskScheduler();
-    // Starts task for owner and runs it to its first wait. Refused (with an error line) when the owner's
-    // object is not active in the hierarchy.
-    TaskHandle start(Component& owner, Task task);
     void stop(TaskHandle handle);
     void stopAll(const Component& owner);
     // Ends the tasks of these objects (deactivated or destroyed).
@@ -124,6 +121,10 @@ public:
     static TaskEntry* current();
 
 private:
+    friend class Component;  // tasks start only through Component::startTask, on their own script
+    // Starts task for owner and runs it to its first wait. Refused (with an error line) when the owner's
+    // object is not active in the hierarchy.
+    TaskHandle start(Component& owner, Task task);
     void resume(TaskEntry& entry);
     void sweep();
     std::vector<std::unique_ptr<TaskEntry>> entries_;

@@ -34,8 +34,6 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    // Casts a component of this type to each interface it registered (for broadcasts).
-    std::map<std::type_index, std::function<void*(Component&)>> interfaces;
 
     const FieldInfo* field(std::string_view name) const;
     // The first operation of that name; with arity, the one taking that many arguments.
@@ -88,12 +86,6 @@ public:
     // Inherits the fields and operations registered for a base type (registered earlier).
     template <class Base>
     TypeBuilder& inherits();
-
-    template <class I>
-    TypeBuilder& implements() {
-        info_.interfaces[typeid(I)] = [](Component& c) -> void* { return static_cast<I*>(&static_cast<T&>(c)); };
-        return *this;
-    }
 
 private:
     template <class R, class... Args, size_t... I>
@@ -153,22 +145,7 @@ TypeBuilder<T>& TypeBuilder<T>::inherits() {
     }
     for (const auto& f : base->fields) info_.fields.push_back(f);
     for (const auto& o : base->operations) info_.operations.push_back(o);
-    for (const auto& i : base->interfaces) info_.interfaces.insert(i);
     return *this;
-}
-
-// Finds the scripts of the live scene that implement interface I, in hierarchy order.
-class GameObject;
-template <class I>
-std::vector<I*> findInterfaces(GameObject& root, bool includeInactive = false) {
-    std::vector<I*> out;
-    for (Component* c : root.getComponentsInChildren<Component>(includeInactive)) {
-        const TypeInfo* info = c->typeInfo();
-        if (!info) continue;
-        auto it = info->interfaces.find(typeid(I));
-        if (it != info->interfaces.end()) out.push_back(static_cast<I*>(it->second(*c)));
-    }
-    return out;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/layout_element.h"
 
 namespace engine {
 namespace {
@@ -62,6 +63,12 @@ void ensureLayoutHook() {
     installed.emplace_back(&engine, token);
 }
 
+bool takesCell(const GameObject& child) {
+    if (!child.activeSelf() || child.destroyQueued()) return false;
+    const LayoutElement* element = child.getComponent<LayoutElement>();
+    return !(element && element->enabled() && element->ignoreLayout);
+}
+
 int columnsFor(int constraint, int count) { return std::clamp(constraint, 1, std::max(count, 1)); }
 
 }  // namespace
@@ -73,7 +80,7 @@ Vec2 GridLayout::cellCenter(int column, int row, int count) const {
     if (startCorner == GridCorner::BottomLeft || startCorner == GridCorner::BottomRight) row = rows - 1 - row;
 
     const Vec2 block{columns * cellSize.x + (columns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
-    const Vec2 rect = gameObject().size();
+    const Vec2 rect = gameObject().size() - padding * 2.0f;
     const int a = static_cast<int>(childAlignment);
     const int horizontal = a % 3, vertical = a / 3;  // 0 left/upper, 1 centre, 2 right/lower
     const float left = horizontal == 0 ? -rect.x / 2 : horizontal == 1 ? -block.x / 2 : rect.x / 2 - block.x;
@@ -86,7 +93,7 @@ bool GridLayout::layoutNow() {
     if (!enabled()) return false;
     std::vector<GameObject*> placed;
     for (GameObject* child : gameObject().children())
-        if (child->activeSelf() && !child->destroyQueued()) placed.push_back(child);
+        if (takesCell(*child)) placed.push_back(child);
     const int count = static_cast<int>(placed.size());
     const int columns = columnsFor(constraintCount, count);
     const int rows = std::max(1, (count + columns - 1) / columns);

@@ -3,7 +3,8 @@
 // Sets each child's localPosition (x, y; z kept) and size() to cellSize. Runs while enabled: when
 // enabled, once before every drawn frame (after all updates, so a board built this frame is placed
 // before it is seen), and whenever layoutNow() is called. Switched off, it leaves the children where
-// they are. Children queued for destruction take no cell. Enabled grids register themselves with
+// they are. Children queued for destruction, and those whose LayoutElement ignores layout, take no cell;
+// padding insets the object's rect on each side before the cells are aligned in it. Enabled grids register themselves with
 // their engine, so the frame pass never searches the scene.
 #pragma once
 #include "engine/core/component.h"
@@ -31,6 +32,7 @@ class GridLayout : public Component {
 public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
+    Vec2 padding{0, 0};  // inset of the rect: x on the left and right, y at the top and bottom
     int constraintCount = 1;  // columns; values below 1 count as 1
     GridCorner startCorner = GridCorner::TopLeft;
     GridAxis startAxis = GridAxis::Horizontal;  // Horizontal: fill a row, then the next
@@ -48,6 +50,7 @@ public:
     template <class B> static void reflect(B& b) {
         b.field("cellSize", &GridLayout::cellSize)
             .field("spacing", &GridLayout::spacing)
+            .field("padding", &GridLayout::padding)
             .field("constraintCount", &GridLayout::constraintCount)
             .field("startCorner", &GridLayout::startCorner)
             .field("startAxis", &GridLayout::startAxis)

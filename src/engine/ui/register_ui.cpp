@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 
@@ -17,6 +18,7 @@ void registerUiComponents() {
     Registry::add<Text>("Text");
     Registry::add<Button>("Button");
     Registry::add<GridLayout>("GridLayout");
+    Registry::add<LayoutElement>("LayoutElement");
     Registry::add<SpriteRenderer>("SpriteRenderer");
 }
 }  // namespace engine
