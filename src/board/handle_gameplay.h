@@ -1,0 +1,134 @@
+// HandleGameplay: the board of one level. Builds the grid of tiles when its object is activated, deals
+// picture pairs and shuffles them over the cells, lets the tiles appear two by two, freezes the layout
+// and keeps the board list. Serves hints, availability checks, removals and shuffles, and the arcade
+// rules (gravity, explosions). The board created last is HandleGameplay::Instance (empty once destroyed).
+// Bad board configurations are refused with a log line and deal nothing.
+#pragma once
+#include <vector>
+
+#include "board/item.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/task.h"
+#include "engine/render/picture.h"
+#include "engine/scene/field_codec.h"
+#include "engine/scene/template_asset.h"
+#include "engine/ui/grid_layout.h"
+#include "game/game_mode.h"
+#include "game/listener.h"
+
+class PairoItem;
+
+class HandleGameplay : public engine::Component, public IListener {
+public:
+    enum class MatrixSize { Custom = 0, Large = 1, Medium = 2, Small = 3 };
+    enum class ArcadeGravityDirection { Up = 0, Down = 1, Right = 2, Left = 3, None = 4 };
+
+    static inline engine::Ref<HandleGameplay> Instance;
+
+    PairoGame::GameMode Mode = PairoGame::GameMode::ClassicEasy;
+    ArcadeGravityDirection _ArcadeGravityDirection = ArcadeGravityDirection::Up;
+    int ArcadeExplosionItems = 2;
+    int ArcadeExplosionItemsLockedCouple = 1;
+    MatrixSize matrixSize = MatrixSize::Custom;
+    int maxTypeOfItems = 30;
+    engine::Template pairoObj;
+    float timer = 300;
+    float sizeOfItem = 35;
+    bool isAutoSearch = true;
+    float timeb4Search = 10;
+    bool isAllowSearch = false;
+    float timeSearchCounting = 0;
+    int rowItems = 7;
+    int columnItem = 12;
+    engine::Vec2 minPoint;
+    engine::Vec2 maxPoint;
+    engine::Ref<engine::GridLayout> gridLayout;
+    engine::Ref<PairoItem> startItem;
+    engine::Template emptySprite;
+    engine::Ref<engine::GameObject> emptyHolder;
+    std::vector<engine::Picture> itemSprites;
+    std::vector<engine::Ref<PairoItem>> pairoItems;
+    std::vector<Item> listHalf;
+    std::vector<Item> listFull;
+    float showUpDelay = 0.1f;
+    float timeShowUp = 0;
+    int i = 0;
+    bool allowShowup = false;
+    std::vector<engine::Vec2> Points;
+    int numberLine = 0;
+    engine::Ref<engine::GameObject> EffectContainer;
+    engine::Template LineEffect;
+    float distance2items = 0;
+    engine::Ref<PairoItem> hint1, hint2;
+
+    // Set-up and deal.
+    void awake() override;
+    void start() override;
+    void update() override;
+    void RandomItem();
+    void RandomPosition();
+    void SpawnEmptyObject();
+    void ShowupPairo();
+    // Hints, availability, removal, shuffle.
+    void CheckHint();
+    void CheckAvailableItems();
+    void RemovePairo(PairoItem* item);
+    void Swap();
+    // Arcade rules.
+    void ArcadeMode();
+    void CheckExplosion(int id, engine::Vec2 pos);
+
+    void IPlay() override;
+    void ISuccess() override {}
+    void IPause() override {}
+    void IUnPause() override {}
+    void IGameOver() override {}
+
+    // Whether the board's configuration can be dealt (checked at creation; false logs why).
+    bool configurationOk() const { return configOk_; }
+
+    template <class B> static void reflect(B& b);
+
+private:
+    engine::Task disable();
+    engine::Task CheckAvailableItemCo();
+    engine::Task ExplosionCo(engine::Ref<PairoItem> item);
+    void Gravity(engine::Vec2 direction);
+    bool checkConfiguration(int tiles);
+    bool configOk_ = true;
+};
+
+ENGINE_ENUM_NAMES(HandleGameplay::MatrixSize, "Custom", "Large", "Medium", "Small");
+ENGINE_ENUM_NAMES(HandleGameplay::ArcadeGravityDirection, "Up", "Down", "Right", "Left", "None");
+
+template <class B> void HandleGameplay::reflect(B& b) {
+    b.field("Mode", &HandleGameplay::Mode)
+        .field("_ArcadeGravityDirection", &HandleGameplay::_ArcadeGravityDirection)
+        .field("ArcadeExplosionItems", &HandleGameplay::ArcadeExplosionItems)
+        .field("ArcadeExplosionItemsLockedCouple", &HandleGameplay::ArcadeExplosionItemsLockedCouple)
+        .field("matrixSize", &HandleGameplay::matrixSize)
+        .field("maxTypeOfItems", &HandleGameplay::maxTypeOfItems)
+        .field("pairoObj", &HandleGameplay::pairoObj)
+        .field("timer", &HandleGameplay::timer)
+        .field("sizeOfItem", &HandleGameplay::sizeOfItem)
+        .field("isAutoSearch", &HandleGameplay::isAutoSearch)
+        .field("timeb4Search", &HandleGameplay::timeb4Search)
+        .field("isAllowSearch", &HandleGameplay::isAllowSearch)
+        .field("timeSearchCounting", &HandleGameplay::timeSearchCounting)
+        .field("rowItems", &HandleGameplay::rowItems)
+        .field("columnItem", &HandleGameplay::columnItem)
+        .field("minPoint", &HandleGameplay::minPoint)
+        .field("maxPoint", &HandleGameplay::maxPoint)
+        .field("emptySprite", &HandleGameplay::emptySprite)
+        .field("itemSprites", &HandleGameplay::itemSprites)
+        .field("showUpDelay", &HandleGameplay::showUpDelay)
+        .field("Points", &HandleGameplay::Points)
+        .field("numberLine", &HandleGameplay::numberLine)
+        .field("LineEffect", &HandleGameplay::LineEffect)
+        .field("distance2items", &HandleGameplay::distance2items)
+        .operation("CheckHint", &HandleGameplay::CheckHint)
+        .operation("Swap", &HandleGameplay::Swap)
+        .operation("ShowupPairo", &HandleGameplay::ShowupPairo)
+        .operation("CheckAvailableItems", &HandleGameplay::CheckAvailableItems);
+}

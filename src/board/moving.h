@@ -1,0 +1,18 @@
+// Moving: glides its tile toward targetPos at speed world units per second and snaps onto the target
+// once closer than 0.01. Disabled in the tile template until gravity gives it a target.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+class Moving : public engine::Component {
+public:
+    engine::Vec3 targetPos;
+    float speed = 10;
+
+    void Init(engine::Vec3 target) { targetPos = target; }
+    void update() override;
+
+    template <class B> static void reflect(B& b) {
+        b.field("targetPos", &Moving::targetPos).field("speed", &Moving::speed);
+    }
+};

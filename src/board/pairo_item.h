@@ -1,0 +1,98 @@
+// PairoItem: one tile of the board. Shows its picture and looks through its animator and images, turns
+// taps into picks, removes or unlocks itself when linked, destroys its object when the removal animation
+// ends, and glides when gravity moves it. Its link search (link_search.cpp) probes the board with 2D
+// raycasts: link mode toward the start tile, partner mode for hints and availability checks.
+#pragma once
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/picture.h"
+#include "engine/scene/template_asset.h"
+#include "engine/ui/image.h"
+#include "game/listener.h"
+
+class PairoItem : public engine::Component, public IListener {
+public:
+    int ID = 0;
+    engine::Picture spriteX;
+    engine::Ref<engine::Image> itemImage;
+    engine::Ref<engine::Image> imageBox;
+    engine::Picture normalSprite;
+    engine::Picture pickedSprite;
+    engine::Ref<engine::GameObject> pickedEffect;
+    engine::Ref<engine::GameObject> correctEffect;
+    engine::Ref<engine::GameObject> explosionObject;
+    engine::Ref<engine::GameObject> lockedObj;
+    engine::Template UnlockFX;
+    std::vector<engine::Vec2> Line1;
+    std::vector<engine::Vec2> Line2;
+    int pointLine1 = 0;
+    int pointLine2 = 0;
+    engine::Vec2 point1;
+    engine::Vec2 point2;
+    engine::Ref<engine::Animator> anim;
+
+    void awake() override;
+    void start() override;
+
+    void Init(engine::Picture sprite, int id, bool isLocked, bool isExplosion);
+    void ShowUp();
+    void ResetAnim();
+    void Pick();
+    void Picked();
+    void UnPicked();
+    void SetHint();
+    // Removal (or unlock, when locked and not forced) of this tile.
+    void Correct(bool force);
+    void DisableAnimator();
+    void MoveNewPosition(engine::Vec3 pos);
+
+    // Link search.
+    void CheckCollide();
+    bool CheckHint(bool isSearch);
+
+    bool isLocked() const;
+    bool isExplosive() const;
+    // The tile's (x, y) world centre.
+    engine::Vec2 centre() const;
+
+    void IPlay() override {}
+    void ISuccess() override {}
+    void IPause() override {}
+    void IUnPause() override {}
+    void IGameOver() override {}
+
+    template <class B> static void reflect(B& b) {
+        b.field("ID", &PairoItem::ID)
+            .field("spriteX", &PairoItem::spriteX)
+            .field("itemImage", &PairoItem::itemImage)
+            .field("imageBox", &PairoItem::imageBox)
+            .field("normalSprite", &PairoItem::normalSprite)
+            .field("pickedSprite", &PairoItem::pickedSprite)
+            .field("pickedEffect", &PairoItem::pickedEffect)
+            .field("correctEffect", &PairoItem::correctEffect)
+            .field("explosionObject", &PairoItem::explosionObject)
+            .field("lockedObj", &PairoItem::lockedObj)
+            .field("UnlockFX", &PairoItem::UnlockFX)
+            .field("pointLine1", &PairoItem::pointLine1)
+            .field("pointLine2", &PairoItem::pointLine2)
+            .field("point1", &PairoItem::point1)
+            .field("point2", &PairoItem::point2)
+            .operation("Pick", &PairoItem::Pick)
+            .operation("ShowUp", &PairoItem::ShowUp)
+            .operation("ResetAnim", &PairoItem::ResetAnim)
+            .operation("Picked", &PairoItem::Picked)
+            .operation("UnPicked", &PairoItem::UnPicked)
+            .operation("SetHint", &PairoItem::SetHint)
+            .operation("DisableAnimator", &PairoItem::DisableAnimator)
+            .operation("CheckCollide", &PairoItem::CheckCollide);
+    }
+
+private:
+    bool CheckLine1(engine::Vec2 direction, bool checkHint, bool isSearch);
+    bool CheckLine2(engine::Vec2 direction, bool checkHint, bool isSearch);
+    bool CheckLine3(engine::Vec2 direction, bool checkHint, bool isSearch);
+    void Correct(int numberLine);
+};

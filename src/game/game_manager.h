@@ -1,0 +1,101 @@
+// GameManager: the controller of one level in the play scene. Owns the game state, the play clock, the
+// score, combo, hints and swaps, broadcasts the level's events to every IListener of the scene and writes
+// the mode's record before the scene is left. The instance created last is GameManager::Instance (a
+// handle: empty once its scene is gone). Lives and dies with the play scene.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/field_codec.h"
+#include "engine/scene/template_asset.h"
+#include "game/listener.h"
+
+class GUI_UI;
+
+class GameManager : public engine::Component {
+public:
+    enum class GameState { Menu = 0, Playing = 1, GameSuccess = 2, GameOver = 3, Pause = 4 };
+
+    static inline engine::Ref<GameManager> Instance;
+
+    GameState State = GameState::Menu;
+    int targetFramRate = 30;
+    float comboTime = 2;
+    int Combo = 0;
+    engine::Template FloatingText;
+    engine::Ref<GUI_UI> menuManager;
+    std::string GameMode;
+    std::string Message;
+    int CurrentLevel = 0;
+    int TotalLevel = 0;
+    int SwapLeft = 0;
+    int HintLeft = 0;
+    int BestScore = 0;
+    int Score = 0;
+    float Timer = 0;
+    bool isPlaying = false;
+    float time = 0;
+    std::vector<engine::Ref<IListener>> listeners;
+
+    void StartGame();
+    void Success();
+    void WrongLink();
+    void CantLink();
+    void OutOfTime();
+    void Pause();
+    void UnPause();
+    void Restart();
+    void Home();
+    void Next();
+    void DeleteAll();
+    void AddHints();
+    // An empty text stands for "no text": the amount added is shown.
+    void ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    template <class B> static void reflect(B& b);
+
+private:
+    void SaveLevel();
+    template <class F> void broadcast(F event);
+};
+
+ENGINE_ENUM_NAMES(GameManager::GameState, "Menu", "Playing", "GameSuccess", "GameOver", "Pause");
+
+template <class B> void GameManager::reflect(B& b) {
+    b.field("State", &GameManager::State)
+        .field("targetFramRate", &GameManager::targetFramRate)
+        .field("comboTime", &GameManager::comboTime)
+        .field("Combo", &GameManager::Combo)
+        .field("FloatingText", &GameManager::FloatingText)
+        .field("GameMode", &GameManager::GameMode)
+        .field("Message", &GameManager::Message)
+        .field("CurrentLevel", &GameManager::CurrentLevel)
+        .field("TotalLevel", &GameManager::TotalLevel)
+        .field("SwapLeft", &GameManager::SwapLeft)
+        .field("HintLeft", &GameManager::HintLeft)
+        .field("BestScore", &GameManager::BestScore)
+        .field("Score", &GameManager::Score)
+        .field("Timer", &GameManager::Timer)
+        .field("isPlaying", &GameManager::isPlaying)
+        .field("time", &GameManager::time)
+        .operation("StartGame", &GameManager::StartGame)
+        .operation("Success", &GameManager::Success)
+        .operation("WrongLink", &GameManager::WrongLink)
+        .operation("CantLink", &GameManager::CantLink)
+        .operation("OutOfTime", &GameManager::OutOfTime)
+        .operation("Pause", &GameManager::Pause)
+        .operation("UnPause", &GameManager::UnPause)
+        .operation("Restart", &GameManager::Restart)
+        .operation("Home", &GameManager::Home)
+        .operation("Next", &GameManager::Next)
+        .operation("DeleteAll", &GameManager::DeleteAll)
+        .operation("AddHints", &GameManager::AddHints);
+}

@@ -1,0 +1,38 @@
+// GameMode_Classic: one mode branch's configuration. Before its first frame it loads the mode's stored
+// record into the controller and switches on the board of the level the record names.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/field_codec.h"
+#include "game/listener.h"
+
+class HandleGameplay;
+
+class GameMode_Classic : public engine::Component, public IListener {
+public:
+    std::string GameModeName = "Game Mode";
+    std::string Message = "Message of the game mode";
+    std::vector<engine::Ref<HandleGameplay>> Levels;
+    int Hint = 9;
+    int Swap = 15;
+
+    void start() override;
+    void IPlay() override {}
+    void ISuccess() override {}
+    void IPause() override {}
+    void IUnPause() override {}
+    void IGameOver() override {}
+
+    template <class B> static void reflect(B& b) {
+        b.field("GameModeName", &GameMode_Classic::GameModeName)
+            .field("Message", &GameMode_Classic::Message)
+            .field("Levels", &GameMode_Classic::Levels)
+            .field("Hint", &GameMode_Classic::Hint)
+            .field("Swap", &GameMode_Classic::Swap);
+    }
+
+private:
+    void CheckLevel();
+};

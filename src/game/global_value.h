@@ -1,0 +1,35 @@
+// GlobalValue: values that live for the whole run (chosen mode, sound and music switches, never stored)
+// and the readers and writers of each mode's record in the preference store. Keys are the mode name
+// followed by a suffix ("ClassicEasyReach"); absent keys read as their defaults.
+#pragma once
+#include <string>
+
+#include "game/game_mode.h"
+
+class GlobalValue {
+public:
+    GlobalValue() = delete;
+
+    static inline PairoGame::GameMode gameMode = PairoGame::GameMode::ClassicEasy;
+    static inline bool isSound = true;
+    static inline bool isMusic = true;
+
+    static void Mode(PairoGame::GameMode mode);
+    static int Reach(const std::string& name);
+    static void Reach(const std::string& name, int level);  // level 1 also clears isWatchVideoAds
+    static int HighScore(const std::string& name);
+    static void HighScore(const std::string& name, int score);
+    static int CurrentScore(const std::string& name);
+    static void CurrentScore(const std::string& name, int score);
+    static void ResetMode(const std::string& name);
+    static int SWAP(const std::string& name);
+    static void SWAP(const std::string& name, int swap);
+    static int HINT(const std::string& name);
+    static void HINT(const std::string& name, int hint);
+    // Under the current controller's mode name + "isWatchVideoAds".
+    static bool isWatchVideoAds();
+    static void setIsWatchVideoAds(bool value);
+
+    // Back to the values of a program start (tests, the driver).
+    static void resetStatics();
+};

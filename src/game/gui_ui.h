@@ -1,0 +1,45 @@
+// GUI_UI: the HUD. Refreshes level, scores, counts, time bar and seconds each frame, runs the level timer
+// check (OutOfTime below 0 whole seconds), shows the combo display and serves the hint and swap buttons.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+#include "game/listener.h"
+
+class GUI_UI : public engine::Component, public IListener {
+public:
+    engine::Ref<engine::Text> level;
+    engine::Ref<engine::Text> bestScore;
+    engine::Ref<engine::Text> score;
+    engine::Ref<engine::Text> hint;
+    engine::Ref<engine::Text> swap;
+    engine::Ref<engine::GameObject> timerBar;
+    engine::Ref<engine::Text> timer;
+    engine::Ref<engine::GameObject> Combo;
+
+    void Hint();
+    void Swap();
+
+    void start() override;
+    void update() override;
+    void IPlay() override {}
+    void ISuccess() override {}
+    void IPause() override {}
+    void IUnPause() override {}
+    void IGameOver() override {}
+
+    template <class B> static void reflect(B& b) {
+        b.field("level", &GUI_UI::level)
+            .field("bestScore", &GUI_UI::bestScore)
+            .field("score", &GUI_UI::score)
+            .field("hint", &GUI_UI::hint)
+            .field("swap", &GUI_UI::swap)
+            .field("timerBar", &GUI_UI::timerBar)
+            .field("timer", &GUI_UI::timer)
+            .field("Combo", &GUI_UI::Combo)
+            .operation("Hint", &GUI_UI::Hint)
+            .operation("Swap", &GUI_UI::Swap);
+    }
+
+private:
+    float time = 0;
+};

@@ -1,0 +1,52 @@
+// UI_StarsManager: the level's star bar. Fills with the score earned since play began against
+// tiles × hard points and lights one, two or three stars; three stars add swaps once and stop the bar.
+#pragma once
+#include <climits>
+
+#include "engine/core/component.h"
+#include "engine/ui/image.h"
+#include "game/listener.h"
+
+class UI_StarsManager : public engine::Component, public IListener {
+public:
+    int swapRewardIf3Stars = 1;
+    int hard = 15;
+    engine::Ref<engine::Image> Star1, Star2, Star3;
+    engine::Color colorDisable = engine::Color::hex(0x5A5F7A);
+    engine::Color colorEnable = engine::Color::hex(0xFFC83D);
+    engine::Ref<engine::GameObject> StarBar;
+    float speed = 10;
+    bool is3Stars = false;
+    int numberStar = 0;
+    float percent = 0;
+
+    void start() override;
+    void update() override;
+    void IPlay() override;
+    void ISuccess() override {}
+    void IPause() override {}
+    void IUnPause() override {}
+    void IGameOver() override {}
+
+    int maxPointValue() const { return maxPoint; }
+
+    template <class B> static void reflect(B& b) {
+        b.field("swapRewardIf3Stars", &UI_StarsManager::swapRewardIf3Stars)
+            .field("hard", &UI_StarsManager::hard)
+            .field("Star1", &UI_StarsManager::Star1)
+            .field("Star2", &UI_StarsManager::Star2)
+            .field("Star3", &UI_StarsManager::Star3)
+            .field("colorDisable", &UI_StarsManager::colorDisable)
+            .field("colorEnable", &UI_StarsManager::colorEnable)
+            .field("StarBar", &UI_StarsManager::StarBar)
+            .field("speed", &UI_StarsManager::speed)
+            .field("is3Stars", &UI_StarsManager::is3Stars)
+            .field("numberStar", &UI_StarsManager::numberStar)
+            .field("percent", &UI_StarsManager::percent);
+    }
+
+private:
+    void checkStars();
+    int maxPoint = INT_MAX;
+    int offet = 0;
+};
