@@ -42,4 +42,5 @@ public:
 
 private:
     float time = 0;
+    bool controllerMissingLogged_ = false;
 };

@@ -65,4 +65,5 @@ private:
     engine::Ref<engine::AudioSource> musicAudio;
     engine::Ref<engine::AudioSource> soundFx;
     engine::Ref<engine::AudioSource> timerOutSource;
+    bool timerClipMissingLogged_ = false;
 };

@@ -1,0 +1,177 @@
+#include "game/game_manager.h"
+
+#include "board/handle_gameplay.h"
+#include "engine/core/find.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/scene_manager.h"
+#include "game/floating_text.h"
+#include "game/global_value.h"
+#include "game/gui_ui.h"
+#include "game/menu_manager.h"
+#include "game/sound_manager.h"
+
+namespace {
+
+MenuManager* screens(const char* operation) {
+    MenuManager* menu = MenuManager::Instance.get();
+    if (!menu) engine::Log::error(std::string("GameManager.") + operation + ": no MenuManager in the scene, no panel shown");
+    return menu;
+}
+
+void playClip(engine::AudioClip SoundManager::*clip) {
+    SoundManager* sm = SoundManager::instance.get();
+    // Without a sound manager the facade logs that once and plays nothing.
+    SoundManager::PlaySfx(sm ? sm->*clip : engine::AudioClip{});
+}
+
+}  // namespace
+
+template <class F> void GameManager::broadcast(F event) {
+    // By index: a handler may call back into the controller (UnPause inside IPause), and a listener
+    // destroyed since StartGame reads as null and is skipped.
+    for (size_t k = 0; k < listeners.size(); ++k)
+        if (IListener* listener = listeners[k].get()) (listener->*event)();
+}
+
+void GameManager::awake() {
+    Instance = this;
+    engine::Time::setTargetFrameRate(targetFramRate);
+}
+
+void GameManager::start() {
+    Combo = 0;
+    menuManager = engine::findFirst<GUI_UI>();
+}
+
+void GameManager::update() {
+    if (isPlaying) time += engine::Time::deltaTime();
+    if (Score > BestScore) BestScore = Score;
+}
+
+// Leaving the scene while paused must not freeze the next one.
+void GameManager::onDisable() { engine::Time::setTimeScale(1); }
+void GameManager::onDestroy() { engine::Time::setTimeScale(1); }
+
+void GameManager::StartGame() {
+    State = GameState::Playing;
+    listeners = engine::findInterfaces<IListener>();
+    for (size_t k = 0; k < listeners.size(); ++k) {
+        IListener* listener = listeners[k].get();
+        if (!listener) continue;
+        isPlaying = true;
+        listener->IPlay();
+    }
+}
+
+void GameManager::Success() {
+    State = GameState::GameSuccess;
+    broadcast(&IListener::ISuccess);
+    playClip(&SoundManager::winning);
+    SoundManager::setMusicVolume(0.15f);
+}
+
+void GameManager::WrongLink() {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) {
+        engine::Log::error("GameManager.WrongLink: no board in the scene, the wrong pick is ignored");
+        return;
+    }
+    if (board->Mode != PairoGame::GameMode::NoMistake) return;
+    if (MenuManager* menu = screens("WrongLink")) menu->ShowRunOutOfSwap();
+}
+
+void GameManager::CantLink() {
+    if (SwapLeft > 0) {
+        if (MenuManager* menu = screens("CantLink")) menu->ShowCantLinkBoard();
+        return;
+    }
+    if (MenuManager* menu = screens("CantLink")) menu->ShowRunOutOfSwap();
+    broadcast(&IListener::IGameOver);
+    GlobalValue::ResetMode(GameMode);
+    isPlaying = false;
+    State = GameState::GameOver;
+    playClip(&SoundManager::gameover);
+}
+
+void GameManager::OutOfTime() {
+    isPlaying = false;
+    State = GameState::GameOver;
+    if (MenuManager* menu = screens("OutOfTime")) menu->ShowRunOutOfTime();
+    broadcast(&IListener::IGameOver);
+    playClip(&SoundManager::gameover);
+}
+
+void GameManager::Pause() {
+    State = GameState::Pause;
+    broadcast(&IListener::IPause);
+}
+
+void GameManager::UnPause() {
+    State = GameState::Playing;
+    broadcast(&IListener::IUnPause);
+}
+
+void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color) {
+    const int amount = Combo * 5 + 5;
+    Score += amount;
+    GUI_UI* hud = menuManager.get();
+    if (!hud) {
+        engine::Log::error("GameManager.ShowFloatingText: no GUI_UI in the scene, the score text is not shown");
+        return;
+    }
+    if (FloatingText.empty()) {
+        engine::Log::error("GameManager.ShowFloatingText: no FloatingText template set, the score text is not shown");
+        return;
+    }
+    engine::GameObject* copy = FloatingText.instantiate(&hud->gameObject());
+    if (!copy) return;
+    copy->setWorldPosition({positon.x, positon.y, 0});
+    if (text.empty()) text = "+" + std::to_string(amount);
+    if (auto* floating = copy->getComponent<::FloatingText>()) floating->SetText(text, color);
+    else engine::Log::error("GameManager.ShowFloatingText: the FloatingText template carries no FloatingText script");
+}
+
+void GameManager::Restart() {
+    GlobalValue::HINT(GameMode, HintLeft);
+    GlobalValue::SWAP(GameMode, SwapLeft);
+    engine::SceneManager::loadSceneAsync(engine::SceneManager::activeSceneIndex());
+}
+
+void GameManager::Home() {
+    if (State == GameState::GameSuccess) SaveLevel();
+    GlobalValue::HINT(GameMode, HintLeft);
+    GlobalValue::SWAP(GameMode, SwapLeft);
+    engine::SceneManager::loadSceneAsync(std::string("Home"));
+}
+
+void GameManager::Next() {
+    SaveLevel();
+    Restart();
+}
+
+void GameManager::DeleteAll() {
+    engine::Prefs::deleteAll();
+    Restart();
+}
+
+void GameManager::AddHints() {
+    HintLeft += 5;
+    GlobalValue::HINT(GameMode, HintLeft);
+}
+
+void GameManager::SaveLevel() {
+    if (CurrentLevel < TotalLevel) {
+        GlobalValue::Reach(GameMode, CurrentLevel + 1);
+    } else {
+        engine::Log::info("Complete this Mode");
+        GlobalValue::ResetMode(GameMode);
+    }
+    // After the reset: the final score is carried into the mode's next round.
+    GlobalValue::CurrentScore(GameMode, Score);
+    if (Score >= BestScore) GlobalValue::HighScore(GameMode, Score);
+    GlobalValue::HINT(GameMode, HintLeft);
+    GlobalValue::SWAP(GameMode, SwapLeft);
+}

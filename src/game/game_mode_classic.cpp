@@ -1,0 +1,47 @@
+#include "game/game_mode_classic.h"
+
+#include <algorithm>
+
+#include "board/handle_gameplay.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/game_manager.h"
+#include "game/global_value.h"
+
+void GameMode_Classic::start() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        engine::Log::error("GameMode_Classic \"" + GameModeName + "\": no GameManager in the scene, no level opened");
+        return;
+    }
+    const std::string& n = GameModeName;
+    gm->BestScore = GlobalValue::HighScore(n);
+    gm->Score = GlobalValue::CurrentScore(n);
+    gm->GameMode = n;
+    gm->Message = Message;
+    gm->CurrentLevel = GlobalValue::Reach(n);
+    gm->TotalLevel = static_cast<int>(Levels.size());
+    // Level 1 is a fresh round of the mode: the configured counts, not what the last round left.
+    const bool firstLevel = GlobalValue::Reach(n) == 1;
+    gm->HintLeft = firstLevel ? Hint : GlobalValue::HINT(n);
+    gm->SwapLeft = firstLevel ? Swap : GlobalValue::SWAP(n);
+    CheckLevel();
+}
+
+void GameMode_Classic::CheckLevel() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+    if (Levels.empty()) {
+        engine::Log::error("GameMode_Classic \"" + GameModeName + "\": no levels set in the scene");
+        return;
+    }
+    // A record written for more (or fewer) levels than the scene has opens the nearest one.
+    const int index = std::clamp(gm->CurrentLevel - 1, 0, static_cast<int>(Levels.size()) - 1);
+    HandleGameplay* board = Levels[static_cast<size_t>(index)].get();
+    if (!board) {
+        engine::Log::error("GameMode_Classic \"" + GameModeName + "\": level " + std::to_string(index + 1) +
+                           " has no board");
+        return;
+    }
+    board->gameObject().setActive(true);
+}

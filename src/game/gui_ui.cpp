@@ -1,0 +1,95 @@
+#include "game/gui_ui.h"
+
+#include <cmath>
+#include <string>
+
+#include "board/handle_gameplay.h"
+#include "board/pairo_item.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "game/game_manager.h"
+#include "game/global_value.h"
+#include "game/menu_manager.h"
+#include "game/sound_manager.h"
+
+namespace {
+
+void setText(const engine::Ref<engine::Text>& display, const std::string& value) {
+    if (engine::Text* text = display.get()) text->text = value;
+}
+
+HandleGameplay* board(const char* operation) {
+    HandleGameplay* b = HandleGameplay::Instance.get();
+    if (!b) engine::Log::error(std::string("GUI_UI.") + operation + ": no board in the scene, nothing done");
+    return b;
+}
+
+// The picked first tile loses its pick when the board is hinted or re-dealt.
+void unpickStart(HandleGameplay& b) {
+    if (PairoItem* picked = b.startItem.get()) picked->UnPicked();
+    b.startItem = nullptr;
+}
+
+}  // namespace
+
+void GUI_UI::start() {
+    if (engine::GameObject* display = Combo.get()) display->setActive(false);
+    setText(timer, "---");
+}
+
+void GUI_UI::update() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        if (!controllerMissingLogged_) engine::Log::error("GUI_UI: no GameManager in the scene, the HUD stays as it is");
+        controllerMissingLogged_ = true;
+        return;
+    }
+    setText(level, "Level " + std::to_string(gm->CurrentLevel));
+    setText(score, std::to_string(gm->Score));
+    setText(bestScore, std::to_string(gm->BestScore));
+    setText(hint, std::to_string(gm->HintLeft));
+    setText(swap, std::to_string(gm->SwapLeft));
+    if (gm->State != GameManager::GameState::Playing) return;
+
+    time = gm->time;
+    if (engine::GameObject* bar = timerBar.get()) {
+        engine::Vec3 scale = bar->localScale();
+        scale.x = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
+        bar->setLocalScale(scale);
+    }
+    // Nearest whole second, an exact half to the even one (the default rounding mode).
+    const float left = std::nearbyint(gm->Timer - time);
+    const int seconds = static_cast<int>(left);
+    setText(timer, std::to_string(seconds));
+    if (engine::GameObject* display = Combo.get()) {
+        const bool on = gm->Combo > 1;
+        if (display->activeSelf() != on) display->setActive(on);
+    }
+    if (SoundManager* sm = SoundManager::instance.get()) sm->TimerSound(left, 3);
+    if (left < 0) gm->OutOfTime();
+}
+
+void GUI_UI::Hint() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isPlaying || gm->HintLeft <= 0) return;
+    HandleGameplay* b = board("Hint");
+    if (!b) return;
+    b->CheckHint();
+    gm->HintLeft -= 1;
+    unpickStart(*b);
+}
+
+void GUI_UI::Swap() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm || !gm->isPlaying || gm->SwapLeft <= 0) return;
+    HandleGameplay* b = board("Swap");
+    if (!b) return;
+    unpickStart(*b);
+    b->Swap();
+    gm->SwapLeft -= 1;
+    if (gm->SwapLeft <= 3 && !GlobalValue::isWatchVideoAds()) {
+        if (MenuManager* menu = MenuManager::Instance.get()) menu->ShowVideoAdsPanel();
+        else engine::Log::error("GUI_UI.Swap: no MenuManager in the scene, the video offer is not shown");
+    }
+}

@@ -1,0 +1,81 @@
+#include "game/ui_stars_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "board/handle_gameplay.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/game_manager.h"
+
+namespace {
+
+void light(const engine::Ref<engine::Image>& star, engine::Color color, bool enlarge) {
+    engine::Image* image = star.get();
+    if (!image) return;
+    image->color = color;
+    if (enlarge) image->gameObject().setLocalScale({2, 2, 2});
+}
+
+void setBarFill(const engine::Ref<engine::GameObject>& bar, float fill) {
+    if (engine::GameObject* object = bar.get()) {
+        engine::Vec3 scale = object->localScale();
+        scale.x = fill;
+        object->setLocalScale(scale);
+    }
+}
+
+}  // namespace
+
+void UI_StarsManager::start() {
+    light(Star1, colorDisable, false);
+    light(Star2, colorDisable, false);
+    light(Star3, colorDisable, false);
+    setBarFill(StarBar, 0);
+}
+
+void UI_StarsManager::IPlay() {
+    GameManager* gm = GameManager::Instance.get();
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!gm || !board) {
+        engine::Log::error("UI_StarsManager: no GameManager or board in the scene, the star bar stays empty");
+        return;
+    }
+    offet = gm->Score;
+    maxPoint = static_cast<int>(board->pairoItems.size()) * hard;
+    engine::Log::info(std::to_string(maxPoint));
+}
+
+void UI_StarsManager::update() {
+    if (is3Stars) return;
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+    // An empty board or a zero `hard` gives nothing to fill against: the bar stays empty.
+    const float target =
+        maxPoint > 0 ? engine::clamp01(static_cast<float>(gm->Score - offet) / static_cast<float>(maxPoint)) : 0.0f;
+    engine::GameObject* bar = StarBar.get();
+    const float fill = bar ? bar->localScale().x : percent;
+    const float step = std::clamp(speed * engine::Time::deltaTime(), 0.0f, 1.0f);
+    percent = fill + (target - fill) * step;
+    setBarFill(StarBar, percent);
+    checkStars();
+}
+
+void UI_StarsManager::checkStars() {
+    if (percent >= 0.98f) {
+        is3Stars = true;
+        if (GameManager* gm = GameManager::Instance.get()) gm->SwapLeft += swapRewardIf3Stars;
+        light(Star1, colorEnable, true);
+        light(Star2, colorEnable, true);
+        light(Star3, colorEnable, true);
+        numberStar = 3;
+    } else if (percent >= 0.65f) {
+        light(Star2, colorEnable, true);
+        light(Star1, colorEnable, true);
+        numberStar = 2;
+    } else if (percent >= 0.3f) {
+        light(Star1, colorEnable, true);
+        numberStar = 1;
+    }
+}
