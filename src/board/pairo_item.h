@@ -57,6 +57,8 @@ public:
     bool isExplosive() const;
     // The tile's (x, y) world centre.
     engine::Vec2 centre() const;
+    // Removal started (Correct without unlock): the tile takes no more picks and counts as no start tile.
+    bool isRemoving() const { return removing_ || !enabled(); }
 
     void IPlay() override {}
     void ISuccess() override {}
@@ -95,4 +97,13 @@ private:
     bool CheckLine2(engine::Vec2 direction, bool checkHint, bool isSearch);
     bool CheckLine3(engine::Vec2 direction, bool checkHint, bool isSearch);
     void Correct(int numberLine);
+
+    // One probe of the link search: the free cells from origin along direction; hitTile is the tile
+    // the ray met (null when it met nothing or a collider without a tile).
+    int FreeRun(engine::Vec2 origin, engine::Vec2 direction, PairoItem*& hitTile) const;
+    static void FillRun(std::vector<engine::Vec2>& line, engine::Vec2 origin, engine::Vec2 direction, int count,
+                        float pitch);
+    void MarkPair(PairoItem* partner, bool isSearch);
+
+    bool removing_ = false;
 };

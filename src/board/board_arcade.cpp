@@ -1,0 +1,58 @@
+// The arcade rules of the board: gravity and explosions (locks live in the tile's removal).
+#include "board/handle_gameplay.h"
+#include "board/pairo_item.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics2d.h"
+
+namespace {
+bool same(engine::Vec2 a, engine::Vec2 b) { return (a - b).sqrLength() < 9.9999994e-11f; }
+}  // namespace
+
+void HandleGameplay::ArcadeMode() {
+    switch (_ArcadeGravityDirection) {
+        case ArcadeGravityDirection::Up: Gravity({0, 1}); break;
+        case ArcadeGravityDirection::Down: Gravity({0, -1}); break;
+        case ArcadeGravityDirection::Right: Gravity({1, 0}); break;
+        case ArcadeGravityDirection::Left: Gravity({-1, 0}); break;
+        case ArcadeGravityDirection::None: break;
+    }
+}
+
+void HandleGameplay::Gravity(engine::Vec2 direction) {
+    // Until the layout is frozen the pitch is unknown, and every target would land on a neighbour.
+    if (!(distance2items > 0)) return;
+    for (const engine::Ref<PairoItem>& ref : pairoItems) {
+        PairoItem* tile = ref.get();
+        if (!tile) continue;
+        const engine::Vec3 position = tile->gameObject().worldPosition();
+        const engine::Vec2 centre = position.xy();
+        const engine::RaycastHit2D hit = engine::Physics2D::raycast(centre, direction);
+        engine::Vec3 target;
+        if (hit) {
+            const engine::Vec3 ahead = hit.collider->gameObject().worldPosition();
+            const engine::Vec2 before = ahead.xy() - direction * distance2items;
+            target = {before, ahead.z};
+        } else {
+            target = position;
+            if (same(direction, {0, 1})) target.y = minPoint.y;
+            else if (same(direction, {0, -1})) target.y = maxPoint.y;
+            else if (same(direction, {1, 0})) target.x = maxPoint.x;
+            else if (same(direction, {-1, 0})) target.x = minPoint.x;
+        }
+        tile->MoveNewPosition(target);
+    }
+}
+
+void HandleGameplay::CheckExplosion(int id, engine::Vec2 /*pos*/) {
+    // The set is fixed now: a tile of the kind still on the list gets its task.
+    std::vector<engine::Ref<PairoItem>> kind;
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (PairoItem* tile = ref.get(); tile && tile->ID == id) kind.push_back(ref);
+    for (const engine::Ref<PairoItem>& ref : kind) startTask(&HandleGameplay::ExplosionCo, ref);
+}
+
+engine::Task HandleGameplay::ExplosionCo(engine::Ref<PairoItem> item) {
+    co_await engine::waitSeconds(0);
+    // The removal animation may already have destroyed the tile: then there is nothing to explode.
+    if (PairoItem* tile = item.get()) tile->Correct(true);
+}

@@ -1,0 +1,112 @@
+// The board's side of the searches: hints, the availability check after a link, removals from the
+// board list and the shuffle of the remaining tiles.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "board/board_services.h"
+#include "board/handle_gameplay.h"
+#include "board/pairo_item.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace {
+// Re-deals one Swap may try before it gives up; a board that still holds a matchable kind finds a
+// linkable arrangement long before this.
+constexpr int kMaxRedeals = 1000;
+}  // namespace
+
+void HandleGameplay::CheckHint() {
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (PairoItem* tile = ref.get(); tile && tile->enabled()) tile->ResetAnim();
+    for (const engine::Ref<PairoItem>& ref : pairoItems) {
+        PairoItem* tile = ref.get();
+        if (!tile || !tile->enabled()) continue;
+        engine::Log::info(tile->gameObject().name());
+        if (tile->CheckHint(true)) return;
+    }
+    if (PairoItem* start = startItem.get()) start->UnPicked();
+    startItem.reset();
+    engine::Log::info("No Item Available, Swap for free");
+    Swap();
+}
+
+void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAvailableItemCo); }
+
+engine::Task HandleGameplay::CheckAvailableItemCo() {
+    co_await engine::waitSeconds(1);
+    if (pairoItems.empty()) co_return;
+    for (const engine::Ref<PairoItem>& ref : pairoItems) {
+        PairoItem* tile = ref.get();
+        if (tile && tile->enabled() && tile->CheckHint(false)) co_return;
+    }
+    if (GameManager* gm = board::gameManager("cannot-link report")) gm->CantLink();
+}
+
+void HandleGameplay::RemovePairo(PairoItem* item) {
+    auto it = std::find_if(pairoItems.begin(), pairoItems.end(),
+                           [item](const engine::Ref<PairoItem>& ref) { return ref.get() == item; });
+    if (it != pairoItems.end()) pairoItems.erase(it);
+    // Every call that finds the list empty announces success, also for a tile removed before.
+    if (pairoItems.empty())
+        if (GameManager* gm = board::gameManager("success")) gm->Success();
+    if (Mode == PairoGame::GameMode::TimeChallenge)
+        if (GameManager* gm = board::gameManager("time reset")) gm->time = 0;
+    timeSearchCounting = 0;
+    isAllowSearch = isAutoSearch;
+}
+
+void HandleGameplay::Swap() {
+    // Only a kind on two or more tiles can ever be linked; without one no deal helps, so change nothing.
+    std::map<int, int> perKind;
+    bool matchable = false;
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (PairoItem* tile = ref.get(); tile && ++perKind[tile->ID] >= 2) matchable = true;
+    if (!matchable) {
+        engine::Log::info("Swap: no two tiles of one kind on the board, nothing to deal");
+        return;
+    }
+    board::playSfx(&SoundManager::swap, "swap");
+    std::vector<Item> records;
+    for (int redeal = 1;; ++redeal) {
+        for (const engine::Ref<PairoItem>& ref : pairoItems) {
+            PairoItem* tile = ref.get();
+            if (!tile || !tile->enabled() || !tile->anim) continue;
+            tile->anim->setTrigger("swap");
+            tile->anim->setBool("ispicked", false);
+        }
+        records.clear();
+        std::vector<PairoItem*> tiles;
+        for (const engine::Ref<PairoItem>& ref : pairoItems)
+            if (PairoItem* tile = ref.get()) {
+                tiles.push_back(tile);
+                records.push_back(Item{tile->ID, tile->spriteX, tile->isLocked(), tile->isExplosive()});
+            }
+        for (PairoItem* tile : tiles) {
+            const int r = engine::Random::index(static_cast<int>(records.size()));
+            const Item& record = records[static_cast<size_t>(r)];
+            tile->Init(record.sprite, record.ID, record.isLocked, record.isExplosion);
+            records.erase(records.begin() + r);
+        }
+        bool found = false;
+        for (PairoItem* tile : tiles) {
+            if (!tile->enabled()) continue;
+            engine::Log::info(tile->gameObject().name());
+            if (tile->CheckHint(false)) {
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            if (PairoItem* start = startItem.get()) start->UnPicked();
+            startItem.reset();
+            return;
+        }
+        if (redeal >= kMaxRedeals) {
+            engine::Log::error("Swap: no linkable pair after " + std::to_string(kMaxRedeals) +
+                               " re-deals; the board is left as it is");
+            return;
+        }
+    }
+}

@@ -1,0 +1,228 @@
+// The tile's link search: raycast probes over the live board, in a fixed order of directions, corners
+// and cells, so the first path met is the one drawn.
+#include <cmath>
+
+#include "board/board_services.h"
+#include "board/handle_gameplay.h"
+#include "board/pairo_item.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics2d.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr Vec2 kRight{1, 0}, kLeft{-1, 0}, kUp{0, 1}, kDown{0, -1};
+// Longest free run counted when a ray leaves the board; also a cap for runs measured to a far hit.
+constexpr int kMaxOpenRun = 20;
+constexpr int kMaxHitRun = 4096;
+
+bool same(Vec2 a, Vec2 b) { return (a - b).sqrLength() < 9.9999994e-11f; }
+bool horizontal(Vec2 d) { return same(d, kRight) || same(d, kLeft); }
+
+}  // namespace
+
+int PairoItem::FreeRun(Vec2 origin, Vec2 direction, PairoItem*& hitTile) const {
+    hitTile = nullptr;
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    const float d = board ? board->distance2items : 0;
+    const engine::RaycastHit2D hit = engine::Physics2D::raycast(origin, direction);
+    if (hit) {
+        engine::GameObject& object = hit.collider->gameObject();
+        hitTile = object.getComponent<PairoItem>();
+        // Cells strictly between the origin and the hit object, from the distance to its centre.
+        if (!(d > 0)) return 0;
+        const double cells = std::nearbyint(Vec2::distance(origin, object.worldPosition().xy()) / d) - 1;
+        if (!(cells > 0)) return 0;
+        return cells > kMaxHitRun ? kMaxHitRun : static_cast<int>(cells);
+    }
+    const Vec2 minPoint = board ? board->minPoint : Vec2{};
+    const Vec2 maxPoint = board ? board->maxPoint : Vec2{};
+    for (int k = 0; k < kMaxOpenRun; ++k) {
+        const float step = static_cast<float>(k) * d;
+        bool edge;
+        if (same(direction, kUp)) edge = origin.y + step >= minPoint.y;
+        else if (same(direction, kDown)) edge = origin.y - step <= maxPoint.y;
+        else if (same(direction, kRight)) edge = origin.x + step >= maxPoint.x;
+        else edge = origin.x - step <= minPoint.x;
+        if (edge) return k + 1;
+    }
+    return kMaxOpenRun;
+}
+
+void PairoItem::FillRun(std::vector<Vec2>& line, Vec2 origin, Vec2 direction, int count, float pitch) {
+    line.clear();
+    for (int i = 1; i <= count; ++i) line.push_back(origin + direction * (static_cast<float>(i) * pitch));
+}
+
+void PairoItem::MarkPair(PairoItem* partner, bool isSearch) {
+    if (!isSearch) return;
+    SetHint();
+    partner->SetHint();
+    if (HandleGameplay* board = HandleGameplay::Instance.get()) {
+        board->hint1 = this;
+        board->hint2 = partner;
+    }
+}
+
+bool PairoItem::CheckLine1(Vec2 direction, bool checkHint, bool isSearch) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) return false;
+    PairoItem* start = board->startItem.get();
+    if (!checkHint && !start) return false;
+    const Vec2 p = centre();
+    PairoItem* hit = nullptr;
+    pointLine1 = 0;
+    pointLine1 = FreeRun(p, direction, hit);
+    if (hit && hit->ID == ID) {
+        if (checkHint) {
+            MarkPair(hit, isSearch);
+            return true;
+        }
+        if (hit == start) {
+            Correct(1);
+            return true;
+        }
+    }
+    if (pointLine1 < 1) return false;
+    Line1.clear();
+    if (horizontal(direction)) {
+        // A path that leaves along the common row cannot come back to it.
+        if (!checkHint && start->centre().y == p.y) return false;
+        FillRun(Line1, p, direction, pointLine1, board->distance2items);
+        if (checkHint) return CheckLine2(kUp, checkHint, isSearch) || CheckLine2(kDown, checkHint, isSearch);
+        return CheckLine2(start->centre().y > p.y ? kUp : kDown, checkHint, isSearch);
+    }
+    if (!checkHint && start->centre().x == p.x) return false;
+    FillRun(Line1, p, direction, pointLine1, board->distance2items);
+    if (checkHint) return CheckLine2(kRight, checkHint, isSearch) || CheckLine2(kLeft, checkHint, isSearch);
+    return CheckLine2(start->centre().x > p.x ? kRight : kLeft, checkHint, isSearch);
+}
+
+bool PairoItem::CheckLine2(Vec2 direction, bool checkHint, bool isSearch) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) return false;
+    // Indexes, not iterators: a found link runs removals, and nothing may pull the list from under us.
+    for (size_t c = 0; c < Line1.size(); ++c) {
+        const Vec2 corner = Line1[c];
+        point1 = corner;
+        PairoItem* hit = nullptr;
+        pointLine2 = 0;
+        pointLine2 = FreeRun(corner, direction, hit);
+        PairoItem* start = board->startItem.get();
+        if (hit && hit->ID == ID) {
+            if (checkHint) {
+                MarkPair(hit, isSearch);
+                return true;
+            }
+            if (hit == start) {
+                Correct(2);
+                return true;
+            }
+        }
+        if (pointLine2 < 1) continue;
+        FillRun(Line2, corner, direction, pointLine2, board->distance2items);
+        if (checkHint) {
+            const bool found = horizontal(direction)
+                                   ? CheckLine3(kUp, checkHint, isSearch) || CheckLine3(kDown, checkHint, isSearch)
+                                   : CheckLine3(kRight, checkHint, isSearch) || CheckLine3(kLeft, checkHint, isSearch);
+            if (found) return true;
+            continue;
+        }
+        if (!start) return false;
+        const Vec2 s = start->centre();
+        const Vec2 third = horizontal(direction) ? (s.y > corner.y ? kUp : kDown) : (s.x > corner.x ? kRight : kLeft);
+        if (CheckLine3(third, checkHint, isSearch)) return true;
+    }
+    return false;
+}
+
+bool PairoItem::CheckLine3(Vec2 direction, bool checkHint, bool isSearch) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) return false;
+    for (size_t e = 0; e < Line2.size(); ++e) {
+        point2 = Line2[e];
+        const engine::RaycastHit2D ray = engine::Physics2D::raycast(point2, direction);
+        PairoItem* hit = ray ? ray.collider->gameObject().getComponent<PairoItem>() : nullptr;
+        if (!hit || hit->ID != ID) continue;
+        if (checkHint) {
+            MarkPair(hit, isSearch);
+            return true;
+        }
+        if (hit == board->startItem.get()) {
+            Correct(3);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PairoItem::CheckCollide() {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) {
+        engine::Log::error("PairoItem.CheckCollide: no board");
+        return;
+    }
+    PairoItem* start = board->startItem.get();
+    if (!start) {
+        engine::Log::error("PairoItem.CheckCollide: no start tile to link to");
+        return;
+    }
+    const Vec2 p = centre(), s = start->centre();
+    const float dx = s.x - p.x, dy = s.y - p.y;
+    std::vector<Vec2> order;
+    if (dx > 0 && dy > 0) order = {kRight, kUp, kLeft, kDown};
+    else if (dx > 0 && dy < 0) order = {kRight, kDown, kLeft, kUp};
+    else if (dx < 0 && dy > 0) order = {kLeft, kUp, kRight, kDown};
+    else if (dx < 0 && dy < 0) order = {kLeft, kDown, kRight, kUp};
+    else if (dx == 0 && dy > 0) order = {kUp, kRight, kLeft};
+    else if (dx == 0 && dy < 0) order = {kDown, kRight, kLeft};
+    else if (dx > 0 && dy == 0) order = {kRight, kUp, kDown};
+    else if (dx < 0 && dy == 0) order = {kLeft, kUp, kDown};
+    else order = {kRight, kLeft, kUp, kDown};
+
+    bool linked = false;
+    for (Vec2 direction : order)
+        if (CheckLine1(direction, false, false)) {
+            linked = true;
+            break;
+        }
+    if (linked) {
+        // After both removals, so both tiles scored with the combo from before this link.
+        if (GameManager* gm = board::gameManager("combo count")) gm->Combo += 1;
+        return;
+    }
+    if (GameManager* gm = board::gameManager("combo reset")) gm->Combo = 0;
+    if (PairoItem* again = board->startItem.get()) again->UnPicked();
+    UnPicked();
+    if (GameManager* gm = board::gameManager("wrong link")) gm->WrongLink();
+    board::playSfx(&SoundManager::wrong, "wrong");
+}
+
+bool PairoItem::CheckHint(bool isSearch) {
+    for (Vec2 direction : {kRight, kLeft, kUp, kDown})
+        if (CheckLine1(direction, true, isSearch)) return true;
+    return false;
+}
+
+void PairoItem::Correct(int numberLine) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) return;
+    PairoItem* start = board->startItem.get();
+    board::playSfx(&SoundManager::correct, "correct");
+    board->Points.clear();
+    board->CheckAvailableItems();
+    const Vec2 p = centre();
+    const Vec2 s = start ? start->centre() : p;
+    switch (numberLine) {
+        case 3: board->Points = {p, point1, point2, s}; break;
+        case 2: board->Points = {p, point1, s}; break;
+        case 1: board->Points = {p, s}; break;
+        default: break;
+    }
+    board->numberLine = numberLine;
+    // The effect reads Points and numberLine while it is being created.
+    if (board->LineEffect) board->LineEffect.instantiate(engine::Vec3{0, 0, 0}, 0, nullptr);
+    if (start) start->Correct(false);
+    Correct(false);
+}

@@ -1,0 +1,17 @@
+// The tile's glide toward its gravity target.
+#include "board/moving.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+void Moving::update() {
+    const engine::Vec3 position = gameObject().worldPosition();
+    if (position == targetPos) return;  // resting: leave the transform (and the physics cache) alone
+    const engine::Vec3 delta = targetPos - position;
+    const float distance = delta.length();
+    const float step = speed * engine::Time::deltaTime();
+    engine::Vec3 next = distance <= step || distance <= 0 ? targetPos : position + delta * (step / distance);
+    if (engine::Vec3::distance(next, targetPos) < 0.01f) next = targetPos;
+    if (next == position) return;
+    gameObject().setWorldPosition(next);
+}

@@ -1,0 +1,156 @@
+// The tile: picks, looks, removal or unlock, the end of the removal animation and the glide target.
+#include "board/pairo_item.h"
+
+#include "board/board_services.h"
+#include "board/handle_gameplay.h"
+#include "board/moving.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/physics2d.h"
+#include "engine/ui/button.h"
+
+namespace {
+// The floating score text's yellow (255, 235, 4).
+constexpr engine::Color kScoreYellow{1.0f, 0.9215686f, 0.01568628f, 1.0f};
+}  // namespace
+
+void PairoItem::awake() { anim = getComponent<engine::Animator>(); }
+
+void PairoItem::start() {
+    Line1.clear();
+    Line2.clear();
+    if (imageBox) imageBox->picture = normalSprite;
+    if (pickedEffect) pickedEffect->setActive(false);
+    if (correctEffect) correctEffect->setActive(false);
+}
+
+void PairoItem::Init(engine::Picture sprite, int id, bool isLocked, bool isExplosion) {
+    if (itemImage) itemImage->picture = sprite;
+    spriteX = sprite;
+    ID = id;
+    if (lockedObj) lockedObj->setActive(isLocked);
+    if (explosionObject) explosionObject->setActive(isExplosion);
+}
+
+bool PairoItem::isLocked() const { return lockedObj && lockedObj->activeInHierarchy(); }
+bool PairoItem::isExplosive() const { return explosionObject && explosionObject->activeInHierarchy(); }
+engine::Vec2 PairoItem::centre() const { return gameObject().worldPosition().xy(); }
+
+void PairoItem::ShowUp() {
+    if (anim) anim->setTrigger("showup");
+}
+
+void PairoItem::ResetAnim() {
+    if (!anim) return;
+    anim->setTrigger("reset");
+    anim->setBool("ispicked", false);
+}
+
+void PairoItem::SetHint() {
+    if (anim) anim->setTrigger("hint");
+}
+
+void PairoItem::Picked() {
+    if (anim) anim->setBool("ispicked", true);
+    if (imageBox) imageBox->picture = pickedSprite;
+    if (pickedEffect) pickedEffect->setActive(true);
+}
+
+void PairoItem::UnPicked() {
+    if (anim) anim->setBool("ispicked", false);
+    if (imageBox) imageBox->picture = normalSprite;
+    if (pickedEffect) pickedEffect->setActive(false);
+}
+
+void PairoItem::Pick() {
+    // A tile on its way out takes no taps: its button is still live until the animation ends.
+    if (isRemoving()) return;
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) {
+        engine::Log::error("PairoItem.Pick: no board for tile " + gameObject().name());
+        return;
+    }
+    PairoItem* start = board->startItem.get();
+    if (start && start->isRemoving()) {
+        start = nullptr;
+        board->startItem.reset();
+    }
+    if (!start) {
+        board->startItem = this;
+        Picked();
+        board::playSfx(&SoundManager::pick, "pick");
+        return;
+    }
+    if (start == this) {
+        UnPicked();
+        board->startItem.reset();
+        if (GameManager* gm = board::gameManager("wrong pick")) {
+            gm->Combo = 0;
+            gm->WrongLink();
+        }
+        board::playSfx(&SoundManager::wrong, "wrong");
+        return;
+    }
+    if (start->ID == ID) {
+        CheckCollide();
+    } else {
+        GameManager* gm = board::gameManager("wrong pick");
+        if (gm) gm->Combo = 0;
+        start->UnPicked();
+        UnPicked();
+        if (gm) gm->WrongLink();
+        board::playSfx(&SoundManager::wrong, "wrong");
+    }
+    if (anim) anim->setBool("ispicked", false);
+    if (HandleGameplay* still = HandleGameplay::Instance.get()) still->startItem.reset();
+}
+
+void PairoItem::Correct(bool force) {
+    if (!force && isLocked()) {
+        if (UnlockFX) UnlockFX.instantiate(gameObject().worldPosition(), 0, nullptr);
+        board::playSfx(&SoundManager::unlock, "unlock");
+        lockedObj->setActive(false);
+        ResetAnim();
+        UnPicked();
+        return;
+    }
+    // Not guarded against a second call: an explosion that reaches a tile already removed repeats its
+    // removal effects (score text, success on an empty board), as players know it.
+    removing_ = true;
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (board) board->RemovePairo(this);
+    if (correctEffect) correctEffect->setActive(true);
+    Picked();
+    if (anim) anim->setTrigger("correct");
+    if (GameManager* gm = board::gameManager("score of a removed tile"))
+        gm->ShowFloatingText(std::string(), centre(), kScoreYellow);
+    if (auto* collider = getComponent<engine::BoxCollider2D>()) collider->setEnabled(false);
+    if (isExplosive() && board) board->CheckExplosion(ID, centre());
+    setEnabled(false);
+}
+
+void PairoItem::DisableAnimator() {
+    if (anim) anim->setEnabled(false);
+    if (auto* button = getComponent<engine::Button>()) button->setEnabled(false);
+    UnPicked();
+    if (pickedEffect) pickedEffect->setActive(false);
+    if (correctEffect) correctEffect->setActive(false);
+    if (HandleGameplay* board = HandleGameplay::Instance.get()) {
+        PairoItem* h1 = board->hint1.get();
+        PairoItem* h2 = board->hint2.get();
+        // Another pair's removal takes the hint mark off; the hinted pair's own removal leaves it.
+        if (h1 && h1 != this && h2 && h2 != this) {
+            h1->ResetAnim();
+            board->hint1.reset();
+            h2->ResetAnim();
+            board->hint2.reset();
+        }
+    }
+    engine::GameObject::destroy(&gameObject());
+}
+
+void PairoItem::MoveNewPosition(engine::Vec3 pos) {
+    Moving* moving = getComponent<Moving>();
+    if (!moving) return;
+    moving->targetPos = pos;
+    if (!moving->enabled()) moving->setEnabled(true);
+}
