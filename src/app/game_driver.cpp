@@ -1,0 +1,367 @@
+#include "app/game_driver.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "app/driver.h"
+#include "board/handle_gameplay.h"
+#include "board/item.h"
+#include "board/pairo_item.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/find.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics2d.h"
+#include "engine/ui/pointer_dispatch.h"
+#include "game/game_manager.h"
+#include "game/global_value.h"
+#include "game/menu_manager.h"
+#include "game/sound_manager.h"
+#include "game/ui_stars_manager.h"
+
+namespace pairo {
+namespace {
+using engine::GameObject;
+
+Json vec(engine::Vec2 v) { return Json::array({v.x, v.y}); }
+
+Json tileName(const engine::Ref<PairoItem>& tile) {
+    if (!tile) return nullptr;
+    return tile->gameObject().name();
+}
+
+std::string joinArgs(const std::vector<std::string>& args) {
+    std::string out;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) out += ' ';
+        out += args[i];
+    }
+    return out;
+}
+
+// Columns and rows the board was built with (its size preset or its custom counts).
+void boardShape(const HandleGameplay& board, int& columns, int& rows) {
+    switch (board.matrixSize) {
+        case HandleGameplay::MatrixSize::Large: columns = MatrixDefault::LargeColumn, rows = MatrixDefault::LargeRow; break;
+        case HandleGameplay::MatrixSize::Medium: columns = MatrixDefault::MediumColumn, rows = MatrixDefault::MediumRow; break;
+        case HandleGameplay::MatrixSize::Small: columns = MatrixDefault::SmallColumn, rows = MatrixDefault::SmallRow; break;
+        case HandleGameplay::MatrixSize::Custom: columns = board.columnItem, rows = board.rowItems; break;
+        default: columns = rows = 0;
+    }
+}
+
+HandleGameplay* liveBoard(std::string& error) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board || !board->gameObject().activeInHierarchy()) {
+        error = "no live board (load the play scene and let a level start)";
+        return nullptr;
+    }
+    return board;
+}
+
+// The tile that still holds cell `index` of the board: the one created for it, still on the list.
+PairoItem* tileOfCell(HandleGameplay& board, int index) {
+    GameObject* object = board.gameObject().find("Tile " + std::to_string(index));
+    if (!object || object->destroyQueued()) return nullptr;
+    PairoItem* tile = object->getComponent<PairoItem>();
+    if (!tile || !tile->enabled()) return nullptr;
+    for (auto& ref : board.pairoItems)
+        if (ref.get() == tile) return tile;
+    return nullptr;
+}
+
+bool modeCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    const auto& names = engine::EnumNames<PairoGame::GameMode>::get();
+    if (args.size() != 2) {
+        error = "usage: mode NAME";
+        return false;
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == args[1]) {
+            GlobalValue::Mode(static_cast<PairoGame::GameMode>(i));
+            reply["gameMode"] = names[i];
+            return true;
+        }
+    std::string known;
+    for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    error = "unknown game mode \"" + args[1] + "\" (one of " + known + ")";
+    return false;
+}
+
+bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    if (args.size() != 2) {
+        error = "usage: tile K";
+        return false;
+    }
+    HandleGameplay* board = liveBoard(error);
+    if (!board) return false;
+    char* end = nullptr;
+    const long k = std::strtol(args[1].c_str(), &end, 10);
+    if (args[1].empty() || *end != '\0') {
+        error = "tile takes a whole number, got \"" + args[1] + "\"";
+        return false;
+    }
+    const long count = static_cast<long>(board->pairoItems.size());
+    if (k < 0 || k >= count) {
+        error = "no tile " + args[1] + ": the board lists " + std::to_string(count) + " tile(s)";
+        return false;
+    }
+    PairoItem* tile = board->pairoItems[static_cast<size_t>(k)].get();
+    if (!tile || !tile->gameObject().activeInHierarchy()) {
+        error = "tile " + args[1] + " is gone";
+        return false;
+    }
+    GameObject& object = tile->gameObject();
+    const engine::Vec2 p = engine::buttonCenterPixels(object);
+    GameObject* top = engine::topButtonAt(driver.engine(), p);
+    if (top != &object) {
+        error = "tile " + args[1] + " (\"" + object.name() + "\") cannot be tapped" +
+                (top ? ": \"" + top->path() + "\" is on top of it" : ": nothing tappable there (hidden or switched off)");
+        return false;
+    }
+    reply["tile"] = object.name();
+    driver.tapPixels(p.x, p.y);
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+bool layoutCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    HandleGameplay* board = liveBoard(error);
+    if (!board) return false;
+    std::vector<std::vector<LayoutCell>> rows;
+    if (!parseLayout(joinArgs(args), rows, error)) return false;
+    int columns = 0, rowCount = 0;
+    boardShape(*board, columns, rowCount);
+    if (static_cast<int>(rows.size()) != rowCount) {
+        error = "the board has " + std::to_string(rowCount) + " row(s), the layout gives " + std::to_string(rows.size());
+        return false;
+    }
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (static_cast<int>(rows[r].size()) != columns) {
+            error = "row " + std::to_string(r) + " has " + std::to_string(rows[r].size()) + " cell(s), the board has " +
+                    std::to_string(columns) + " column(s)";
+            return false;
+        }
+    if (board->itemSprites.empty()) {
+        error = "the board has no pictures (itemSprites is empty)";
+        return false;
+    }
+    // Check everything first, so a refused layout changes nothing.
+    std::vector<PairoItem*> tiles(static_cast<size_t>(columns * rowCount), nullptr);
+    for (int r = 0; r < rowCount; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int index = r * columns + c;
+            tiles[static_cast<size_t>(index)] = tileOfCell(*board, index);
+            if (!rows[static_cast<size_t>(r)][static_cast<size_t>(c)].removed && !tiles[static_cast<size_t>(index)]) {
+                error = "cell " + std::to_string(index) + " (row " + std::to_string(r) + ", column " + std::to_string(c) +
+                        ") no longer holds its tile";
+                return false;
+            }
+        }
+
+    // A re-deal starts from a clean look: no pick, no hint.
+    if (PairoItem* start = board->startItem.get()) start->UnPicked();
+    board->startItem.reset();
+    for (auto* hint : {&board->hint1, &board->hint2}) {
+        if (PairoItem* h = hint->get()) h->ResetAnim();
+        hint->reset();
+    }
+    const int pictures = static_cast<int>(board->itemSprites.size());
+    int dealt = 0, removed = 0;
+    for (int index = 0; index < columns * rowCount; ++index) {
+        const LayoutCell& cell = rows[static_cast<size_t>(index / columns)][static_cast<size_t>(index % columns)];
+        PairoItem* tile = tiles[static_cast<size_t>(index)];
+        if (!tile) continue;
+        if (cell.removed) {
+            // Out of the list directly: RemovePairo would announce success on an emptied board.
+            auto& list = board->pairoItems;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == tile) {
+                    list.erase(it);
+                    break;
+                }
+            if (auto* collider = tile->getComponent<engine::BoxCollider2D>()) collider->setEnabled(false);
+            tile->setEnabled(false);
+            GameObject::destroy(&tile->gameObject());
+            ++removed;
+            continue;
+        }
+        tile->Init(board->itemSprites[static_cast<size_t>(cell.kind % pictures)], cell.kind, cell.locked, cell.explosive);
+        ++dealt;
+    }
+    reply["dealt"] = dealt;
+    reply["removed"] = removed;
+    return true;
+}
+
+Json controllerState() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return nullptr;
+    return {{"State", engine::enumName(gm->State)}, {"Score", gm->Score},       {"BestScore", gm->BestScore},
+            {"Combo", gm->Combo},                   {"HintLeft", gm->HintLeft}, {"SwapLeft", gm->SwapLeft},
+            {"Timer", gm->Timer},                   {"time", gm->time},         {"isPlaying", gm->isPlaying},
+            {"CurrentLevel", gm->CurrentLevel},     {"TotalLevel", gm->TotalLevel}, {"GameMode", gm->GameMode},
+            {"Message", gm->Message}};
+}
+
+Json boardState() {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board) return nullptr;
+    int columns = 0, rows = 0;
+    boardShape(*board, columns, rows);
+    Json points = Json::array();
+    for (const auto& p : board->Points) points.push_back(vec(p));
+    Json tiles = Json::array();
+    for (size_t i = 0; i < board->pairoItems.size(); ++i) {
+        PairoItem* tile = board->pairoItems[i].get();
+        if (!tile) {
+            tiles.push_back({{"index", i}, {"name", nullptr}});
+            continue;
+        }
+        const engine::Vec2 c = tile->centre();
+        tiles.push_back({{"index", i},
+                         {"name", tile->gameObject().name()},
+                         {"ID", tile->ID},
+                         {"x", c.x},
+                         {"y", c.y},
+                         {"locked", tile->isLocked()},
+                         {"explosive", tile->isExplosive()},
+                         {"enabled", tile->enabled()}});
+    }
+    return {{"object", board->gameObject().path()},
+            {"active", board->gameObject().activeInHierarchy()},
+            {"Mode", engine::enumName(board->Mode)},
+            {"matrixSize", engine::enumName(board->matrixSize)},
+            {"_ArcadeGravityDirection", engine::enumName(board->_ArcadeGravityDirection)},
+            {"size", Json::array({columns, rows})},
+            {"distance2items", board->distance2items},
+            {"minPoint", vec(board->minPoint)},
+            {"maxPoint", vec(board->maxPoint)},
+            {"startItem", tileName(board->startItem)},
+            {"hint1", tileName(board->hint1)},
+            {"hint2", tileName(board->hint2)},
+            {"numberLine", board->numberLine},
+            {"Points", points},
+            {"tiles", tiles}};
+}
+
+Json panelState() {
+    MenuManager* mm = MenuManager::Instance.get();
+    if (!mm) return nullptr;
+    Json panels = Json::object();
+    auto on = [&](const char* name, const engine::Ref<GameObject>& panel) {
+        panels[name] = panel ? Json(panel->activeInHierarchy()) : Json(nullptr);
+    };
+    on("GUI_StartUI", mm->GUI_StartUI);
+    on("GUI_UI", mm->GUI_UI);
+    on("GUI_Success", mm->GUI_Success);
+    on("GUI_Pause", mm->GUI_Pause);
+    on("GUI_OutOfSwap", mm->GUI_OutOfSwap);
+    on("GUI_ShowRunOutOfTime", mm->GUI_ShowRunOutOfTime);
+    on("GUI_CantLinkItems", mm->GUI_CantLinkItems);
+    on("GUI_WIN", mm->GUI_WIN);
+    on("GUI_VIDEOADS", mm->GUI_VIDEOADS);
+    on("Loading", mm->Loading);
+    return panels;
+}
+
+Json soundState() {
+    SoundManager* sm = SoundManager::instance.get();
+    if (!sm) return nullptr;
+    auto source = [](engine::AudioSource* s) -> Json {
+        if (!s) return nullptr;
+        return {{"clip", s->clip ? Json(s->clip.name()) : Json(nullptr)}, {"volume", s->volume}, {"playing", s->isPlaying()}};
+    };
+    return {{"musicVolume", sm->musicVolume},
+            {"music", source(sm->musicSource())},
+            {"effects", source(sm->effectsSource())},
+            {"timerWarning", source(sm->timerSource())}};
+}
+
+Json starState() {
+    UI_StarsManager* stars = engine::findFirst<UI_StarsManager>();
+    if (!stars) return nullptr;
+    return {{"numberStar", stars->numberStar}, {"percent", stars->percent}, {"is3Stars", stars->is3Stars},
+            {"maxPoint", stars->maxPointValue()}};
+}
+
+void gameState(Json& s) {
+    s["controller"] = controllerState();
+    s["global"] = {{"gameMode", engine::enumName(GlobalValue::gameMode)},
+                   {"isMusic", GlobalValue::isMusic},
+                   {"isSound", GlobalValue::isSound}};
+    s["board"] = boardState();
+    s["panels"] = panelState();
+    s["soundManager"] = soundState();
+    s["stars"] = starState();
+}
+}  // namespace
+
+bool parseLayout(const std::string& text, std::vector<std::vector<LayoutCell>>& rows, std::string& error) {
+    rows.clear();
+    std::vector<LayoutCell> row;
+    size_t i = 0;
+    auto endRow = [&]() -> bool {
+        if (row.empty()) {
+            error = "row " + std::to_string(rows.size()) + " is empty";
+            return false;
+        }
+        rows.push_back(std::move(row));
+        row.clear();
+        return true;
+    };
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (std::isspace(static_cast<unsigned char>(ch))) {
+            ++i;
+            continue;
+        }
+        if (ch == '/') {
+            if (!endRow()) return false;
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && text[i] != '/' && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        const std::string word = text.substr(start, i - start);
+        LayoutCell cell;
+        auto bad = [&](const std::string& why) {
+            error = "cell \"" + word + "\" (row " + std::to_string(rows.size()) + ", column " + std::to_string(row.size()) +
+                    "): " + why;
+            return false;
+        };
+        if (word == ".") {
+            cell.removed = true;
+        } else {
+            size_t d = 0;
+            while (d < word.size() && std::isdigit(static_cast<unsigned char>(word[d]))) ++d;
+            if (d == 0) return bad("expected a kind number or '.'");
+            if (d > 4) return bad("kind numbers go up to 9999");
+            cell.kind = std::stoi(word.substr(0, d));
+            for (size_t m = d; m < word.size(); ++m) {
+                const char mark = static_cast<char>(std::toupper(static_cast<unsigned char>(word[m])));
+                bool& flag = mark == 'L' ? cell.locked : cell.explosive;
+                if ((mark != 'L' && mark != 'X') || flag) return bad("marks after the kind are L (locked) and X (explosive), once each");
+                flag = true;
+            }
+        }
+        row.push_back(cell);
+    }
+    if (rows.empty() && row.empty()) {
+        error = "usage: layout ROWS (rows split by '/', cells by blanks: a kind number with L or X, or '.')";
+        return false;
+    }
+    return endRow();
+}
+
+void installGameDriver() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Driver::addCommand("mode", modeCommand);
+    Driver::addCommand("tile", tileCommand);
+    Driver::addCommand("layout", layoutCommand);
+    Driver::addStateSection(gameState);
+}
+
+}  // namespace pairo
