@@ -7,7 +7,7 @@ namespace pairo {
 
 const char* usageText() {
     return "usage: pairo [--seed N] [--prefs PATH|:memory:] [--assets DIR] [--scene NAME]\n"
-           "             [--screenshot FILE [--after SECONDS]] [--size WxH]\n"
+           "             [--screenshot FILE [--after SECONDS]] [--size WxH] [SCRIPT]\n"
            "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n";
 }
 

@@ -115,6 +115,16 @@ int runDesktop(const Options& o) {
         std::cerr << "pairo: the start scene could not be loaded (see the log above)\n";
         return 1;
     }
+    // A driver script runs first, in the window (staged screenshots, demos); then the window goes on.
+    if (!o.scriptFile.empty()) {
+        installGameDriver();
+        std::ifstream in(o.scriptFile);
+        if (!in) {
+            engine::Log::error("cannot read driver script " + o.scriptFile);
+            return 2;
+        }
+        runDriver(e, o.dt, in, std::cout);
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
