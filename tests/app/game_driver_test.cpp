@@ -1,0 +1,279 @@
+// The game's driver commands against the real play scene, through the real binary: a ClassicEasy level
+// played from the start panel to success, a level lost on time, the mode branches, and bad commands.
+#include "app/game_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+using Json = nlohmann::json;
+
+// Runs the commands in one headless session (fresh in-memory store) and returns one answer per command.
+std::vector<Json> session(const std::vector<std::string>& commands) {
+    namespace fs = std::filesystem;
+    const fs::path script = fs::path(testing::TempDir()) / ("pairo_game_driver_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(script);
+        for (const auto& c : commands) out << c << '\n';
+    }
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless --seed 5 --prefs :memory: " + script.string() +
+                            " 2>/dev/null";
+    std::vector<Json> answers;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return answers;
+    std::string line;
+    char buf[1 << 16];
+    while (std::fgets(buf, sizeof buf, p)) {
+        line += buf;
+        if (line.empty() || line.back() != '\n') continue;  // a long answer comes in several reads
+        answers.push_back(Json::parse(line, nullptr, false));
+        line.clear();
+    }
+    pclose(p);
+    fs::remove(script);
+    return answers;
+}
+
+// Every tile paired with its right-hand neighbour, on the 4 x 6 first ClassicEasy board.
+const char* const pairsLayout = "layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11";
+// The first level's tiles appear in 12 steps of 0.1 s; 90 frames at 1/30 s leave it ready.
+const char* const untilReady = "frames 90";
+const char* const play = "click Canvas/StartPanel/Card/PlayButton";
+
+TEST(GameDriver, ClassicEasyLevelFromStartPanelToSuccessAndNext) {
+    std::vector<std::string> c = {untilReady, "state", "tile 0", play, "state", pairsLayout};
+    const size_t firstLink = c.size();
+    for (int link = 0; link < 12; ++link) {
+        c.push_back("tile 0");
+        c.push_back("tile 1");
+    }
+    c.insert(c.end(), {"state", "frames 60", "state", "click Canvas/SuccessPanel/Card/NextButton", "frames 10", "state",
+                       "prefs", "quit"});
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i != 2) {
+            ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+        }
+
+    const Json& ready = a[1];
+    EXPECT_EQ(ready["scene"], "play");
+    EXPECT_EQ(ready["controller"]["State"], "Menu");
+    EXPECT_EQ(ready["controller"]["GameMode"], "ClassicEasy");
+    EXPECT_EQ(ready["controller"]["CurrentLevel"], 1);
+    EXPECT_EQ(ready["controller"]["TotalLevel"], 8);
+    EXPECT_EQ(ready["panels"]["GUI_StartUI"], true);
+    EXPECT_EQ(ready["board"]["object"], "Canvas/_ClassicEasy/Level1");
+    EXPECT_EQ(ready["board"]["size"], Json::array({6, 4}));
+    EXPECT_EQ(ready["board"]["tiles"].size(), 24u);
+    // The start panel lies over the board: a tile cannot be tapped through it.
+    EXPECT_FALSE(a[2]["ok"]);
+    EXPECT_NE(a[2]["error"].get<std::string>().find("cannot be tapped"), std::string::npos) << a[2].dump();
+
+    const Json& playing = a[4];
+    EXPECT_EQ(playing["controller"]["State"], "Playing");
+    EXPECT_EQ(playing["controller"]["isPlaying"], true);
+    EXPECT_EQ(playing["controller"]["Timer"], 150.0);
+    EXPECT_EQ(playing["panels"]["GUI_StartUI"], false);
+    EXPECT_EQ(a[5]["dealt"], 24);
+    EXPECT_EQ(a[firstLink]["tile"], "Tile 0");
+    EXPECT_EQ(a[firstLink + 1]["tile"], "Tile 1");
+
+    const Json& won = a[firstLink + 24];
+    EXPECT_EQ(won["controller"]["State"], "GameSuccess");
+    EXPECT_TRUE(won["board"]["tiles"].empty());
+    EXPECT_EQ(won["panels"]["GUI_Success"], true);
+    EXPECT_EQ(won["panels"]["GUI_WIN"], false);
+    // Twelve links in a row: 10 + 20 + ... + 120.
+    EXPECT_EQ(won["controller"]["Score"], 780);
+    EXPECT_EQ(won["controller"]["Combo"], 12);
+
+    const Json& settled = a[firstLink + 26];
+    EXPECT_EQ(settled["stars"]["numberStar"], 3);
+    EXPECT_EQ(settled["stars"]["is3Stars"], true);
+    EXPECT_EQ(settled["controller"]["SwapLeft"], 16) << "three stars add one swap";
+
+    const Json& next = a[firstLink + 29];
+    EXPECT_EQ(next["controller"]["CurrentLevel"], 2);
+    EXPECT_EQ(next["controller"]["Score"], 780);
+    EXPECT_EQ(next["board"]["object"], "Canvas/_ClassicEasy/Level2");
+    const Json& prefs = a[firstLink + 30]["prefs"];
+    EXPECT_EQ(prefs["ClassicEasyReach"]["value"], 2);
+    EXPECT_EQ(prefs["ClassicEasyCurrentScore"]["value"], 780);
+}
+
+TEST(GameDriver, LevelLostByTimeOutShowsTheOutOfTimePanelAndRetryReplaysIt) {
+    const std::vector<std::string> c = {untilReady, play, "run 150", "state", "run 1", "state",
+                                        "tile 0", "click Canvas/OutOfTimePanel/Card/RetryButton", "frames 10", "state",
+                                        "prefs", "quit"};
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    // 150 s in: the seconds left round to 0, play goes on.
+    EXPECT_EQ(a[3]["controller"]["State"], "Playing");
+    EXPECT_EQ(a[3]["panels"]["GUI_ShowRunOutOfTime"], false);
+    const Json& lost = a[5];
+    EXPECT_EQ(lost["controller"]["State"], "GameOver");
+    EXPECT_EQ(lost["controller"]["isPlaying"], false);
+    EXPECT_EQ(lost["panels"]["GUI_ShowRunOutOfTime"], true);
+    EXPECT_EQ(lost["panels"]["GUI_UI"], false);
+    EXPECT_FALSE(a[6]["ok"]) << "the out-of-time panel covers the board";
+    ASSERT_TRUE(a[7]["ok"]) << a[7].dump();
+    EXPECT_EQ(a[9]["controller"]["State"], "Menu");
+    EXPECT_EQ(a[9]["controller"]["CurrentLevel"], 1);
+    EXPECT_FALSE(a[10]["prefs"].contains("ClassicEasyReach")) << "a time-out stores no level";
+}
+
+TEST(GameDriver, EachModeOpensItsOwnBranchAndRecord) {
+    struct Case {
+        const char* mode;
+        const char* branch;
+        const char* record;
+        const char* boardMode;
+    };
+    const Case cases[] = {
+        {"ClassicEasy", "_ClassicEasy", "ClassicEasy", "ClassicEasy"},
+        {"ClassicMedium", "_ClassicMedium", "ClassicMedium", "ClassicMedium"},
+        {"ClassicHard", "_ClassicHard", "ClassicHard", "ClassicHard"},
+        {"Gravity", "_ClassicEasy", "ClassicEasy", "ClassicEasy"},
+        {"Explosion", "ArcadeExplosion", "Explosion", "Explosion"},
+        {"TimeChallenge", "ArcadeTimeChallenge", "TimeChallenge", "TimeChallenge"},
+        {"NoMistake", "ArcadeNoMistake", "NoMistake", "NoMistake"},
+    };
+    std::vector<std::string> c;
+    for (const Case& k : cases) c.insert(c.end(), {std::string("mode ") + k.mode, "load play", "frames 2", "state"});
+    c.push_back("quit");
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        const Json& s = a[i * 4 + 3];
+        SCOPED_TRACE(k.mode);
+        EXPECT_EQ(a[i * 4]["gameMode"], k.mode);
+        EXPECT_EQ(s["global"]["gameMode"], k.mode);
+        EXPECT_EQ(s["controller"]["GameMode"], k.record);
+        EXPECT_EQ(s["controller"]["TotalLevel"], 8);
+        EXPECT_EQ(s["board"]["object"], std::string("Canvas/") + k.branch + "/Level1");
+        EXPECT_EQ(s["board"]["Mode"], k.boardMode);
+        EXPECT_EQ(s["board"]["_ArcadeGravityDirection"], "None") << "first levels do not slide";
+    }
+}
+
+TEST(GameDriver, LayoutRemovesAndMarksTilesWithoutAnnouncingSuccess) {
+    const std::vector<std::string> c = {
+        untilReady, play,
+        "layout 0 . . . . 0 / . . . . . . / . 1L 1X . . . / . . . . . .",
+        "state",
+        "layout 0 1 . . . 0 / . . . . . . / . 1 1 . . . / . . . . . .",
+        "tile 0", "tile 1", "state", "quit"};
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    ASSERT_TRUE(a[2]["ok"]) << a[2].dump();
+    EXPECT_EQ(a[2]["dealt"], 4);
+    EXPECT_EQ(a[2]["removed"], 20);
+    const Json& s = a[3];
+    EXPECT_EQ(s["controller"]["State"], "Playing") << "taking tiles away is not a win";
+    ASSERT_EQ(s["board"]["tiles"].size(), 4u);
+    const Json& tiles = s["board"]["tiles"];
+    EXPECT_EQ(tiles[0]["name"], "Tile 0");
+    EXPECT_EQ(tiles[1]["name"], "Tile 5");
+    EXPECT_EQ(tiles[2]["name"], "Tile 13");
+    EXPECT_EQ(tiles[2]["locked"], true);
+    EXPECT_EQ(tiles[2]["explosive"], false);
+    EXPECT_EQ(tiles[3]["explosive"], true);
+    EXPECT_EQ(tiles[3]["ID"], 1);
+    // Cell 1 lost its tile to the first layout.
+    EXPECT_FALSE(a[4]["ok"]);
+    EXPECT_NE(a[4]["error"].get<std::string>().find("cell 1 "), std::string::npos) << a[4].dump();
+    // Tiles 0 and 5 join along the top row's free cells; the locked pair is still there.
+    EXPECT_EQ(a[7]["board"]["numberLine"], 1);
+    EXPECT_EQ(a[7]["board"]["tiles"].size(), 2u);
+    EXPECT_EQ(a[7]["controller"]["State"], "Playing");
+}
+
+TEST(GameDriver, BadCommandsAnswerClearErrorsAndTheSessionGoesOn) {
+    struct Case {
+        const char* command;
+        const char* error;  // part of the message
+    };
+    const Case cases[] = {
+        {"mode", "usage: mode NAME"},
+        {"mode Bogus", "unknown game mode \"Bogus\""},
+        {"tile", "usage: tile K"},
+        {"tile x", "whole number"},
+        {"tile 24", "no tile 24: the board lists 24 tile(s)"},
+        {"tile -1", "no tile -1"},
+        {"layout", "usage: layout ROWS"},
+        {"layout 0 0 0 0 0 0 / 1 1 1 1 1 1", "the board has 4 row(s), the layout gives 2"},
+        {"layout 0 0 0 0 0 0 / 1 1 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "row 1 has 5 cell(s)"},
+        {"layout 0 0 0 0 0 0 / 1 1 Q 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "cell \"Q\" (row 1, column 2)"},
+        {"layout 0 0 0 0 0 0 / / 0 0 0 0 0 0 / 1 1 1 1 1 1", "row 1 is empty"},
+        {"layout 0 0 0 0 0 0 / 1LL 1 1 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "once each"},
+    };
+    std::vector<std::string> c = {"tile 0", "layout 0", untilReady};
+    for (const Case& k : cases) c.push_back(k.command);
+    c.insert(c.end(), {"load Home", "tile 0", "layout 0 0", "mode TimeChallenge", "quit"});
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    // Before the first frame the board has not been built yet.
+    EXPECT_FALSE(a[0]["ok"]);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Json& answer = a[3 + i];
+        SCOPED_TRACE(cases[i].command);
+        ASSERT_FALSE(answer["ok"]) << answer.dump();
+        EXPECT_NE(answer["error"].get<std::string>().find(cases[i].error), std::string::npos) << answer.dump();
+    }
+    const size_t home = 3 + std::size(cases);
+    ASSERT_TRUE(a[home]["ok"]);
+    for (size_t i : {home + 1, home + 2}) {
+        EXPECT_FALSE(a[i]["ok"]);
+        EXPECT_NE(a[i]["error"].get<std::string>().find("no live board"), std::string::npos) << a[i].dump();
+    }
+    EXPECT_TRUE(a[home + 3]["ok"]) << "the session goes on after errors";
+}
+
+TEST(GameDriverLayout, ParsesKindsMarksAndGaps) {
+    struct Case {
+        const char* text;
+        bool ok;
+        size_t rows;
+        size_t columns;
+    };
+    const Case cases[] = {
+        {"0 1 / 2 3", true, 2, 2},       {"0 1/2 3", true, 2, 2},   {"7L 8X 9LX 10xl .", true, 1, 5},
+        {"0 1 / 2", true, 2, 0},         {"", false, 0, 0},         {"0 1 /", false, 0, 0},
+        {"a", false, 0, 0},              {"1Z", false, 0, 0},       {"12345", false, 0, 0},
+        {"1XX", false, 0, 0},            {"/ 0", false, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        std::vector<std::vector<pairo::LayoutCell>> rows;
+        std::string error;
+        ASSERT_EQ(pairo::parseLayout(k.text, rows, error), k.ok) << error;
+        if (!k.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ASSERT_EQ(rows.size(), k.rows);
+        if (k.columns) {
+            EXPECT_EQ(rows[0].size(), k.columns);
+        }
+    }
+    std::vector<std::vector<pairo::LayoutCell>> rows;
+    std::string error;
+    ASSERT_TRUE(pairo::parseLayout("9LX . 3x", rows, error));
+    EXPECT_EQ(rows[0][0].kind, 9);
+    EXPECT_TRUE(rows[0][0].locked);
+    EXPECT_TRUE(rows[0][0].explosive);
+    EXPECT_TRUE(rows[0][1].removed);
+    EXPECT_EQ(rows[0][2].kind, 3);
+    EXPECT_FALSE(rows[0][2].locked);
+    EXPECT_TRUE(rows[0][2].explosive);
+}
+
+}  // namespace
