@@ -1,0 +1,181 @@
+// The link search on small live boards with a pitch of 100: link mode from the second tap toward the
+// start tile, and partner mode for hints.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+
+namespace boardtest {
+namespace {
+
+struct Cell {
+    int column, row;  // row counted from the bottom
+};
+
+struct LinkCase {
+    const char* name;
+    int rows, columns;
+    std::vector<std::string> layout;  // from the top row
+    Cell start, tapped;
+    int numberLine;                   // 0: the pick is rejected
+    std::vector<Vec2> points;         // in cells, tapped tile first
+    std::vector<Cell> blockers = {};  // plain colliders laid on cells outside the board
+};
+
+class LinkSearchTest : public BoardTest {};
+
+TEST_F(LinkSearchTest, LinkModeTakesTheFirstPathInProbeOrder) {
+    const LinkCase cases[] = {
+        {"worked example: down, along the ring below, up", 3, 4, {"1 2 3 4", "5 6 7 8", "0 9 10 0"},
+         {3, 0}, {0, 0}, 3, {{0, 0}, {0, -1}, {3, -1}, {3, 0}}},
+        {"neighbours in one row: one segment", 3, 4, {"1 1 2 3", "4 5 6 7", "8 9 10 11"},
+         {0, 2}, {1, 2}, 1, {{1, 2}, {0, 2}}},
+        {"top row through the ring above", 3, 4, {"1 2 3 1", "4 5 6 7", "8 9 10 11"},
+         {3, 2}, {0, 2}, 3, {{0, 2}, {0, 3}, {3, 3}, {3, 2}}},
+        {"a same-kind tile that is not the start tile blocks", 3, 4, {"1 1 1 2", "3 4 5 6", "7 8 9 10"},
+         {0, 2}, {2, 2}, 3, {{2, 2}, {2, 3}, {0, 3}, {0, 2}}},
+        {"three segments through the near corner before two through the far one", 4, 4,
+         {"5 6 7 8", "9 . 1 10", "11 . . 12", "1 . . 13"},
+         {2, 2}, {0, 0}, 3, {{0, 0}, {1, 0}, {1, 2}, {2, 2}}},
+        {"two segments: down, then across to the start tile", 3, 4, {"1 2 3 4", ". . 1 5", "6 7 8 9"},
+         {2, 1}, {0, 2}, 2, {{0, 2}, {0, 1}, {2, 1}}},
+        {"straight row blocked, no way around", 3, 4, {"1 2 3 4", "5 0 6 0", "7 8 9 10"},
+         {3, 1}, {1, 1}, 0, {}},
+        {"only path two cells outside the board", 3, 4, {"1 2 3 1", "4 5 6 7", "8 9 10 11"},
+         {3, 2}, {0, 2}, 0, {}, {{1, 3}, {2, 3}}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.clearScene();
+        engine::Log::clear();
+        BoardSpec spec;
+        spec.rows = c.rows;
+        spec.columns = c.columns;
+        spec.kinds = c.rows * c.columns / 2;
+        frozenBoard(spec);
+        play();
+        ASSERT_EQ(board_->distance2items, 100);
+        ASSERT_EQ(board_->minPoint, (Vec2{0, (c.rows - 1) * 100.0f}));
+        ASSERT_EQ(board_->maxPoint, (Vec2{(c.columns - 1) * 100.0f, 0}));
+        layout(c.layout);
+        for (Cell b : c.blockers) {
+            engine::GameObject* blocker = engine::GameObject::create("Blocker");
+            blocker->setLocalPosition(Vec3{cellCentre(b.column, b.row)});
+            blocker->addComponent<engine::BoxCollider2D>()->size = {96, 96};
+        }
+        PairoItem* start = at(c.start.column, c.start.row);
+        PairoItem* tapped = at(c.tapped.column, c.tapped.row);
+        ASSERT_TRUE(start && tapped);
+        const size_t before = board_->pairoItems.size();
+        board_->numberLine = 0;
+        start->Pick();
+        ASSERT_EQ(board_->startItem.get(), start);
+        tapped->Pick();
+        EXPECT_FALSE(board_->startItem) << "Pick clears the start tile either way";
+        EXPECT_EQ(board_->numberLine, c.numberLine);
+        if (c.numberLine == 0) {
+            EXPECT_TRUE(board_->Points.empty());
+            EXPECT_EQ(board_->pairoItems.size(), before);
+            EXPECT_TRUE(start->enabled() && tapped->enabled());
+            EXPECT_FALSE(start->anim->getBool("ispicked"));
+            EXPECT_FALSE(tapped->anim->getBool("ispicked"));
+            continue;
+        }
+        std::vector<Vec2> expected;
+        for (Vec2 p : c.points) expected.push_back(cellCentre(p.x, p.y));
+        EXPECT_EQ(board_->Points, expected);
+        EXPECT_EQ(board_->pairoItems.size(), before - 2) << "both tiles leave the board list";
+        EXPECT_FALSE(start->enabled());
+        EXPECT_FALSE(tapped->enabled());
+    }
+}
+
+TEST_F(LinkSearchTest, WorkedExampleFillsTheWorkListsOfTheProbingTile) {
+    frozenBoard({});
+    play();
+    layout({"1 2 3 4", "5 6 7 8", "0 9 10 0"});
+    PairoItem* start = at(3, 0);
+    PairoItem* tapped = at(0, 0);
+    start->Pick();
+    tapped->Pick();
+    ASSERT_EQ(board_->numberLine, 3);
+    EXPECT_EQ(tapped->Line1, (std::vector<Vec2>{{0, -100}}));
+    EXPECT_EQ(tapped->Line2, (std::vector<Vec2>{{100, -100}, {200, -100}, {300, -100}, {400, -100}}));
+    EXPECT_EQ(tapped->point1, (Vec2{0, -100}));
+    EXPECT_EQ(tapped->point2, (Vec2{300, -100}));
+    EXPECT_EQ(tapped->pointLine1, 1);
+    EXPECT_EQ(tapped->pointLine2, 4);
+}
+
+TEST_F(LinkSearchTest, RejectedPickResetsComboAndReportsTheWrongLink) {
+    controller();
+    BoardSpec spec;
+    spec.mode = GameMode::NoMistake;
+    frozenBoard(spec);
+    play();
+    layout({"1 2 3 4", "5 0 6 0", "7 8 9 10"});
+    gm_->Combo = 3;
+    at(3, 1)->Pick();
+    engine::Log::clear();
+    at(1, 1)->Pick();
+    EXPECT_EQ(gm_->Combo, 0);
+    EXPECT_EQ(logCount("GameManager.WrongLink"), 1) << "WrongLink reached the controller once";
+    EXPECT_EQ(logCount("sound \"wrong\""), 1);
+    EXPECT_EQ(logCount("sound \"correct\""), 0);
+}
+
+TEST_F(LinkSearchTest, FoundLinkRaisesComboAfterBothTilesScored) {
+    controller();
+    frozenBoard({});
+    play();
+    layout({"1 1 2 3", "4 5 6 7", "8 9 10 11"});
+    gm_->Combo = 2;
+    gm_->Score = 0;
+    at(0, 2)->Pick();
+    at(1, 2)->Pick();
+    EXPECT_EQ(gm_->Combo, 3);
+    EXPECT_EQ(gm_->Score, 2 * (2 * 5 + 5)) << "both removals scored with the combo from before the link";
+}
+
+TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
+    BoardSpec spec;
+    spec.rows = 4;
+    spec.kinds = 8;
+    frozenBoard(spec);
+    play();
+    // From (0, 1) the run to the right holds (1, 1) and (2, 1); only the far corner turns up to (2, 3).
+    layout({"2 3 1 4", "5 6 . 7", "1 . . 8", "9 10 11 12"});
+    PairoItem* probe = at(0, 1);
+    PairoItem* partner = at(2, 3);
+    EXPECT_TRUE(probe->CheckHint(false));
+    EXPECT_FALSE(board_->hint1);
+    EXPECT_FALSE(board_->hint2);
+    EXPECT_FALSE(probe->anim->getTrigger("hint"));
+    EXPECT_TRUE(probe->CheckHint(true));
+    EXPECT_EQ(board_->hint1.get(), probe);
+    EXPECT_EQ(board_->hint2.get(), partner);
+    EXPECT_TRUE(probe->anim->getTrigger("hint"));
+    EXPECT_TRUE(partner->anim->getTrigger("hint"));
+    EXPECT_EQ(probe->point1, cellCentre(2, 1));
+    // With the far corner closed there is no partner, and nothing is marked.
+    engine_.clearScene();
+    frozenBoard(spec);
+    play();
+    layout({"2 3 1 4", "5 6 13 7", "1 . . 8", "9 10 11 12"});
+    EXPECT_FALSE(at(0, 1)->CheckHint(true));
+    EXPECT_FALSE(board_->hint1);
+    EXPECT_FALSE(at(0, 1)->anim->getTrigger("hint"));
+}
+
+TEST_F(LinkSearchTest, BeforePlayOpenRunsCountAgainstTheOrigin) {
+    // minPoint and maxPoint hold (0, 0) until play starts: the run along the ring above the top row
+    // stops after one cell, so the pair of the top corners is out of reach until then.
+    frozenBoard({});
+    EXPECT_EQ(board_->minPoint, (Vec2{0, 0}));
+    layout({"1 2 3 1", "4 5 6 7", "8 9 10 11"});
+    EXPECT_FALSE(at(0, 2)->CheckHint(false));
+    play();
+    EXPECT_TRUE(at(0, 2)->CheckHint(false));
+}
+
+}  // namespace
+}  // namespace boardtest
