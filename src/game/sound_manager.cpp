@@ -79,7 +79,10 @@ float SoundManager::SoundVolume() {
 void SoundManager::setSoundVolume(float value) {
     SoundManager* sm = manager();
     if (!sm) return;
-    if (AudioSource* fx = sm->soundFx.get()) fx->setVolume(value);
+    // Effects already sounding end at the volume they started with (the sound button's own click is
+    // played before the switch and must keep its volume); only effects played from now on follow.
+    if (AudioSource* fx = sm->soundFx.get()) fx->volume = !(value > 0) ? 0 : (value > 1 ? 1 : value);
+    // The warning is a running loop: it follows at once.
     if (AudioSource* warning = sm->timerOutSource.get()) warning->setVolume(value);
 }
 
