@@ -29,6 +29,11 @@ using PairoGame::GameMode;
 
 constexpr double kFrame = 1.0 / 30.0;
 
+// A cell by column from the left and row from the bottom.
+struct Cell {
+    int column, row;
+};
+
 struct BoardSpec {
     int rows = 3;
     int columns = 4;

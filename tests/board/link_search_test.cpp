@@ -7,10 +7,6 @@
 namespace boardtest {
 namespace {
 
-struct Cell {
-    int column, row;  // row counted from the bottom
-};
-
 struct LinkCase {
     const char* name;
     int rows, columns;
