@@ -1,6 +1,7 @@
 #include "game/ui_stars_manager.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "board/handle_gameplay.h"
@@ -43,7 +44,9 @@ void UI_StarsManager::IPlay() {
         return;
     }
     offet = gm->Score;
-    maxPoint = static_cast<int>(board->pairoItems.size()) * hard;
+    // A scene's `hard` may be anything; the product must not overflow.
+    const long long points = static_cast<long long>(board->pairoItems.size()) * hard;
+    maxPoint = static_cast<int>(std::clamp<long long>(points, INT_MIN, INT_MAX));
     engine::Log::info(std::to_string(maxPoint));
 }
 

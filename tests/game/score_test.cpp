@@ -1,5 +1,7 @@
 // Score, combo and stars: points per removal as the combo grows, the combo display's window, the
 // star bar against the level's tiles and the success panel's stars.
+#include <climits>
+
 #include "game/combo.h"
 #include "game/gui_success.h"
 #include "game_scene.h"
@@ -155,6 +157,13 @@ TEST_F(Score, BarStaysEmptyBeforePlayAndOnAnEmptyBoard) {
     gm().Score += 100;
     frames(4);
     EXPECT_EQ(stars().percent, 0);
+    EXPECT_EQ(stars().numberStar, 0);
+    // A huge `hard` caps the maximum instead of overflowing it.
+    boardOf(40);
+    stars().hard = INT_MAX;
+    stars().IPlay();
+    EXPECT_EQ(stars().maxPointValue(), INT_MAX);
+    frames(2);
     EXPECT_EQ(stars().numberStar, 0);
 }
 
