@@ -234,6 +234,7 @@ Json boardState() {
             {"matrixSize", engine::enumName(board->matrixSize)},
             {"_ArcadeGravityDirection", engine::enumName(board->_ArcadeGravityDirection)},
             {"size", Json::array({columns, rows})},
+            {"cellSize", board->gridLayout ? vec(board->gridLayout->cellSize) : Json(nullptr)},
             {"distance2items", board->distance2items},
             {"minPoint", vec(board->minPoint)},
             {"maxPoint", vec(board->maxPoint)},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,52 @@ TEST(GameDriver, EachModeOpensItsOwnBranchAndRecord) {
     }
 }
 
+TEST(GameDriver, EveryLevelOfEveryModeDealsAFullBoardThatFitsBelowTheHud) {
+    const char* const modes[] = {"ClassicEasy", "ClassicMedium", "ClassicHard", "NoMistake", "Explosion", "TimeChallenge"};
+    constexpr int levels = 8;
+    std::vector<std::string> c = {"log"};
+    for (const char* mode : modes) {
+        c.push_back(std::string("mode ") + mode);
+        for (int level = 1; level <= levels; ++level)
+            c.insert(c.end(), {std::string("prefs-set ") + mode + "Reach int " + std::to_string(level), "load play",
+                               "frames 3", "state", "log"});
+    }
+    c.push_back("quit");
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    // The HUD's time bar ends at y = 397; the canvas is 1920 x 1080 around the origin.
+    constexpr float hudBottom = 397, halfWidth = 960, halfHeight = 540;
+    size_t at = 1;
+    for (const char* mode : modes) {
+        ++at;
+        for (int level = 1; level <= levels; ++level, at += 5) {
+            SCOPED_TRACE(std::string(mode) + " level " + std::to_string(level));
+            const Json& s = a[at + 3];
+            ASSERT_TRUE(s["board"].is_object()) << s.dump();
+            EXPECT_EQ(s["controller"]["CurrentLevel"], level);
+            EXPECT_EQ(s["board"]["object"].get<std::string>().substr(s["board"]["object"].get<std::string>().rfind('/')),
+                      "/Level" + std::to_string(level));
+            EXPECT_EQ(s["board"]["Mode"], mode);
+            EXPECT_EQ(s["board"]["_ArcadeGravityDirection"] == "None", level <= 2) << "only the first two levels stand still";
+            const Json& tiles = s["board"]["tiles"];
+            const int columns = s["board"]["size"][0], rows = s["board"]["size"][1];
+            ASSERT_EQ(static_cast<int>(tiles.size()), columns * rows);
+            for (const Json& line : a[at + 4]["lines"]) EXPECT_NE(line["level"], "error") << line.dump();
+            // At least one cell of margin on every side, so the ring path around the board stays in view.
+            const float cell = s["board"]["cellSize"][0];
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (const Json& t : tiles) {
+                minX = std::min(minX, t["x"].get<float>()), maxX = std::max(maxX, t["x"].get<float>());
+                minY = std::min(minY, t["y"].get<float>()), maxY = std::max(maxY, t["y"].get<float>());
+            }
+            EXPECT_GE(hudBottom - (maxY + cell / 2), cell);
+            EXPECT_GE((minY - cell / 2) + halfHeight, cell);
+            EXPECT_GE(halfWidth - (maxX + cell / 2), cell);
+            EXPECT_GE((minX - cell / 2) + halfWidth, cell);
+        }
+    }
+}
+
 TEST(GameDriver, LayoutRemovesAndMarksTilesWithoutAnnouncingSuccess) {
     const std::vector<std::string> c = {
         untilReady, play,
@@ -194,6 +241,29 @@ TEST(GameDriver, LayoutRemovesAndMarksTilesWithoutAnnouncingSuccess) {
     EXPECT_EQ(a[7]["board"]["numberLine"], 1);
     EXPECT_EQ(a[7]["board"]["tiles"].size(), 2u);
     EXPECT_EQ(a[7]["controller"]["State"], "Playing");
+}
+
+TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
+    const std::vector<std::string> c = {untilReady, play,
+                                        "call MenuManager ShowVideoAdsPanel", "frames 10",
+                                        "click Canvas/VideoAdsPanel/Card/WatchButton", "frames 10", "state",
+                                        "call MenuManager ShowVideoAdsPanel", "frames 10", "state",
+                                        "click Canvas/VideoAdsPanel/Card/CloseButton", "frames 10",
+                                        "call MenuManager ShowCantLinkBoard", "frames 10", "state",
+                                        "click Canvas/CantLinkPanel/Card/SwapButton", "frames 10", "state", "quit"};
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+    // Watching adds five hints (to the nine of level 1) and closes the offer.
+    EXPECT_EQ(a[6]["controller"]["HintLeft"], 14);
+    EXPECT_EQ(a[6]["panels"]["GUI_VIDEOADS"], false);
+    EXPECT_EQ(a[9]["panels"]["GUI_VIDEOADS"], true) << "a closed panel opens again";
+    EXPECT_EQ(a[14]["panels"]["GUI_CantLinkItems"], true);
+    EXPECT_EQ(a[14]["panels"]["GUI_VIDEOADS"], false);
+    // The cannot-link panel's button swaps (one swap spent) and closes the panel.
+    EXPECT_EQ(a[17]["controller"]["SwapLeft"], 14);
+    EXPECT_EQ(a[17]["panels"]["GUI_CantLinkItems"], false);
+    EXPECT_EQ(a[17]["controller"]["State"], "Playing");
 }
 
 TEST(GameDriver, BadCommandsAnswerClearErrorsAndTheSessionGoesOn) {
