@@ -36,6 +36,16 @@ void unpickStart(HandleGameplay& b) {
 void GUI_UI::start() {
     if (engine::GameObject* display = Combo.get()) display->setActive(false);
     setText(timer, "---");
+    if (engine::GameObject* bar = timerBar.get())
+        if (auto* fill = bar->getComponentInChildren<engine::Image>()) barColor_ = fill->color;
+}
+
+// Amber below 30 % of the time, red below 10 %, so running out is seen before it happens.
+void GUI_UI::tintTimerBar(float share) {
+    engine::GameObject* bar = timerBar.get();
+    auto* fill = bar ? bar->getComponentInChildren<engine::Image>() : nullptr;
+    if (!fill) return;
+    fill->color = share < 0.1f ? engine::Color::hex(0xFF4D4D) : share < 0.3f ? engine::Color::hex(0xFFB020) : barColor_;
 }
 
 void GUI_UI::update() {
@@ -57,6 +67,7 @@ void GUI_UI::update() {
         engine::Vec3 scale = bar->localScale();
         scale.x = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
         bar->setLocalScale(scale);
+        tintTimerBar(scale.x);
     }
     // Nearest whole second, an exact half to the even one (the default rounding mode).
     const float left = std::nearbyint(gm->Timer - time);

@@ -2,6 +2,7 @@
 // check (OutOfTime below 0 whole seconds), shows the combo display and serves the hint and swap buttons.
 #pragma once
 #include "engine/core/component.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/listener.h"
 
@@ -43,4 +44,6 @@ public:
 private:
     float time = 0;
     bool controllerMissingLogged_ = false;
+    void tintTimerBar(float share);
+    engine::Color barColor_;  // the scene's colour of the bar, shown while time is plentiful
 };

@@ -105,10 +105,16 @@ TEST_F(Controller, TimerRunsOutInTheFirstFrameAfterTheLimitAndAHalf) {
 
 TEST_F(Controller, TimeBarShowsTheShareOfTimeLeft) {
     startPlay();
+    const auto& fill = script<engine::Image>("Canvas/HUD/TimerBar/Fill");
     frames(160);
     EXPECT_FLOAT_EQ(object("Canvas/HUD/TimerBar").localScale().x, 1.0f / 3.0f);
     EXPECT_EQ(object("Canvas/HUD/TimerBar").localScale().y, 1.0f) << "other scales kept";
     EXPECT_EQ(text("Canvas/HUD/Timer"), "20");
+    EXPECT_EQ(fill.color, engine::Color::hex(0x4CD964)) << "the scene's colour while time is plentiful";
+    frames(9);  // 42.25 s: under 30 % left
+    EXPECT_EQ(fill.color, engine::Color::hex(0xFFB020));
+    frames(48);  // 54.25 s: under 10 %
+    EXPECT_EQ(fill.color, engine::Color::hex(0xFF4D4D));
 }
 
 TEST_F(Controller, PauseTwiceResumesWithTheClockStoppedInBetween) {
