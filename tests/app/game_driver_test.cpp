@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -264,6 +265,35 @@ TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
     EXPECT_EQ(a[17]["controller"]["SwapLeft"], 14);
     EXPECT_EQ(a[17]["panels"]["GUI_CantLinkItems"], false);
     EXPECT_EQ(a[17]["controller"]["State"], "Playing");
+}
+
+TEST(GameDriver, PausePanelSwitchesSoundResumesAndRestarts) {
+    const std::vector<std::string> c = {untilReady, play, "click Canvas/HUD/PauseButton", "frames 5",
+                                        "click Canvas/PausePanel/Card/MusicButton",
+                                        "click Canvas/PausePanel/Card/SoundButton", "state",
+                                        "click Canvas/PausePanel/Card/ResumeButton", "frames 5", "state",
+                                        "click Canvas/HUD/PauseButton", "click Canvas/PausePanel/Card/RestartButton",
+                                        "frames 10", "state", "quit"};
+    const auto a = session(c);
+    ASSERT_EQ(a.size(), c.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+    const Json& paused = a[6];
+    EXPECT_EQ(paused["controller"]["State"], "Pause");
+    EXPECT_EQ(paused["timeScale"], 0.0);
+    EXPECT_EQ(paused["panels"]["GUI_Pause"], true);
+    EXPECT_EQ(paused["global"]["isMusic"], false);
+    EXPECT_EQ(paused["global"]["isSound"], false);
+    EXPECT_EQ(paused["soundManager"]["music"]["volume"], 0.0);
+    const Json& resumed = a[9];
+    EXPECT_EQ(resumed["controller"]["State"], "Playing");
+    EXPECT_EQ(resumed["timeScale"], 1.0);
+    EXPECT_EQ(resumed["panels"]["GUI_Pause"], false);
+    // Restarting from the pause panel reloads the level at normal speed, music still off.
+    const Json& restarted = a[13];
+    EXPECT_EQ(restarted["controller"]["State"], "Menu");
+    EXPECT_EQ(restarted["timeScale"], 1.0);
+    EXPECT_LT(restarted["frame"].get<int>(), 200);
+    EXPECT_EQ(restarted["soundManager"]["music"]["volume"], 0.0);
 }
 
 TEST(GameDriver, BadCommandsAnswerClearErrorsAndTheSessionGoesOn) {
