@@ -138,8 +138,9 @@ TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
     spec.kinds = 8;
     frozenBoard(spec);
     play();
-    // From (0, 1) the run to the right holds (1, 1) and (2, 1); only the far corner turns up to (2, 3).
-    layout({"2 3 1 4", "5 6 . 7", "1 . . 8", "9 10 11 12"});
+    // From (0, 1) the run to the right holds (1, 1) and (2, 1); the near corner leads up into a dead
+    // end, only the far corner turns up to (2, 3).
+    layout({"2 3 1 4", "5 . . 7", "1 . . 8", "9 10 11 12"});
     PairoItem* probe = at(0, 1);
     PairoItem* partner = at(2, 3);
     EXPECT_TRUE(probe->CheckHint(false));
@@ -156,7 +157,7 @@ TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
     engine_.clearScene();
     frozenBoard(spec);
     play();
-    layout({"2 3 1 4", "5 6 13 7", "1 . . 8", "9 10 11 12"});
+    layout({"2 3 1 4", "5 . 13 7", "1 . . 8", "9 10 11 12"});
     EXPECT_FALSE(at(0, 1)->CheckHint(true));
     EXPECT_FALSE(board_->hint1);
     EXPECT_FALSE(at(0, 1)->anim->getTrigger("hint"));
