@@ -46,7 +46,9 @@ bool SceneManager::nameOk(const std::string& name) const {
 }
 
 void SceneManager::load(const std::string& name) {
-    if (nameOk(name)) pending_ = name;
+    if (!nameOk(name)) return;
+    pending_ = name;
+    cancelAsync();
 }
 
 void SceneManager::load(int buildIndex) {
@@ -55,6 +57,12 @@ void SceneManager::load(int buildIndex) {
         return;
     }
     pending_ = buildList_[static_cast<size_t>(buildIndex)];
+    cancelAsync();
+}
+
+void SceneManager::cancelAsync() {
+    // A cancelled operation is never done: its scene is not the one the player gets.
+    asyncPending_.clear();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
@@ -62,6 +70,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     op->scene_ = name;
     // A refused load still returns an operation, one that never becomes done.
     if (!nameOk(name)) return op;
+    cancelAsync();  // the newest request wins
     asyncPending_.push_back(op);
     return op;
 }
@@ -76,6 +85,11 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) {
 
 bool SceneManager::loadNow(const std::string& name) {
     if (!nameOk(name)) return false;
+    cancelAsync();
+    return switchTo(name);
+}
+
+bool SceneManager::switchTo(const std::string& name) {
     const std::string file = engine_.config().assetsDir + "/scenes/" + name + ".json";
     Json j;
     std::string problem;
@@ -123,7 +137,8 @@ void SceneManager::endOfFrame() {
     if (!pending_.empty()) {
         const std::string target = pending_;
         pending_.clear();
-        loadNow(target);
+        // Not loadNow: an asynchronous load asked for after this direct one still stands.
+        switchTo(target);
         return;
     }
     auto ready = std::find_if(asyncPending_.begin(), asyncPending_.end(),
@@ -132,7 +147,7 @@ void SceneManager::endOfFrame() {
     std::shared_ptr<AsyncLoad> op = *ready;
     asyncPending_.erase(ready);
     // Done only when the scene really switched; a broken file leaves it pending for good (logged).
-    if (loadNow(op->scene_)) op->done_ = true;
+    if (switchTo(op->scene_)) op->done_ = true;
 }
 
 void SceneManager::loadScene(const std::string& name) { Engine::current().scenes().load(name); }

@@ -1,7 +1,8 @@
 // Scenes: the build list (assets/build.json), loading by name or build index, directly (switch at the
 // end of the frame) or asynchronously (a done flag; switch at a later frame boundary). A switch destroys
 // every object of the old scene, running their disable and destroy hooks, and then creates the new one.
-// An unknown scene, or a file with a fault, logs an error and loads nothing.
+// An unknown scene, or a file with a fault, logs an error and loads nothing. An accepted direct load, or a
+// newer asynchronous one, cancels every pending asynchronous load (its operation then never becomes done).
 #pragma once
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ public:
 
 private:
     bool nameOk(const std::string& name) const;
+    void cancelAsync();
+    bool switchTo(const std::string& name);
     Engine& engine_;
     std::vector<std::string> buildList_;
     std::string pending_;
