@@ -435,6 +435,10 @@ TEST_F(UiTest, BindingsResolveWhenTheSceneLoads) {
         {R"({"target": "Canvas/Nope", "call": "Tap"})", "no object at \"Canvas/Nope\""},
         {R"({"target": "Canvas/Hud", "call": "Tapp"})", "has an operation \"Tapp\" taking 0"},
         {R"({"target": "Canvas/Hud", "call": "Add"})", "has an operation \"Add\" taking 0"},
+        // Argument kinds are checked with the file, not at the first tap.
+        {R"({"target": "Canvas/Hud", "call": "Add", "args": ["two"]})",
+         "Add on \"Canvas/Hud\" (UiTestTapCounter): argument 1: expected an integer, got a string"},
+        {R"({"target": "Canvas/Hud", "call": "Add", "args": [1.5]})", "argument 1: expected an integer"},
         {R"({"target": "Canvas/Hud", "call": "Tap", "arg": []})", "unknown key \"arg\""},
         {R"({"call": "Tap"})", "expected {\"target\""},
     };

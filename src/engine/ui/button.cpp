@@ -47,9 +47,16 @@ bool FieldCodec<ButtonBinding>::decode(const Json& j, ButtonBinding& out, Decode
         return false;
     }
     // Checked now so a misspelt operation is refused with the file rather than found at the first tap.
-    if (!findOperation(*target, b.call, arityOf(b.args)).first) {
+    auto [component, op] = findOperation(*target, b.call, arityOf(b.args));
+    if (!component) {
         problem = "no script on \"" + b.targetPath + "\" has an operation \"" + b.call + "\" taking " +
                   std::to_string(arityOf(b.args)) + " argument(s)";
+        return false;
+    }
+    // The arguments' kinds too: a string for an int parameter is a fault of the file, not of a tap.
+    std::string argProblem;
+    if (op->accepts && !op->accepts(b.args, argProblem)) {
+        problem = b.call + " on \"" + b.targetPath + "\" (" + component->typeName() + "): " + argProblem;
         return false;
     }
     b.target = target;
