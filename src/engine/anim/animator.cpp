@@ -18,17 +18,8 @@ constexpr size_t kMaxEventsPerFrame = 64;
 void Animator::setController(AnimatorControllerPtr controller) {
     controller_ = std::move(controller);
     logged_.clear();
-    values_.clear();
-    state_ = -1;
-    elapsed_ = 0;
-    fresh_ = true;
-    posed_ = false;
-    ++epoch_;
-    if (!controller_ || controller_->empty()) return;
-    for (const AnimParameter& p : controller_->parameters())
-        values_.push_back(p.type == AnimParamType::Bool && p.defaultValue);
-    state_ = controller_->defaultState();
-    if (awoken() && isActiveAndEnabled()) {
+    restartFromEntry();
+    if (state_ >= 0 && awoken() && isActiveAndEnabled()) {
         posed_ = true;
         applyPose(0);
     }
@@ -117,6 +108,24 @@ void Animator::enterState(int index) {
     elapsed_ = 0;
     fresh_ = true;
     ++epoch_;
+}
+
+void Animator::restartFromEntry() {
+    values_.clear();
+    state_ = -1;
+    elapsed_ = 0;
+    fresh_ = true;
+    posed_ = false;
+    ++epoch_;
+    if (!controller_ || controller_->empty()) return;
+    for (const AnimParameter& p : controller_->parameters())
+        values_.push_back(p.type == AnimParamType::Bool && p.defaultValue);
+    state_ = controller_->defaultState();
+}
+
+void Animator::onDisable() {
+    // A re-shown effect or panel plays from its start: nothing of this run carries over.
+    restartFromEntry();
 }
 
 void Animator::onEnable() {
