@@ -228,6 +228,27 @@ TEST_F(GridLayoutTest, NewChildrenArePlacedBeforeTheFrameIsDrawn) {
     EXPECT_EQ(grid->gameObject().child(2)->localPosition(), Vec3(110, 0, 0));
 }
 
+// Moves a tile in update and records where it is in lateUpdate, to show when the grid lays out.
+class TileNudger : public Component {
+public:
+    GameObject* tile = nullptr;
+    Vec3 seenInLateUpdate;
+    void update() override { tile->setLocalPosition({-999, -999, 0}); }
+    void lateUpdate() override { seenInLateUpdate = tile->localPosition(); }
+};
+
+TEST_F(GridLayoutTest, LaysOutWhenEnabledAndBeforeDrawingNotInLateUpdate) {
+    GridLayout* grid = makeGrid(1);
+    grid->setEnabled(false);
+    grid->setEnabled(true);
+    EXPECT_EQ(at(grid, 0), Vec3(0, 0, 7)) << "placed at once when enabled";
+    auto* nudger = GameObject::create("Nudger", canvas)->addComponent<TileNudger>();
+    nudger->tile = grid->gameObject().child(0);
+    engine.step(1.0 / 30);
+    EXPECT_EQ(nudger->seenInLateUpdate, Vec3(-999, -999, 0)) << "late update sees what update left";
+    EXPECT_EQ(at(grid, 0), Vec3(0, 0, 0)) << "placed again before the frame was drawn";
+}
+
 TEST_F(GridLayoutTest, StartCornerAxisAndAlignment) {
     GridLayout* grid = makeGrid(4);  // 3 columns, 2 rows: block 320 x 180 on a 1000 x 800 board
     const struct {
