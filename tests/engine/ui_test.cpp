@@ -615,6 +615,56 @@ TEST_F(UiTest, DrawingCarriesTransformAlphaAndSkipsWhatIsOff) {
     }
 }
 
+// Keeps the faces texts are drawn with.
+class FaceRecorder : public Renderer {
+public:
+    std::vector<FontFace> faces;
+    Vec2 outputSize() const override { return {1920, 1080}; }
+    void beginFrame(Color) override {}
+    void endFrame() override {}
+    void drawPicture(const Picture&, const PictureDraw&) override {}
+    void drawText(const std::string&, const TextDraw& draw) override { faces.push_back(draw.face); }
+    void drawPolyline(const std::vector<Vec2>&, float, float, Color) override {}
+    void drawGradientRect(Vec2, Vec2, Color, Color) override {}
+    Vec2 measureText(const std::string&, float, FontFace) override { return {}; }
+    bool savePng(const std::string&) override { return false; }
+    RenderStats stats() const override { return {}; }
+};
+
+TEST_F(UiTest, TextDrawsInTheFontItNames) {
+    const struct {
+        const char* fields;
+        FontFace face;
+    } good[] = {
+        {R"({})", FontFace::Regular},
+        {R"({"font": "regular"})", FontFace::Regular},
+        {R"({"font": "bold"})", FontFace::Bold},
+        {R"({"bold": true})", FontFace::Bold},
+        {R"({"bold": false})", FontFace::Regular},
+    };
+    for (const auto& c : good) {
+        Json text = Json::parse(c.fields);
+        text["type"] = "Text";
+        text["text"] = "Play";
+        SceneBuilder builder("fonts.json", fixtures);
+        auto roots = builder.buildList(Json::array({{{"name", "Label"}, {"components", Json::array({text})}}}));
+        ASSERT_EQ(builder.error(), "") << c.fields;
+        ASSERT_EQ(roots.size(), 1u);
+        Text* label = roots[0]->getComponent<Text>();
+        EXPECT_EQ(label->font, c.face) << c.fields;
+        FaceRecorder recorder;
+        DrawContext context{recorder, ViewMapping{{0, 0}, {960, 540}, 1}, 1, {}, 0, {1, 1}};
+        label->draw(context);
+        EXPECT_EQ(recorder.faces, std::vector<FontFace>{c.face}) << c.fields;
+    }
+    // Only the shipped fonts: another name refuses the file, naming the field.
+    SceneBuilder builder("fonts.json", fixtures);
+    const Json bad = Json::parse(R"([{"name": "Label", "components": [{"type": "Text", "font": "italic"}]}])");
+    EXPECT_TRUE(builder.buildList(bad).empty());
+    EXPECT_NE(builder.error().find("Text.font"), std::string::npos) << builder.error();
+    EXPECT_NE(builder.error().find("italic"), std::string::npos) << builder.error();
+}
+
 TEST_F(UiTest, DrawsImagesTextsLetterboxAndNotice) {
     GameObject* panel = GameObject::create("Panel", canvas);
     panel->addComponent<Image>();  // no picture: a plain rectangle
