@@ -128,8 +128,8 @@ GameObject* Driver::resolvePath(const std::string& path, std::string& error) con
 }
 
 void Driver::tapPixels(float x, float yUp) {
-    const float height = engine_.renderer().outputSize().y;
-    engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, {x, height - yUp}, 0, 0};
+    const engine::Vec2 output = engine::Viewport::letterbox(engine_.renderer().outputSize()).toOutput({x, yUp});
+    engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, output, 0, 0};
     engine::PlatformEvent up = down;
     up.kind = engine::PlatformEvent::Kind::PointerUp;
     engine_.input().inject(down);
@@ -256,11 +256,8 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "drag takes four numbers and a frame count from 1 to 10000";
             return false;
         }
-        const float height = engine_.renderer().outputSize().y;
-        auto px = [&](float x, float y) {
-            engine::Vec2 p = engine::Camera::worldToScreenPoint({x, y});
-            return engine::Vec2{p.x, height - p.y};
-        };
+        const engine::Viewport viewport = engine::Viewport::letterbox(engine_.renderer().outputSize());
+        auto px = [&](float x, float y) { return viewport.toOutput(engine::Camera::worldToScreenPoint({x, y})); };
         using Kind = engine::PlatformEvent::Kind;
         auto send = [&](Kind kind, engine::Vec2 p) { engine_.input().inject({kind, p, 1, 0}); };
         send(Kind::TouchDown, px(x1, y1));

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/viewport.h"
 #include "engine/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_pass.h"
@@ -489,8 +490,9 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
         o->setLocalPosition({c.cameraAt.x, c.cameraAt.y, -10});
         Camera* camera = o->addComponent<Camera>();
         camera->orthographicSize = c.size;
-        // The view centre is the camera's position, at the output's centre.
-        EXPECT_EQ(camera->worldToScreen(c.cameraAt), c.output / 2);
+        // The view centre is the camera's position, at the centre of the viewport (screen pixels).
+        const Vec2 screen = Viewport::letterbox(c.output).size;
+        EXPECT_EQ(camera->worldToScreen(c.cameraAt), screen / 2);
         for (Vec2 world : {Vec2{0, 0}, Vec2{123.5f, -77}, Vec2{-900, 500}}) {
             const Vec2 back = camera->screenToWorld(camera->worldToScreen(world));
             EXPECT_NEAR(back.x, world.x, 1e-3) << c.output.x;
@@ -498,7 +500,46 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
         }
         // Up in the world is up on the screen (pixels y up), and the view is 2 x size units tall.
         const float ppu = std::min(c.output.x / (c.size * 2 * 16 / 9), c.output.y / (c.size * 2));
-        EXPECT_NEAR(camera->worldToScreen(c.cameraAt + Vec2(0, 10)).y - c.output.y / 2, 10 * ppu, 1e-3);
+        EXPECT_NEAR(camera->worldToScreen(c.cameraAt + Vec2(0, 10)).y - screen.y / 2, 10 * ppu, 1e-3);
+        GameObject::destroy(o);
+        engine.step(1.0 / 30);
+    }
+}
+
+// One view model: the reported screen is the viewport the camera draws into, so the world point under
+// its right edge is orthographic half height x width / height from the camera on every window shape.
+TEST_F(UiTest, ReportedScreenAndCameraViewAgreeOnEveryWindowShape) {
+    const struct {
+        Vec2 output;
+        float size;
+    } cases[] = {{{1440, 1080}, 540}, {{1920, 1080}, 540}, {{2520, 1080}, 540}, {{1440, 1080}, 300}, {{2520, 1080}, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.output.x << "x" << c.output.y << " size " << c.size);
+        engine.setRenderer(makeHeadlessRenderer(c.output));
+        GameObject* o = GameObject::create("Cam");
+        o->setLocalPosition({250, -100, -10});
+        o->addComponent<Camera>()->orthographicSize = c.size;
+        engine.step(1.0 / 30);
+        const Vec2 screen = Input::screen();
+        const float halfWidth = c.size * screen.x / screen.y;
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x, screen.y / 2}).x, 250 + halfWidth, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({0, screen.y / 2}).x, 250 - halfWidth, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, screen.y}).y, -100 + c.size, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, 0}).y, -100 - c.size, 1e-2);
+        // The pointer is reported in the same pixels: a press at the viewport's right edge, in output
+        // pixels as a window reports it, reads as the screen's right edge.
+        const Viewport viewport = Viewport::letterbox(c.output);
+        PlatformEvent press;
+        press.kind = PlatformEvent::Kind::PointerDown;
+        press.position = {viewport.origin.x + viewport.size.x, c.output.y / 2};
+        engine.input().inject(press);
+        engine.step(1.0 / 30);
+        EXPECT_NEAR(Input::pointerPosition().x, screen.x, 1e-3);
+        EXPECT_NEAR(Input::pointerPosition().y, screen.y / 2, 1e-3);
+        EXPECT_NEAR(Camera::screenToWorldPoint(Input::pointerPosition()).x, 250 + halfWidth, 1e-2);
+        PlatformEvent release = press;
+        release.kind = PlatformEvent::Kind::PointerUp;
+        engine.input().inject(release);
         GameObject::destroy(o);
         engine.step(1.0 / 30);
     }
@@ -506,11 +547,12 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
 
 TEST_F(UiTest, MainCameraAndDefaultMapping) {
     engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
-    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit).
+    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit), so the
+    // canvas corner is the viewport's top-right corner.
     EXPECT_EQ(Camera::main(), nullptr);
     const Vec2 corner = Camera::worldToScreenPoint({960, 540});
     EXPECT_NEAR(corner.x, 1000, 1e-3);
-    EXPECT_NEAR(corner.y, 500 + 540 * 1000.0f / 1920, 1e-3);
+    EXPECT_NEAR(corner.y, 1080 * 1000.0f / 1920, 1e-3);
     GameObject* plain = GameObject::create("Plain");
     Camera* first = plain->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), first);

@@ -88,7 +88,7 @@ void Engine::step(double dt) {
     if (config_.headless) t.realTime = t.unscaledTime;
     ++t.frameCount;
 
-    input_->beginFrame(input_->takeInjected(), renderer_->outputSize());
+    input_->beginFrame(input_->takeInjected(), Viewport::letterbox(renderer_->outputSize()));
     dispatchPointer(*this);
 
     // Start runs for every live script before the first update of the frame. The walks hold handles, not

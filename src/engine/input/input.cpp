@@ -14,8 +14,8 @@ std::vector<PlatformEvent> Input::takeInjected() {
     return out;
 }
 
-void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize) {
-    screenSize_ = outputSize;
+void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
+    screenSize_ = viewport.size;
     pressed_ = released_ = false;
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -27,9 +27,8 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    auto flip = [&](Vec2 p) { return Vec2{p.x, outputSize.y - p.y}; };
     for (const auto& e : events) {
-        const Vec2 p = flip(e.position);
+        const Vec2 p = viewport.fromOutput(e.position);
         switch (e.kind) {
             case PlatformEvent::Kind::PointerDown:
                 // A release and a new press in the same frame still count as a press.

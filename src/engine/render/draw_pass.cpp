@@ -5,13 +5,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/viewport.h"
 #include "engine/services/services.h"
 #include "engine/ui/scene_walk.h"
 
 namespace engine {
 namespace {
 
-constexpr Vec2 referenceSize{1920, 1080};
+constexpr Vec2 referenceSize = referenceCanvasSize;
 
 void drawLetterbox(Renderer& renderer, const ViewMapping& canvas) {
     const Vec2 out = renderer.outputSize();
@@ -54,8 +55,9 @@ void drawNotice(Engine& engine, const ViewMapping& canvas) {
 }  // namespace
 
 ViewMapping canvasMapping(Vec2 out) {
-    const float ppu = std::min(out.x / referenceSize.x, out.y / referenceSize.y);
-    return {{0, 0}, {out.x / 2, out.y / 2}, ppu > 0 ? ppu : 1};
+    const Viewport viewport = Viewport::letterbox(out);
+    const float ppu = viewport.size.x / referenceSize.x;
+    return {{0, 0}, viewport.origin + viewport.size / 2, ppu > 0 ? ppu : 1};
 }
 
 void drawScene(Engine& engine) {

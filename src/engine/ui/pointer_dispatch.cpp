@@ -1,6 +1,7 @@
 #include "engine/ui/pointer_dispatch.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/viewport.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
@@ -15,8 +16,9 @@ Ref<Button>& pressedButton() {
     return pressed;
 }
 
+// Viewport pixels (y up, as Input reports them) to the output pixels the scene is drawn in.
 Vec2 toDownPixels(Engine& engine, Vec2 pixelsYUp) {
-    return {pixelsYUp.x, engine.renderer().outputSize().y - pixelsYUp.y};
+    return Viewport::letterbox(engine.renderer().outputSize()).toOutput(pixelsYUp);
 }
 
 }  // namespace
@@ -54,8 +56,7 @@ Vec2 buttonCenterPixels(GameObject& object) {
     Vec2 center{-1, -1};
     walkScene(engine, WalkPurpose::HitTest, [&](const DrawnNode& node) {
         if (node.object == &object) {
-            const Vec2 p = node.view.toPixels(node.position);
-            center = {p.x, engine.renderer().outputSize().y - p.y};
+            center = Viewport::letterbox(engine.renderer().outputSize()).fromOutput(node.view.toPixels(node.position));
         }
     });
     return center;
