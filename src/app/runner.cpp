@@ -10,7 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/backend/sdl/sdl_window.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

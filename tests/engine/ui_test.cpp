@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -363,7 +363,7 @@ TEST_F(UiTest, PressOnOneButtonAndReleaseOnAnotherClicksNeither) {
     EXPECT_EQ(probe->scale, Vec2(1, 1));
     EXPECT_EQ(taps(a) + taps(b), 0);
     // A tap within one frame (press and release together) still clicks.
-    injectTap(engine, canvasPixels({300, 0}));
+    injectTap(canvasPixels({300, 0}));
     engine.step(1.0 / 30);
     EXPECT_EQ(taps(b), 1);
 }
@@ -390,7 +390,7 @@ TEST_F(UiTest, ImagesSwallowTapsUnlessTheyBelongToAButton) {
     button->interactable = false;
     tapCanvas({0, 0});
     EXPECT_EQ(taps(target), 2);
-    EXPECT_EQ(topButtonAt(engine, canvasPixels({0, 0})), nullptr);
+    EXPECT_EQ(topButtonAt(canvasPixels({0, 0})), nullptr);
 }
 
 TEST_F(UiTest, HitsFollowTheDrawnTransformThroughTheCamera) {
@@ -407,9 +407,9 @@ TEST_F(UiTest, HitsFollowTheDrawnTransformThroughTheCamera) {
     button->gameObject().visual().offset = {100, 0};
     const Vec2 center = buttonCenterPixels(button->gameObject());
     EXPECT_EQ(center, Vec2(960 + 400, 540));
-    EXPECT_EQ(topButtonAt(engine, {960, 540}), nullptr);
-    EXPECT_EQ(topButtonAt(engine, center + Vec2(75, -75)), &button->gameObject());  // half size 80 px
-    EXPECT_EQ(topButtonAt(engine, center + Vec2(85, 0)), nullptr);
+    EXPECT_EQ(topButtonAt({960, 540}), nullptr);
+    EXPECT_EQ(topButtonAt(center + Vec2(75, -75)), &button->gameObject());  // half size 80 px
+    EXPECT_EQ(topButtonAt(center + Vec2(85, 0)), nullptr);
     tap(center, center);
     EXPECT_EQ(taps(target), 1);
 }
@@ -444,7 +444,7 @@ TEST_F(UiTest, BindingsResolveWhenTheSceneLoads) {
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(FieldCodec<ButtonBinding>::encode(hint->getComponent<Button>()->onClick[1]),
               Json::parse(R"({"target": "Screen/Hud", "call": "Add", "args": [2]})"));
-    injectTap(engine, buttonCenterPixels(*hint));
+    injectTap(buttonCenterPixels(*hint));
     engine.step(1.0 / 30);
     TapCounter* hud = engine.sceneRoot().find("Screen/Hud")->getComponent<TapCounter>();
     EXPECT_EQ(hud->taps, 1);

@@ -265,8 +265,8 @@ void Animator::fireEvents(double from, double to, bool includeStart) {
 void Animator::callEvent(const std::string& operation) {
     for (const Ref<Component>& ref : gameObject().componentRefs()) {
         Component* c = ref.get();
-        if (!c || !c->typeInfo()) continue;
-        const OperationInfo* op = c->typeInfo()->operation(operation, 0);
+        if (!c || !Registry::typeOf(*c)) continue;
+        const OperationInfo* op = Registry::typeOf(*c)->operation(operation, 0);
         if (!op) continue;
         std::string problem;
         if (!op->call(*c, Json::array(), problem))

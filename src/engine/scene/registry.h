@@ -30,9 +30,8 @@ struct OperationInfo {
     std::function<bool(const Json& args, std::string& problem)> accepts;
 };
 
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
+// A registered type: core's name and C++ type, plus what the loader, bindings and the driver need.
+struct TypeInfo : ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -140,6 +139,10 @@ public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(std::type_index type);
     static std::vector<const TypeInfo*> all();
+    // The registered type of a component, or null. Every ComponentType entry is one of the registry's.
+    static const TypeInfo* typeOf(const Component& component) {
+        return static_cast<const TypeInfo*>(component.componentType());
+    }
 
 private:
     static TypeInfo& addInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make);

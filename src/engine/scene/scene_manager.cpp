@@ -1,16 +1,18 @@
 #include "engine/scene/scene_manager.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"
 
 namespace engine {
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+SceneManager::SceneManager(World& world) : world_(world) {}
 
 bool SceneManager::readBuildList() {
-    const std::string file = engine_.config().assetsDir + "/build.json";
+    const std::string file = world_.assetsDir() + "/build.json";
     Json j;
     std::string problem;
     if (!readJsonFile(file, j, problem)) {
@@ -90,7 +92,7 @@ bool SceneManager::loadNow(const std::string& name) {
 }
 
 bool SceneManager::switchTo(const std::string& name) {
-    const std::string file = engine_.config().assetsDir + "/scenes/" + name + ".json";
+    const std::string file = world_.assetsDir() + "/scenes/" + name + ".json";
     Json j;
     std::string problem;
     if (!readJsonFile(file, j, problem)) {
@@ -101,7 +103,7 @@ bool SceneManager::switchTo(const std::string& name) {
         Log::error(file + ": expected {\"objects\": [...]}");
         return false;
     }
-    SceneBuilder builder(file, engine_.config().assetsDir);
+    SceneBuilder builder(file, world_.assetsDir());
     auto roots = builder.buildList(j["objects"]);
     if (!builder.error().empty()) {
         Log::error(builder.error());
@@ -122,7 +124,7 @@ bool SceneManager::switchTo(const std::string& name) {
         }
         Time::setTargetFrameRate(j["targetFrameRate"].get<int>());
     }
-    engine_.clearScene();
+    world_.clearScene();
     activeName_ = name;
     activeIndex_ = indexOf(name);
     clearColor_ = clear;
@@ -150,15 +152,35 @@ void SceneManager::endOfFrame() {
     if (switchTo(op->scene_)) op->done_ = true;
 }
 
-void SceneManager::loadScene(const std::string& name) { Engine::current().scenes().load(name); }
-void SceneManager::loadScene(int buildIndex) { Engine::current().scenes().load(buildIndex); }
+namespace {
+SceneManager* installed(const char* what) {
+    SceneManager* scenes = Installed<SceneManager>::get();
+    if (!scenes) Log::error(std::string("SceneManager::") + what + ": no scene manager");
+    return scenes;
+}
+}  // namespace
+
+void SceneManager::loadScene(const std::string& name) {
+    if (SceneManager* s = installed("loadScene")) s->load(name);
+}
+void SceneManager::loadScene(int buildIndex) {
+    if (SceneManager* s = installed("loadScene")) s->load(buildIndex);
+}
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name) {
-    return Engine::current().scenes().loadAsync(name);
+    SceneManager* s = installed("loadSceneAsync");
+    return s ? s->loadAsync(name) : std::make_shared<AsyncLoad>();
 }
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
-    return Engine::current().scenes().loadAsync(buildIndex);
+    SceneManager* s = installed("loadSceneAsync");
+    return s ? s->loadAsync(buildIndex) : std::make_shared<AsyncLoad>();
 }
-int SceneManager::activeSceneIndex() { return Engine::current().scenes().activeIndex(); }
-std::string SceneManager::activeSceneName() { return Engine::current().scenes().activeName(); }
+int SceneManager::activeSceneIndex() {
+    SceneManager* s = Installed<SceneManager>::get();
+    return s ? s->activeIndex() : -1;
+}
+std::string SceneManager::activeSceneName() {
+    SceneManager* s = Installed<SceneManager>::get();
+    return s ? s->activeName() : std::string();
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Engine;
+class World;
 
 class AsyncLoad {
 public:
@@ -29,7 +29,8 @@ private:
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    // Loads into world, from its assets folder.
+    explicit SceneManager(World& world);
 
     // Reads assets/build.json; false (with an error line) when missing or broken.
     bool readBuildList();
@@ -50,7 +51,7 @@ public:
     const std::string& activeName() const { return activeName_; }
     Color clearColor() const { return clearColor_; }
 
-    // Static facade for scripts.
+    // Static facade for scripts (the installed scene manager; without one, a logged refusal).
     static void loadScene(const std::string& name);
     static void loadScene(int buildIndex);
     static std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
@@ -62,7 +63,7 @@ private:
     bool nameOk(const std::string& name) const;
     void cancelAsync();
     bool switchTo(const std::string& name);
-    Engine& engine_;
+    World& world_;
     std::vector<std::string> buildList_;
     std::string pending_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncPending_;

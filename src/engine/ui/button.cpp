@@ -11,7 +11,7 @@ size_t arityOf(const Json& args) { return args.is_array() ? args.size() : 0; }
 // The first component of target whose type has the operation, with that operation.
 std::pair<Component*, const OperationInfo*> findOperation(GameObject& target, const std::string& call, size_t arity) {
     for (const auto& c : target.components()) {
-        const TypeInfo* info = c->typeInfo();
+        const TypeInfo* info = Registry::typeOf(*c);
         if (!info) continue;
         if (const OperationInfo* op = info->operation(call, static_cast<int>(arity))) return {c.get(), op};
     }

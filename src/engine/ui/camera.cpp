@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/find.h"
+#include "engine/core/installed.h"
+#include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/viewport.h"
 #include "engine/render/renderer.h"
@@ -13,7 +14,11 @@
 
 namespace engine {
 namespace {
-Vec2 outputSize() { return Engine::current().renderer().outputSize(); }
+// The installed renderer's output; the reference size when there is none.
+Vec2 outputSize() {
+    const Renderer* renderer = Installed<Renderer>::get();
+    return renderer ? renderer->outputSize() : referenceCanvasSize;
+}
 
 // Every Camera alive, in creation order. Filled at construction (not onEnable) so main() also finds a
 // camera whose enable hook has not run yet in the middle of an activation, exactly as a scene walk would.
@@ -32,8 +37,8 @@ Camera::Camera() {
 }
 
 Camera* Camera::main() {
-    if (!Engine::exists()) return nullptr;
-    const GameObject& root = Engine::current().sceneRoot();
+    if (!World::exists()) return nullptr;
+    const GameObject& root = World::current().sceneRoot();
     // Live cameras of this engine's scene: the ones a walk over the scene would meet.
     auto live = [&root](Camera* c) { return c && c->isActiveAndEnabled() && c->gameObject().isDescendantOf(&root); };
     Camera* first = nullptr;
@@ -78,12 +83,12 @@ Vec2 Camera::worldToScreen(Vec2 world) const {
 
 Vec2 Camera::screenToWorldPoint(Vec2 pixelsYUp) {
     const Vec2 out = outputSize();
-    return worldMapping(Engine::current()).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
+    return worldMapping(out).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
 }
 
 Vec2 Camera::worldToScreenPoint(Vec2 world) {
     const Vec2 out = outputSize();
-    return Viewport::letterbox(out).fromOutput(worldMapping(Engine::current()).toPixels(world));
+    return Viewport::letterbox(out).fromOutput(worldMapping(out).toPixels(world));
 }
 
 }  // namespace engine
