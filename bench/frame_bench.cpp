@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/backend/sdl/sdl_window.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/engine_components.h"
 #include "engine/render/renderer.h"

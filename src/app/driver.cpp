@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
@@ -128,8 +128,8 @@ GameObject* Driver::resolvePath(const std::string& path, std::string& error) con
 }
 
 void Driver::tapPixels(float x, float yUp) {
-    const float height = engine_.renderer().outputSize().y;
-    engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, {x, height - yUp}, 0, 0};
+    const engine::Vec2 output = engine::Viewport::letterbox(engine_.renderer().outputSize()).toOutput({x, yUp});
+    engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, output, 0, 0};
     engine::PlatformEvent up = down;
     up.kind = engine::PlatformEvent::Kind::PointerUp;
     engine_.input().inject(down);
@@ -256,11 +256,8 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "drag takes four numbers and a frame count from 1 to 10000";
             return false;
         }
-        const float height = engine_.renderer().outputSize().y;
-        auto px = [&](float x, float y) {
-            engine::Vec2 p = engine::Camera::worldToScreenPoint({x, y});
-            return engine::Vec2{p.x, height - p.y};
-        };
+        const engine::Viewport viewport = engine::Viewport::letterbox(engine_.renderer().outputSize());
+        auto px = [&](float x, float y) { return viewport.toOutput(engine::Camera::worldToScreenPoint({x, y})); };
         using Kind = engine::PlatformEvent::Kind;
         auto send = [&](Kind kind, engine::Vec2 p) { engine_.input().inject({kind, p, 1, 0}); };
         send(Kind::TouchDown, px(x1, y1));
@@ -288,7 +285,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             return false;
         }
         const engine::Vec2 p = engine::buttonCenterPixels(*o);
-        GameObject* top = engine::topButtonAt(engine_, p);
+        GameObject* top = engine::topButtonAt(p);
         if (top != o) {
             error = top ? "the button at \"" + w[1] + "\" is covered by \"" + top->path() + "\""
                         : "the button at \"" + w[1] + "\" cannot be tapped (not interactable, blocked or not drawn)";
@@ -319,8 +316,8 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
         }
         for (auto& ref : o->componentRefs()) {
             engine::Component* c = ref.get();
-            if (!c || !c->typeInfo()) continue;
-            const engine::OperationInfo* op = c->typeInfo()->operation(w[2], static_cast<int>(args.size()));
+            if (!c || !engine::Registry::typeOf(*c)) continue;
+            const engine::OperationInfo* op = engine::Registry::typeOf(*c)->operation(w[2], static_cast<int>(args.size()));
             if (!op) continue;
             std::string problem;
             const std::string called = c->typeName() + "." + w[2];  // the call may destroy c
@@ -351,7 +348,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "\"" + w[1] + "\" has no " + type;
             return false;
         }
-        const engine::FieldInfo* field = c->typeInfo()->field(fieldName);
+        const engine::FieldInfo* field = engine::Registry::typeOf(*c)->field(fieldName);
         if (!field) {
             error = type + " has no field " + fieldName;
             return false;

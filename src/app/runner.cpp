@@ -11,7 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/backend/sdl/sdl_window.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -33,7 +33,9 @@ public:
     void endFrame() override { r_.endFrame(); }
     void drawPicture(const engine::Picture& p, const engine::PictureDraw& d) override { r_.drawPicture(p, d); }
     void drawText(const std::string& t, const engine::TextDraw& d) override { r_.drawText(t, d); }
-    void drawPolyline(const std::vector<engine::Vec2>& p, float w, engine::Color c) override { r_.drawPolyline(p, w, c); }
+    void drawPolyline(const std::vector<engine::Vec2>& p, float w0, float w1, engine::Color c) override {
+        r_.drawPolyline(p, w0, w1, c);
+    }
     void drawGradientRect(engine::Vec2 c, engine::Vec2 s, engine::Color t, engine::Color b) override {
         r_.drawGradientRect(c, s, t, b);
     }

@@ -9,7 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/tintable.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -225,13 +225,57 @@ TEST_F(AnimTest, AnEventThatDisablesTheAnimatorStopsItWhereItIs) {
     const double stopped = a->stateTime();
     steps(10);
     EXPECT_EQ(a->stateTime(), stopped);
-    a->setEnabled(true);  // resumes in the same pass; the events already passed do not fire again
+    // Re-enabled, it plays from the start again, so the disabling event comes round first once more.
+    a->setEnabled(true);
+    EXPECT_EQ(a->stateTime(), 0);
     steps(1, 0.3);
-    EXPECT_EQ(probe_->hits, 0);
-    EXPECT_EQ(probe_->disables, 1);
-    steps(1, 0.4);
     EXPECT_EQ(probe_->disables, 2);
     EXPECT_EQ(probe_->hits, 0);
+}
+
+TEST_F(AnimTest, ReactivationStartsOverFromTheEntryStateWithDefaultParameters) {
+    struct Case {
+        const char* what;
+        void (*switchOff)(Animator&);
+        void (*switchOn)(Animator&);
+    } cases[] = {
+        {"object", [](Animator& a) { a.gameObject().setActive(false); },
+         [](Animator& a) { a.gameObject().setActive(true); }},
+        {"parent", [](Animator& a) { a.gameObject().parent()->setActive(false); },
+         [](Animator& a) { a.gameObject().parent()->setActive(true); }},
+        {"component", [](Animator& a) { a.setEnabled(false); }, [](Animator& a) { a.setEnabled(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* panel = GameObject::create("Panel");
+        Animator* a = make(R"({
+            "parameters": [{"name": "open", "type": "bool", "default": true}, {"name": "go", "type": "trigger"}],
+            "states": [{"name": "Show", "clip": {"duration": 1, "tracks": [
+                           {"property": "alpha", "keys": [[0, 0], [1, 1]]}]}},
+                       {"name": "Hide", "clip": {"duration": 1, "tracks": [
+                           {"property": "alpha", "keys": [[0, 1], [1, 0.5]]}]}}],
+            "transitions": [{"from": "Show", "to": "Hide", "conditions": [{"param": "go"}]}]})");
+        object_->setParent(panel, false);
+        steps(3, 0.1);
+        a->setTrigger("go");
+        steps(3, 0.1);  // into Hide and part-way through its clip
+        ASSERT_EQ(a->currentState(), "Hide");
+        a->setBool("open", false);
+        a->setTrigger("go");  // kept, it would take Show straight back to Hide
+        c.switchOff(*a);
+        c.switchOn(*a);
+        EXPECT_EQ(a->currentState(), "Show");
+        EXPECT_EQ(a->stateTime(), 0);
+        EXPECT_FLOAT_EQ(object_->visual().alpha, 0.0f) << "posed at the start before the next frame is drawn";
+        EXPECT_TRUE(a->getBool("open"));
+        EXPECT_FALSE(a->getTrigger("go"));
+        steps(1, 0.25);
+        EXPECT_EQ(a->currentState(), "Show") << "a stale trigger must not move it on";
+        EXPECT_FLOAT_EQ(object_->visual().alpha, 0.25f);
+        GameObject::destroy(panel);
+        steps(1);
+    }
+    EXPECT_EQ(errorCount(), 0);
 }
 
 TEST_F(AnimTest, TimeScaleZeroFreezesUnlessUnscaled) {

@@ -4,14 +4,17 @@
 
 #include "journal.h"
 
+#include <climits>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 
 using namespace engine;
@@ -501,3 +504,58 @@ TEST_F(CoreTest, ObjectsCreatedUnderADyingObjectStayUnborn) {
     engine.step(kFrame);
     EXPECT_EQ(take(), Journal{});
 }
+
+namespace {
+
+TEST(RandomTest, IntegerRangesStayInsideAndReachBothHalvesForAnyBounds) {
+    const struct {
+        int lo, hi;
+    } cases[] = {{INT_MIN, INT_MAX}, {INT_MIN, 0}, {-1, INT_MAX}, {INT_MIN + 1, INT_MAX}, {-10, 10}};
+    Random::seed(11);
+    for (const auto& c : cases) {
+        const long long mid = (static_cast<long long>(c.lo) + c.hi) / 2;
+        int low = 0, high = 0;
+        for (int i = 0; i < 400; ++i) {
+            const int v = Random::range(c.lo, c.hi);
+            ASSERT_GE(v, c.lo) << c.lo << ".." << c.hi;
+            ASSERT_LT(v, c.hi) << c.lo << ".." << c.hi;
+            (v < mid ? low : high)++;
+        }
+        EXPECT_GT(low, 100) << c.lo << ".." << c.hi;
+        EXPECT_GT(high, 100) << c.lo << ".." << c.hi;
+    }
+    EXPECT_EQ(Random::range(5, 5), 5);
+    EXPECT_EQ(Random::range(5, -5), 5);
+}
+
+TEST(RandomTest, FloatRangesIncludeBothEndsAndStayFinite) {
+    Random::seed(12);
+    const float one = 1.0f, next = std::nextafter(1.0f, 2.0f);
+    const struct {
+        float lo, hi;
+        bool bothEnds;  // the range is so narrow that both ends must come up
+    } cases[] = {{-FLT_MAX, FLT_MAX, false}, {0, FLT_MAX, false}, {one, next, true}, {-3, 5, false}};
+    for (const auto& c : cases) {
+        int atLo = 0, atHi = 0, below = 0;
+        for (int i = 0; i < 400; ++i) {
+            const float v = Random::range(c.lo, c.hi);
+            ASSERT_TRUE(std::isfinite(v)) << c.lo << ".." << c.hi;
+            ASSERT_GE(v, c.lo) << c.lo << ".." << c.hi;
+            ASSERT_LE(v, c.hi) << c.lo << ".." << c.hi;
+            atLo += v == c.lo;
+            atHi += v == c.hi;
+            below += v < c.lo / 2 + c.hi / 2;
+        }
+        if (c.bothEnds) {
+            EXPECT_GT(atLo, 0);
+            EXPECT_GT(atHi, 0);
+        } else {
+            EXPECT_GT(below, 100) << c.lo << ".." << c.hi;
+            EXPECT_LT(below, 300) << c.lo << ".." << c.hi;
+        }
+    }
+    EXPECT_EQ(Random::range(2.0f, 2.0f), 2.0f);
+    EXPECT_EQ(Random::range(2.0f, NAN), 2.0f);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -26,7 +26,7 @@ class RecordingRenderer : public Renderer {
 public:
     struct Line {
         std::vector<Vec2> points;
-        float width;
+        float startWidth, endWidth;
         Color color;
     };
     std::vector<Line> lines;
@@ -37,8 +37,8 @@ public:
     void endFrame() override {}
     void drawPicture(const Picture&, const PictureDraw& draw) override { pictures.push_back(draw); }
     void drawText(const std::string&, const TextDraw&) override {}
-    void drawPolyline(const std::vector<Vec2>& points, float width, Color color) override {
-        lines.push_back({points, width, color});
+    void drawPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) override {
+        lines.push_back({points, startWidth, endWidth, color});
     }
     void drawGradientRect(Vec2, Vec2, Color, Color) override {}
     Vec2 measureText(const std::string&, float, FontFace) override { return {}; }
@@ -108,7 +108,8 @@ TEST_F(EffectsTest, RegistersBothTypesWithTheirFields) {
     const TypeInfo* ps = Registry::find("ParticleSystem");
     ASSERT_NE(line, nullptr);
     ASSERT_NE(ps, nullptr);
-    for (const char* f : {"positions", "width", "startColor", "endColor", "useWorldSpace", "glowWidth", "glowColor"})
+    for (const char* f : {"positions", "width", "startWidth", "endWidth", "startColor", "endColor", "useWorldSpace",
+                          "glowWidth", "glowColor"})
         EXPECT_NE(line->field(f), nullptr) << f;
     for (const char* f : {"burstCount", "rate", "lifetime", "speed", "gravity", "spread", "simulateUnscaled",
                           "maxParticles", "shape"})
@@ -351,7 +352,7 @@ protected:
 TEST_F(LineRendererTest, MapsWorldPointsToPixelsGlowFirst) {
     LineRenderer* line = makeLine();
     line->setPositions({{0, 0, 0}, {100, 0, 0}, {100, -200, 0}});
-    line->width = 10;
+    line->setWidth(10);
     line->glowWidth = 30;
     line->glowColor = Color::hex(0x3FE0FF, 0.5f);
     DrawContext ctx = contextFor(rec_, view_, 0.5f);
@@ -363,10 +364,58 @@ TEST_F(LineRendererTest, MapsWorldPointsToPixelsGlowFirst) {
         ASSERT_EQ(l.points.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) expectNear(l.points[i], expected[i]);
     }
-    EXPECT_FLOAT_EQ(rec_.lines[0].width, 15);
+    EXPECT_FLOAT_EQ(rec_.lines[0].startWidth, 15);
+    EXPECT_FLOAT_EQ(rec_.lines[0].endWidth, 15);
     expectNear(rec_.lines[0].color, Color::hex(0x3FE0FF, 0.25f));
-    EXPECT_FLOAT_EQ(rec_.lines[1].width, 5);
+    EXPECT_FLOAT_EQ(rec_.lines[1].startWidth, 5);
+    EXPECT_FLOAT_EQ(rec_.lines[1].endWidth, 5);
     expectNear(rec_.lines[1].color, Color::white().withAlpha(0.5f));
+}
+
+TEST_F(LineRendererTest, WidthRunsFromStartToEndAlongTheLength) {
+    // Pixel lengths 50 then 150 at half a pixel per unit: widths 20 -> 4 units are 10 -> 2 pixels, 8 at the bend.
+    struct Case {
+        const char* what;
+        Color endColor;
+        std::vector<std::pair<float, float>> core;  // widths of each drawn core piece, in pixels
+    } cases[] = {
+        {"one colour", Color::white(), {{10, 2}}},
+        {"gradient", Color::hex(0xFF0000), {{10, 8}, {8, 2}}},
+    };
+    for (const auto& c : cases) {
+        rec_.lines.clear();
+        LineRenderer* line = makeLine();
+        line->setPositions({{0, 0, 0}, {100, 0, 0}, {100, -300, 0}});
+        line->startWidth = 20;
+        line->endWidth = 4;
+        line->endColor = c.endColor;
+        line->glowWidth = 30;  // 15 px: a margin of 5 px that it keeps to the end
+        DrawContext ctx = contextFor(rec_, view_);
+        line->draw(ctx);
+        ASSERT_EQ(rec_.lines.size(), c.core.size() + 1) << c.what;
+        EXPECT_FLOAT_EQ(rec_.lines[0].startWidth, 15) << c.what;
+        EXPECT_FLOAT_EQ(rec_.lines[0].endWidth, 7) << c.what;
+        for (size_t i = 0; i < c.core.size(); ++i) {
+            EXPECT_FLOAT_EQ(rec_.lines[i + 1].startWidth, c.core[i].first) << c.what << " piece " << i;
+            EXPECT_FLOAT_EQ(rec_.lines[i + 1].endWidth, c.core[i].second) << c.what << " piece " << i;
+        }
+        GameObject::destroy(&line->gameObject());
+        steps(1);
+    }
+}
+
+TEST_F(LineRendererTest, WidthFieldSetsBothEnds) {
+    LineRenderer* line = makeLine();
+    const FieldInfo* width = Registry::find("LineRenderer")->field("width");
+    ASSERT_NE(width, nullptr);
+    DecodeContext context;
+    std::string problem;
+    ASSERT_TRUE(width->set(*line, Json(6), context, problem)) << problem;
+    EXPECT_EQ(line->startWidth, 6);
+    EXPECT_EQ(line->endWidth, 6);
+    line->setWidth(3);
+    EXPECT_EQ(width->get(*line), Json(3.0f));
+    EXPECT_EQ(line->endWidth, 3);
 }
 
 TEST_F(LineRendererTest, LocalPointsFollowTheObject) {

@@ -271,6 +271,19 @@ TEST_F(SoftwareRendererTest, PolylineCoversItsPathWithRoundJoinsAndCaps) {
     for (auto [x, y] : {std::pair{53, 8}, {30, 20}, {6, 12}, {40, 30}}) EXPECT_TRUE(clearAt(img, x, y)) << x << "," << y;
 }
 
+TEST_F(SoftwareRendererTest, PolylineTapersFromItsStartWidthToItsEndWidth) {
+    // Widths 16 -> 2 from x = 8 to x = 56: about 14 px wide near the start, 3 px near the end.
+    for (bool reversed : {false, true}) {
+        const std::vector<Vec2> path = reversed ? std::vector<Vec2>{{56, 32}, {32, 32}, {8, 32}}
+                                                : std::vector<Vec2>{{8, 32}, {32, 32}, {56, 32}};
+        FrameImage img = frame([&](Renderer& rr) { rr.drawPolyline(path, 16, 2, Color::white()); });
+        const int wide = reversed ? 52 : 11, thin = reversed ? 11 : 52;
+        for (int y : {26, 32, 38}) EXPECT_TRUE(covered(img, wide, y)) << reversed << " wide end, y " << y;
+        EXPECT_TRUE(covered(img, thin, 32)) << reversed;
+        for (int y : {27, 37}) EXPECT_TRUE(clearAt(img, thin, y)) << reversed << " thin end, y " << y;
+    }
+}
+
 TEST_F(SoftwareRendererTest, TranslucentPolylineDoesNotDarkenItsJoins) {
     FrameImage img = frame([&](Renderer& rr) { rr.drawPolyline({{12, 12}, {50, 12}, {50, 50}}, 10, Color::white().withAlpha(0.5f)); });
     float along = img.at(30, 12).a;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -275,6 +275,54 @@ TEST_F(SceneTest, AsyncLoadSwitchesAtALaterFrameBoundary) {
     EXPECT_NE(find("Second"), nullptr);
     EXPECT_EQ(take(), concat(firstTeardown, secondBringUp));
     EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+}
+
+TEST_F(SceneTest, NewerLoadsCancelPendingAsynchronousOnes) {
+    // Each case asks for loads one frame apart; the scenes active after each frame show which load won.
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<AsyncLoad>(SceneManager&)> first;  // the operation that must lose
+        std::function<std::shared_ptr<AsyncLoad>(SceneManager&)> second;  // null, or one that must win
+        std::string finalScene;
+    } cases[] = {
+        {"direct load at the frame's end",
+         [](SceneManager& s) { return s.loadAsync("Second"); },
+         [](SceneManager& s) { s.load("First"); return std::shared_ptr<AsyncLoad>(); }, "First"},
+        {"direct load by index",
+         [](SceneManager& s) { return s.loadAsync("Second"); },
+         [](SceneManager& s) { s.load(0); return std::shared_ptr<AsyncLoad>(); }, "First"},
+        {"direct load at once",
+         [](SceneManager& s) { return s.loadAsync("Second"); },
+         [](SceneManager& s) { s.loadNow("First"); return std::shared_ptr<AsyncLoad>(); }, "First"},
+        {"newer asynchronous load",
+         [](SceneManager& s) { return s.loadAsync("Second"); },
+         [](SceneManager& s) { return s.loadAsync("First"); }, "First"},
+        {"asynchronous load asked for after a direct one stands",
+         [](SceneManager& s) { s.load("First"); return std::shared_ptr<AsyncLoad>(); },
+         [](SceneManager& s) { return s.loadAsync("Second"); }, "Second"},
+    };
+    for (const auto& c : cases) {
+        loadFirst();
+        std::shared_ptr<AsyncLoad> loser = c.first(engine.scenes());
+        engine.step(kFrame);
+        std::shared_ptr<AsyncLoad> winner = c.second(engine.scenes());
+        std::vector<std::string> seen;
+        for (int i = 0; i < 6; ++i) {
+            engine.step(kFrame);
+            seen.push_back(engine.scenes().activeName());
+        }
+        if (loser) {
+            EXPECT_FALSE(loser->isDone()) << c.what;
+        }
+        if (winner) {
+            EXPECT_TRUE(winner->isDone()) << c.what;
+        }
+        EXPECT_EQ(seen.back(), c.finalScene) << c.what << ": " << ::testing::PrintToString(seen);
+        if (c.finalScene == "First") {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), "Second"), 0) << c.what << ": " << ::testing::PrintToString(seen);
+        }
+        EXPECT_TRUE(errors().empty()) << c.what << ": " << ::testing::PrintToString(errors());
+    }
 }
 
 TEST_F(SceneTest, SwitchingAtOnceFromInsideAFrameLeavesNoDanglingScript) {

@@ -1,7 +1,7 @@
 // Services: which links may be opened, and what the headless services record for tests.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/services.h"
 

@@ -5,10 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
@@ -117,6 +118,15 @@ public:
         note("parent.after child");
         co_await nextFrame();
         note("parent.end");
+    }
+    Task throwsAfter(bool wait, bool standard) {
+        if (wait) co_await nextFrame();
+        if (standard) throw std::runtime_error("tile 7 is out of range");
+        throw 7;
+    }
+    Task awaitsAThrowingChild() {
+        co_await throwsAfter(true, true);
+        note("parent goes on");
     }
     Task probe(std::shared_ptr<int> token) {
         ++*token;
@@ -364,6 +374,36 @@ TEST_F(TaskTest, AnotherScriptsMemberIsRefused) {
     for (int i = 0; i < 40; ++i) engine.step(kFrame);
     EXPECT_EQ(*token, 1);
     EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST_F(TaskTest, AnExceptionEndsTheTaskWithItsTextAndItsOwnersPath) {
+    struct Case {
+        const char* what;
+        std::function<TaskHandle(Worker&)> start;
+        const char* text;
+    } cases[] = {
+        {"at once", [](Worker& w) { return w.startTask(&Worker::throwsAfter, false, true); }, "tile 7 is out of range"},
+        {"after a wait", [](Worker& w) { return w.startTask(&Worker::throwsAfter, true, true); },
+         "tile 7 is out of range"},
+        {"not a std::exception", [](Worker& w) { return w.startTask(&Worker::throwsAfter, true, false); },
+         "not a std::exception"},
+        {"in a child task", [](Worker& w) { return w.startTask(&Worker::awaitsAThrowingChild); },
+         "tile 7 is out of range"},
+    };
+    GameObject* board = GameObject::create("Board");
+    Worker* thrower = GameObject::create("Thrower", board)->addComponent<Worker>();
+    for (const auto& c : cases) {
+        Log::clear();
+        TaskHandle h = c.start(*thrower);
+        for (int i = 0; i < 3; ++i) engine.step(kFrame);
+        EXPECT_FALSE(engine.tasks().isRunning(h)) << c.what;
+        std::vector<std::string> errors;
+        for (const auto& line : Log::lines())
+            if (line.level == LogLevel::Error) errors.push_back(line.text);
+        ASSERT_EQ(errors.size(), 1u) << c.what << ": " << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find("\"Board/Thrower\""), std::string::npos) << c.what << ": " << errors[0];
+        EXPECT_NE(errors[0].find(c.text), std::string::npos) << c.what << ": " << errors[0];
+    }
 }
 
 TEST(TaskShutdown, FramesLeftAtShutdownAreFreed) {

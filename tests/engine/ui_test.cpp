@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/viewport.h"
 #include "engine/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_pass.h"
@@ -228,6 +229,27 @@ TEST_F(GridLayoutTest, NewChildrenArePlacedBeforeTheFrameIsDrawn) {
     EXPECT_EQ(grid->gameObject().child(2)->localPosition(), Vec3(110, 0, 0));
 }
 
+// Moves a tile in update and records where it is in lateUpdate, to show when the grid lays out.
+class TileNudger : public Component {
+public:
+    GameObject* tile = nullptr;
+    Vec3 seenInLateUpdate;
+    void update() override { tile->setLocalPosition({-999, -999, 0}); }
+    void lateUpdate() override { seenInLateUpdate = tile->localPosition(); }
+};
+
+TEST_F(GridLayoutTest, LaysOutWhenEnabledAndBeforeDrawingNotInLateUpdate) {
+    GridLayout* grid = makeGrid(1);
+    grid->setEnabled(false);
+    grid->setEnabled(true);
+    EXPECT_EQ(at(grid, 0), Vec3(0, 0, 7)) << "placed at once when enabled";
+    auto* nudger = GameObject::create("Nudger", canvas)->addComponent<TileNudger>();
+    nudger->tile = grid->gameObject().child(0);
+    engine.step(1.0 / 30);
+    EXPECT_EQ(nudger->seenInLateUpdate, Vec3(-999, -999, 0)) << "late update sees what update left";
+    EXPECT_EQ(at(grid, 0), Vec3(0, 0, 0)) << "placed again before the frame was drawn";
+}
+
 TEST_F(GridLayoutTest, StartCornerAxisAndAlignment) {
     GridLayout* grid = makeGrid(4);  // 3 columns, 2 rows: block 320 x 180 on a 1000 x 800 board
     const struct {
@@ -341,7 +363,7 @@ TEST_F(UiTest, PressOnOneButtonAndReleaseOnAnotherClicksNeither) {
     EXPECT_EQ(probe->scale, Vec2(1, 1));
     EXPECT_EQ(taps(a) + taps(b), 0);
     // A tap within one frame (press and release together) still clicks.
-    injectTap(engine, canvasPixels({300, 0}));
+    injectTap(canvasPixels({300, 0}));
     engine.step(1.0 / 30);
     EXPECT_EQ(taps(b), 1);
 }
@@ -368,7 +390,7 @@ TEST_F(UiTest, ImagesSwallowTapsUnlessTheyBelongToAButton) {
     button->interactable = false;
     tapCanvas({0, 0});
     EXPECT_EQ(taps(target), 2);
-    EXPECT_EQ(topButtonAt(engine, canvasPixels({0, 0})), nullptr);
+    EXPECT_EQ(topButtonAt(canvasPixels({0, 0})), nullptr);
 }
 
 TEST_F(UiTest, HitsFollowTheDrawnTransformThroughTheCamera) {
@@ -385,9 +407,9 @@ TEST_F(UiTest, HitsFollowTheDrawnTransformThroughTheCamera) {
     button->gameObject().visual().offset = {100, 0};
     const Vec2 center = buttonCenterPixels(button->gameObject());
     EXPECT_EQ(center, Vec2(960 + 400, 540));
-    EXPECT_EQ(topButtonAt(engine, {960, 540}), nullptr);
-    EXPECT_EQ(topButtonAt(engine, center + Vec2(75, -75)), &button->gameObject());  // half size 80 px
-    EXPECT_EQ(topButtonAt(engine, center + Vec2(85, 0)), nullptr);
+    EXPECT_EQ(topButtonAt({960, 540}), nullptr);
+    EXPECT_EQ(topButtonAt(center + Vec2(75, -75)), &button->gameObject());  // half size 80 px
+    EXPECT_EQ(topButtonAt(center + Vec2(85, 0)), nullptr);
     tap(center, center);
     EXPECT_EQ(taps(target), 1);
 }
@@ -422,7 +444,7 @@ TEST_F(UiTest, BindingsResolveWhenTheSceneLoads) {
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(FieldCodec<ButtonBinding>::encode(hint->getComponent<Button>()->onClick[1]),
               Json::parse(R"({"target": "Screen/Hud", "call": "Add", "args": [2]})"));
-    injectTap(engine, buttonCenterPixels(*hint));
+    injectTap(buttonCenterPixels(*hint));
     engine.step(1.0 / 30);
     TapCounter* hud = engine.sceneRoot().find("Screen/Hud")->getComponent<TapCounter>();
     EXPECT_EQ(hud->taps, 1);
@@ -435,6 +457,10 @@ TEST_F(UiTest, BindingsResolveWhenTheSceneLoads) {
         {R"({"target": "Canvas/Nope", "call": "Tap"})", "no object at \"Canvas/Nope\""},
         {R"({"target": "Canvas/Hud", "call": "Tapp"})", "has an operation \"Tapp\" taking 0"},
         {R"({"target": "Canvas/Hud", "call": "Add"})", "has an operation \"Add\" taking 0"},
+        // Argument kinds are checked with the file, not at the first tap.
+        {R"({"target": "Canvas/Hud", "call": "Add", "args": ["two"]})",
+         "Add on \"Canvas/Hud\" (UiTestTapCounter): argument 1: expected an integer, got a string"},
+        {R"({"target": "Canvas/Hud", "call": "Add", "args": [1.5]})", "argument 1: expected an integer"},
         {R"({"target": "Canvas/Hud", "call": "Tap", "arg": []})", "unknown key \"arg\""},
         {R"({"call": "Tap"})", "expected {\"target\""},
     };
@@ -464,8 +490,9 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
         o->setLocalPosition({c.cameraAt.x, c.cameraAt.y, -10});
         Camera* camera = o->addComponent<Camera>();
         camera->orthographicSize = c.size;
-        // The view centre is the camera's position, at the output's centre.
-        EXPECT_EQ(camera->worldToScreen(c.cameraAt), c.output / 2);
+        // The view centre is the camera's position, at the centre of the viewport (screen pixels).
+        const Vec2 screen = Viewport::letterbox(c.output).size;
+        EXPECT_EQ(camera->worldToScreen(c.cameraAt), screen / 2);
         for (Vec2 world : {Vec2{0, 0}, Vec2{123.5f, -77}, Vec2{-900, 500}}) {
             const Vec2 back = camera->screenToWorld(camera->worldToScreen(world));
             EXPECT_NEAR(back.x, world.x, 1e-3) << c.output.x;
@@ -473,7 +500,46 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
         }
         // Up in the world is up on the screen (pixels y up), and the view is 2 x size units tall.
         const float ppu = std::min(c.output.x / (c.size * 2 * 16 / 9), c.output.y / (c.size * 2));
-        EXPECT_NEAR(camera->worldToScreen(c.cameraAt + Vec2(0, 10)).y - c.output.y / 2, 10 * ppu, 1e-3);
+        EXPECT_NEAR(camera->worldToScreen(c.cameraAt + Vec2(0, 10)).y - screen.y / 2, 10 * ppu, 1e-3);
+        GameObject::destroy(o);
+        engine.step(1.0 / 30);
+    }
+}
+
+// One view model: the reported screen is the viewport the camera draws into, so the world point under
+// its right edge is orthographic half height x width / height from the camera on every window shape.
+TEST_F(UiTest, ReportedScreenAndCameraViewAgreeOnEveryWindowShape) {
+    const struct {
+        Vec2 output;
+        float size;
+    } cases[] = {{{1440, 1080}, 540}, {{1920, 1080}, 540}, {{2520, 1080}, 540}, {{1440, 1080}, 300}, {{2520, 1080}, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.output.x << "x" << c.output.y << " size " << c.size);
+        engine.setRenderer(makeHeadlessRenderer(c.output));
+        GameObject* o = GameObject::create("Cam");
+        o->setLocalPosition({250, -100, -10});
+        o->addComponent<Camera>()->orthographicSize = c.size;
+        engine.step(1.0 / 30);
+        const Vec2 screen = Input::screen();
+        const float halfWidth = c.size * screen.x / screen.y;
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x, screen.y / 2}).x, 250 + halfWidth, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({0, screen.y / 2}).x, 250 - halfWidth, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, screen.y}).y, -100 + c.size, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, 0}).y, -100 - c.size, 1e-2);
+        // The pointer is reported in the same pixels: a press at the viewport's right edge, in output
+        // pixels as a window reports it, reads as the screen's right edge.
+        const Viewport viewport = Viewport::letterbox(c.output);
+        PlatformEvent press;
+        press.kind = PlatformEvent::Kind::PointerDown;
+        press.position = {viewport.origin.x + viewport.size.x, c.output.y / 2};
+        engine.input().inject(press);
+        engine.step(1.0 / 30);
+        EXPECT_NEAR(Input::pointerPosition().x, screen.x, 1e-3);
+        EXPECT_NEAR(Input::pointerPosition().y, screen.y / 2, 1e-3);
+        EXPECT_NEAR(Camera::screenToWorldPoint(Input::pointerPosition()).x, 250 + halfWidth, 1e-2);
+        PlatformEvent release = press;
+        release.kind = PlatformEvent::Kind::PointerUp;
+        engine.input().inject(release);
         GameObject::destroy(o);
         engine.step(1.0 / 30);
     }
@@ -481,11 +547,12 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
 
 TEST_F(UiTest, MainCameraAndDefaultMapping) {
     engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
-    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit).
+    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit), so the
+    // canvas corner is the viewport's top-right corner.
     EXPECT_EQ(Camera::main(), nullptr);
     const Vec2 corner = Camera::worldToScreenPoint({960, 540});
     EXPECT_NEAR(corner.x, 1000, 1e-3);
-    EXPECT_NEAR(corner.y, 500 + 540 * 1000.0f / 1920, 1e-3);
+    EXPECT_NEAR(corner.y, 1080 * 1000.0f / 1920, 1e-3);
     GameObject* plain = GameObject::create("Plain");
     Camera* first = plain->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), first);
@@ -588,6 +655,56 @@ TEST_F(UiTest, DrawingCarriesTransformAlphaAndSkipsWhatIsOff) {
         engine.draw();
         EXPECT_EQ(probe->draws, before + 1) << c.what;
     }
+}
+
+// Keeps the faces texts are drawn with.
+class FaceRecorder : public Renderer {
+public:
+    std::vector<FontFace> faces;
+    Vec2 outputSize() const override { return {1920, 1080}; }
+    void beginFrame(Color) override {}
+    void endFrame() override {}
+    void drawPicture(const Picture&, const PictureDraw&) override {}
+    void drawText(const std::string&, const TextDraw& draw) override { faces.push_back(draw.face); }
+    void drawPolyline(const std::vector<Vec2>&, float, float, Color) override {}
+    void drawGradientRect(Vec2, Vec2, Color, Color) override {}
+    Vec2 measureText(const std::string&, float, FontFace) override { return {}; }
+    bool savePng(const std::string&) override { return false; }
+    RenderStats stats() const override { return {}; }
+};
+
+TEST_F(UiTest, TextDrawsInTheFontItNames) {
+    const struct {
+        const char* fields;
+        FontFace face;
+    } good[] = {
+        {R"({})", FontFace::Regular},
+        {R"({"font": "regular"})", FontFace::Regular},
+        {R"({"font": "bold"})", FontFace::Bold},
+        {R"({"bold": true})", FontFace::Bold},
+        {R"({"bold": false})", FontFace::Regular},
+    };
+    for (const auto& c : good) {
+        Json text = Json::parse(c.fields);
+        text["type"] = "Text";
+        text["text"] = "Play";
+        SceneBuilder builder("fonts.json", fixtures);
+        auto roots = builder.buildList(Json::array({{{"name", "Label"}, {"components", Json::array({text})}}}));
+        ASSERT_EQ(builder.error(), "") << c.fields;
+        ASSERT_EQ(roots.size(), 1u);
+        Text* label = roots[0]->getComponent<Text>();
+        EXPECT_EQ(label->font, c.face) << c.fields;
+        FaceRecorder recorder;
+        DrawContext context{recorder, ViewMapping{{0, 0}, {960, 540}, 1}, 1, {}, 0, {1, 1}};
+        label->draw(context);
+        EXPECT_EQ(recorder.faces, std::vector<FontFace>{c.face}) << c.fields;
+    }
+    // Only the shipped fonts: another name refuses the file, naming the field.
+    SceneBuilder builder("fonts.json", fixtures);
+    const Json bad = Json::parse(R"([{"name": "Label", "components": [{"type": "Text", "font": "italic"}]}])");
+    EXPECT_TRUE(builder.buildList(bad).empty());
+    EXPECT_NE(builder.error().find("Text.font"), std::string::npos) << builder.error();
+    EXPECT_NE(builder.error().find("italic"), std::string::npos) << builder.error();
 }
 
 TEST_F(UiTest, DrawsImagesTextsLetterboxAndNotice) {

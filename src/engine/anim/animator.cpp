@@ -18,17 +18,8 @@ constexpr size_t kMaxEventsPerFrame = 64;
 void Animator::setController(AnimatorControllerPtr controller) {
     controller_ = std::move(controller);
     logged_.clear();
-    values_.clear();
-    state_ = -1;
-    elapsed_ = 0;
-    fresh_ = true;
-    posed_ = false;
-    ++epoch_;
-    if (!controller_ || controller_->empty()) return;
-    for (const AnimParameter& p : controller_->parameters())
-        values_.push_back(p.type == AnimParamType::Bool && p.defaultValue);
-    state_ = controller_->defaultState();
-    if (awoken() && isActiveAndEnabled()) {
+    restartFromEntry();
+    if (state_ >= 0 && awoken() && isActiveAndEnabled()) {
         posed_ = true;
         applyPose(0);
     }
@@ -117,6 +108,24 @@ void Animator::enterState(int index) {
     elapsed_ = 0;
     fresh_ = true;
     ++epoch_;
+}
+
+void Animator::restartFromEntry() {
+    values_.clear();
+    state_ = -1;
+    elapsed_ = 0;
+    fresh_ = true;
+    posed_ = false;
+    ++epoch_;
+    if (!controller_ || controller_->empty()) return;
+    for (const AnimParameter& p : controller_->parameters())
+        values_.push_back(p.type == AnimParamType::Bool && p.defaultValue);
+    state_ = controller_->defaultState();
+}
+
+void Animator::onDisable() {
+    // A re-shown effect or panel plays from its start: nothing of this run carries over.
+    restartFromEntry();
 }
 
 void Animator::onEnable() {
@@ -256,8 +265,8 @@ void Animator::fireEvents(double from, double to, bool includeStart) {
 void Animator::callEvent(const std::string& operation) {
     for (const Ref<Component>& ref : gameObject().componentRefs()) {
         Component* c = ref.get();
-        if (!c || !c->typeInfo()) continue;
-        const OperationInfo* op = c->typeInfo()->operation(operation, 0);
+        if (!c || !Registry::typeOf(*c)) continue;
+        const OperationInfo* op = Registry::typeOf(*c)->operation(operation, 0);
         if (!op) continue;
         std::string problem;
         if (!op->call(*c, Json::array(), problem))

@@ -2,7 +2,8 @@
 // the current state, evaluates transitions and plays the state's clip once per frame (late update),
 // writing the object's and its children's VisualOffset (never the transform), tint (through Tintable)
 // and active flag, and calling clip events as operations on the object's scripts. Lives as long as its
-// object; disabling it stops it where it is (state, clip time and parameters are kept for a re-enable).
+// object. Disabling it (or its object) stops it; on re-enabling it starts again from the controller's
+// default state with every parameter at its default, posed at once.
 // Misuse (unknown parameter, unknown state, missing child or operation) logs one error per animator and
 // problem and is otherwise ignored; an animator with an empty (broken) controller does nothing, quietly.
 #pragma once
@@ -40,6 +41,7 @@ public:
     void play(const std::string& stateName);
 
     void onEnable() override;
+    void onDisable() override;
     void lateUpdate() override;
 
     template <class B> static void reflect(B& b) {
@@ -56,6 +58,8 @@ public:
 
 private:
     const AnimState* state() const;
+    // Parameters at their defaults, the default state entered, not yet posed.
+    void restartFromEntry();
     void enterState(int index);
     bool takeTransition();
     void advance(double dt);

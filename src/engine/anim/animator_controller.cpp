@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -399,9 +399,9 @@ AnimatorControllerPtr AnimatorController::load(const std::string& name) {
         return AnimatorControllerPtr(empty);
     };
     if (!isPlainName(name)) return refuse("\"" + name + "\"", "not a plain name (letters, digits, _ and - only)");
-    if (!Engine::exists()) return refuse("\"" + name + "\"", "no engine, so no assets folder");
+    if (!World::exists()) return refuse("\"" + name + "\"", "no world, so no assets folder");
     const std::string path =
-        (std::filesystem::path(Engine::current().config().assetsDir) / "animations" / (name + ".json")).string();
+        (std::filesystem::path(World::current().assetsDir()) / "animations" / (name + ".json")).string();
     ControllerCache& c = cache();
     std::lock_guard lock(c.mutex);
     if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;

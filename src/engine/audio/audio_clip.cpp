@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -95,11 +95,11 @@ AudioClip loadClip(const std::string& name, std::string& problem) {
         problem = "\"" + name + "\" is not a plain clip name (letters, digits, _ - . only)";
         return {};
     }
-    if (!Engine::exists() || Engine::current().config().soundDir.empty()) {
+    if (!World::exists() || World::current().soundDir().empty()) {
         problem = "no sound folder configured";
         return {};
     }
-    const std::string path = (std::filesystem::path(Engine::current().config().soundDir) / (name + ".wav")).string();
+    const std::string path = (std::filesystem::path(World::current().soundDir()) / (name + ".wav")).string();
     ClipCache& c = cache();
     {
         std::lock_guard lock(c.mutex);

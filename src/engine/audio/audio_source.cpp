@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
 
-AudioSystem* audioSystem() { return Engine::exists() ? &Engine::current().audio() : nullptr; }
+AudioSystem* audioSystem() { return Installed<AudioSystem>::get(); }
 
 float unitVolume(float v) {
     if (!(v > 0)) return 0;  // also NaN

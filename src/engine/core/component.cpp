@@ -1,9 +1,8 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -34,15 +33,15 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 const std::string& Component::typeName() const {
     static const std::string none;
-    return typeInfo_ ? typeInfo_->name : none;
+    return type_ ? type_->name : none;
 }
 
-TaskHandle Component::startOwnTask(Task task) { return Engine::current().tasks().start(*this, std::move(task)); }
+TaskHandle Component::startOwnTask(Task task) { return World::current().tasks().start(*this, std::move(task)); }
 TaskHandle Component::refuseForeignTask() {
     Log::error("a task must run a member of its own script (on \"" + (owner_ ? owner_->path() : std::string()) + "\")");
     return {};
 }
-void Component::stopTask(TaskHandle handle) { Engine::current().tasks().stop(handle); }
-void Component::stopAllTasks() { Engine::current().tasks().stopAll(*this); }
+void Component::stopTask(TaskHandle handle) { World::current().tasks().stop(handle); }
+void Component::stopAllTasks() { World::current().tasks().stopAll(*this); }
 
 }  // namespace engine

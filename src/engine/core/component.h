@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/component_type.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
 
@@ -14,7 +15,6 @@ namespace engine {
 class GameObject;
 class TriggerBox;
 struct DrawContext;
-struct TypeInfo;
 
 class Component : public Object {
 public:
@@ -27,7 +27,8 @@ public:
     bool isActiveAndEnabled() const;
     // The registered type name ("Image", "HandleGameplay"); empty for an unregistered type.
     const std::string& typeName() const;
-    const TypeInfo* typeInfo() const { return typeInfo_; }
+    // Null for an unregistered type; the registry's full entry is Registry::typeOf(component).
+    const ComponentType* componentType() const { return type_; }
 
     template <class T> T* getComponent() const;
 
@@ -70,11 +71,11 @@ private:
     TaskHandle startOwnTask(Task task);
     TaskHandle refuseForeignTask();
     friend class GameObject;
-    friend class Engine;
-    friend struct TypeInfo;
+    friend class World;
+    friend struct ComponentType;
     friend class SceneBuilder;
     GameObject* owner_ = nullptr;
-    const TypeInfo* typeInfo_ = nullptr;
+    const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet: hooks come in pairs

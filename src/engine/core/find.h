@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
 template <class T>
 std::vector<T*> findAll() {
-    return Engine::current().sceneRoot().getComponentsInChildren<T>(false);
+    return World::current().sceneRoot().getComponentsInChildren<T>(false);
 }
 
 template <class T>
@@ -37,7 +37,7 @@ std::vector<Ref<I>> findInterfaces(const GameObject& root, bool includeInactive 
 }
 template <class I>
 std::vector<Ref<I>> findInterfaces() {
-    return findInterfaces<I>(Engine::current().sceneRoot());
+    return findInterfaces<I>(World::current().sceneRoot());
 }
 
 // Sorts like the scene walk: sibling indices from the top, then the component's index on its object,

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
-#include "engine/scene/registry.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -11,7 +10,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     std::unique_ptr<GameObject> object(new GameObject());
     object->name_ = std::move(name);
     GameObject* raw = object.get();
-    GameObject* host = parent ? parent : &Engine::current().sceneRoot();
+    GameObject* host = parent ? parent : &World::current().sceneRoot();
     host->adopt(std::move(object), host->children_.size());
     raw->refreshLive();
     return raw;
@@ -19,12 +18,12 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
 
 void GameObject::destroy(GameObject* object, float delaySeconds) {
     if (!object || object->isSceneRoot_) return;
-    Engine::current().queueDestroy(object, delaySeconds);
+    World::current().queueDestroy(object, delaySeconds);
 }
 
 void GameObject::destroy(Component* component) {
     if (!component) return;
-    Engine::current().queueDestroy(component);
+    World::current().queueDestroy(component);
 }
 
 GameObject::~GameObject() {
@@ -84,7 +83,7 @@ void GameObject::runDeactivation() {
     collectDeactivation(ended);
     // A hook may have switched some of them on again; their new tasks stay.
     std::erase_if(ended, [](const GameObject* o) { return o->live_; });
-    if (Engine::exists()) Engine::current().tasks().cancelForObjects(ended);
+    if (World::exists()) World::current().tasks().cancelForObjects(ended);
 }
 
 void GameObject::collectDeactivation(std::vector<const GameObject*>& ended) {
@@ -134,7 +133,7 @@ void GameObject::adopt(std::unique_ptr<GameObject> child, size_t index) {
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (isSceneRoot_) return;
-    GameObject* host = newParent ? newParent : (Engine::exists() ? &Engine::current().sceneRoot() : nullptr);
+    GameObject* host = newParent ? newParent : (World::exists() ? &World::current().sceneRoot() : nullptr);
     if (!host || host == parent_ || host == this || host->isDescendantOf(this)) return;
     const Vec3 worldPos = worldPosition();
     const float worldRot = worldRotation();
@@ -255,7 +254,7 @@ float GameObject::worldRotation() const {
 Component* GameObject::attach(std::unique_ptr<Component> component, const std::type_info& type) {
     Component* raw = component.get();
     raw->owner_ = this;
-    if (!raw->typeInfo_) raw->typeInfo_ = Registry::find(std::type_index(type));
+    if (!raw->type_) raw->type_ = ComponentType::find(std::type_index(type));
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy()) {
         raw->awoken_ = true;

@@ -1,5 +1,5 @@
 // A scene object: name, tag, active flag, transform, ordered children and ordered components. The parent
-// owns its children and their components; the engine's hidden scene root owns the top-level objects.
+// owns its children and their components; the world's hidden scene root owns the top-level objects.
 // Destruction is queued and carried out at the end of the frame; Refs read empty afterwards.
 #pragma once
 #include <memory>
@@ -123,7 +123,7 @@ public:
     Component* attach(std::unique_ptr<Component> component, const std::type_info& type);
 
 private:
-    friend class Engine;
+    friend class World;
     friend class Component;
     friend class SceneBuilder;
     GameObject() = default;

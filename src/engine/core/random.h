@@ -11,10 +11,12 @@ public:
     static void seedFromClock();
     // A whole number drawn uniformly from [0, n); 0 when n <= 0.
     static int index(int n);
-    // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive), for any two ints; minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);
-    // Uniform float in [minInclusive, maxInclusive].
+    // Uniform float in [minInclusive, maxInclusive] (both ends can come up); minInclusive when the range is
+    // empty or not a number.
     static float range(float minInclusive, float maxInclusive);
+    // Uniform float in [0, 1].
     static float value01();
 };
 

@@ -1,6 +1,8 @@
 #include "engine/core/task.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <unordered_set>
 
 #include "engine/core/component.h"
@@ -20,7 +22,22 @@ TaskScheduler*& currentScheduler() {
 }
 }  // namespace
 
-void Task::promise_type::unhandled_exception() { Log::error("a timed task ended with an exception"); }
+void Task::promise_type::unhandled_exception() {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an exception that is not a std::exception";
+    }
+    // The owner's path says which script to look at; the entry is set for as long as the task runs.
+    std::string owner = "no owner";
+    if (TaskEntry* entry = currentEntry())
+        if (Component* c = entry->owner.get())
+            owner = "\"" + c->gameObject().path() + "\"" + (c->typeName().empty() ? "" : " (" + c->typeName() + ")");
+    Log::error("a timed task on " + owner + " ended with an exception: " + what);
+}
 
 Task& Task::operator=(Task&& other) noexcept {
     if (this != &other) {

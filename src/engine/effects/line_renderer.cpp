@@ -1,5 +1,6 @@
 #include "engine/effects/line_renderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -50,20 +51,30 @@ void LineRenderer::draw(DrawContext& context) {
         pixels_.push_back(context.view.toPixels(world.xy()));
     }
 
-    if (glowWidth > 0 && glowColor.a > 0)
-        context.renderer.drawPolyline(pixels_, glowWidth * ppu, faded(glowColor, context.alpha));
-    if (width <= 0) return;
+    const float w0 = std::max(startWidth, 0.0f) * ppu, w1 = std::max(endWidth, 0.0f) * ppu;
+    if (glowWidth > 0 && glowColor.a > 0) {
+        const float margin = glowWidth * ppu - w0;
+        context.renderer.drawPolyline(pixels_, glowWidth * ppu, std::max(w1 + margin, 0.0f),
+                                      faded(glowColor, context.alpha));
+    }
+    if (!(std::max(w0, w1) > 0)) return;
 
     if (startColor == endColor) {
-        context.renderer.drawPolyline(pixels_, width * ppu, faded(startColor, context.alpha));
+        context.renderer.drawPolyline(pixels_, w0, w1, faded(startColor, context.alpha));
         return;
     }
-    // A gradient along the line: each segment takes the colour at its middle.
+    // A gradient along the line: each segment takes the colour at its middle and the widths at its ends.
     const size_t segments = pixels_.size() - 1;
+    float total = 0;
+    for (size_t i = 0; i < segments; ++i) total += Vec2::distance(pixels_[i], pixels_[i + 1]);
+    float covered = 0;
     for (size_t i = 0; i < segments; ++i) {
         float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
+        const float from = total > 0 ? covered / total : 0;
+        covered += Vec2::distance(pixels_[i], pixels_[i + 1]);
+        const float to = total > 0 ? covered / total : 1;
         segment_.assign({pixels_[i], pixels_[i + 1]});
-        context.renderer.drawPolyline(segment_, width * ppu,
+        context.renderer.drawPolyline(segment_, w0 + (w1 - w0) * from, w0 + (w1 - w0) * to,
                                       faded(Color::lerp(startColor, endColor, t), context.alpha));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
 
 namespace engine {
 
@@ -14,8 +14,8 @@ std::vector<PlatformEvent> Input::takeInjected() {
     return out;
 }
 
-void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize) {
-    screenSize_ = outputSize;
+void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
+    screenSize_ = viewport.size;
     pressed_ = released_ = false;
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -27,9 +27,8 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    auto flip = [&](Vec2 p) { return Vec2{p.x, outputSize.y - p.y}; };
     for (const auto& e : events) {
-        const Vec2 p = flip(e.position);
+        const Vec2 p = viewport.fromOutput(e.position);
         switch (e.kind) {
             case PlatformEvent::Kind::PointerDown:
                 // A release and a new press in the same frame still count as a press.
@@ -65,15 +64,24 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize
     }
 }
 
-bool Input::pointerHeld() { return Engine::current().input().held(); }
-bool Input::pointerPressed() { return Engine::current().input().pressedThisFrame(); }
-bool Input::pointerReleased() { return Engine::current().input().releasedThisFrame(); }
-Vec2 Input::pointerPosition() { return Engine::current().input().position(); }
-int Input::touchCount() { return static_cast<int>(Engine::current().input().touches().size()); }
+namespace {
+// Without an installed input (no engine), scripts read a pointer at rest on a reference-sized screen.
+const Input& installed() {
+    static const Input none;
+    const Input* input = Installed<Input>::get();
+    return input ? *input : none;
+}
+}  // namespace
+
+bool Input::pointerHeld() { return installed().held(); }
+bool Input::pointerPressed() { return installed().pressedThisFrame(); }
+bool Input::pointerReleased() { return installed().releasedThisFrame(); }
+Vec2 Input::pointerPosition() { return installed().position(); }
+int Input::touchCount() { return static_cast<int>(installed().touches().size()); }
 Touch Input::touch(int index) {
-    const auto& t = Engine::current().input().touches();
+    const auto& t = installed().touches();
     return (index >= 0 && index < static_cast<int>(t.size())) ? t[static_cast<size_t>(index)] : Touch{};
 }
-Vec2 Input::screen() { return Engine::current().input().screenSize(); }
+Vec2 Input::screen() { return installed().screenSize(); }
 
 }  // namespace engine

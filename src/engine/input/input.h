@@ -1,10 +1,14 @@
 // Pointer and touch state for one frame, fed by the backend's events or by the headless driver.
-// Scripts read it through the static facade (Input::pointerHeld() ...). Positions are output pixels,
-// origin bottom-left (y up, like world space), so a camera maps them straight to world units.
+// Scripts read it through the static facade (Input::pointerHeld() ...). Positions and the screen size
+// are those of the viewport the camera draws into (the 16:9 letter-boxed area, core/viewport.h): pixels,
+// origin at its bottom-left, y up, so a camera maps them straight to world units and half width =
+// orthographic half height x screen width / screen height on every window shape. A press in a bar
+// reports a position outside [0, screen size].
 #pragma once
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/viewport.h"
 #include "engine/input/platform_event.h"
 
 namespace engine {
@@ -20,8 +24,8 @@ struct Touch {
 
 class Input {
 public:
-    // Applies this frame's events (pixels, y down as backends report them); outputHeight flips y.
-    void beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize);
+    // Applies this frame's events (output pixels, y down as backends report them) in the viewport's pixels.
+    void beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport);
     // Events queued by the driver or tests, applied at the next beginFrame.
     void inject(PlatformEvent event);
     std::vector<PlatformEvent> takeInjected();

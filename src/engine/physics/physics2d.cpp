@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -38,15 +38,15 @@ Vec2 BoxCollider2D::worldCenter() const {
 bool BoxCollider2D::containsPoint(Vec2 world) const { return Rect{worldCenter(), worldSize()}.contains(world); }
 
 void BoxCollider2D::onEnable() {
-    if (Engine::exists()) Engine::current().physics().add(this);
+    if (Physics2D* world = Installed<Physics2D>::get()) world->add(this);
 }
 
 void BoxCollider2D::onDisable() {
-    if (Engine::exists()) Engine::current().physics().disable(this);
+    if (Physics2D* world = Installed<Physics2D>::get()) world->disable(this);
 }
 
 void BoxCollider2D::onDestroy() {
-    if (Engine::exists()) Engine::current().physics().remove(this);
+    if (Physics2D* world = Installed<Physics2D>::get()) world->remove(this);
 }
 
 struct Physics2D::Impl {
@@ -298,11 +298,12 @@ size_t Physics2D::enabledColliderCount() const {
 }
 
 RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction) {
-    if (!Engine::exists()) {
-        Log::error("Physics2D::raycast: no engine, no hit");
+    Physics2D* world = Installed<Physics2D>::get();
+    if (!world) {
+        Log::error("Physics2D::raycast: no physics world, no hit");
         return {};
     }
-    return Engine::current().physics().cast(origin, direction);
+    return world->cast(origin, direction);
 }
 
 }  // namespace engine

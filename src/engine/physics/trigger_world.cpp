@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -45,11 +45,11 @@ Vec3 TriggerBox::worldSize() const {
 }
 
 void TriggerBox::onEnable() {
-    if (Engine::exists()) Engine::current().triggers().add(this);
+    if (TriggerWorld* world = Installed<TriggerWorld>::get()) world->add(this);
 }
 
 void TriggerBox::onDisable() {
-    if (Engine::exists()) Engine::current().triggers().remove(this);
+    if (TriggerWorld* world = Installed<TriggerWorld>::get()) world->remove(this);
 }
 
 void TriggerWorld::add(TriggerBox* box) {

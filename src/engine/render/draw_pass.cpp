@@ -1,81 +1,13 @@
 #include "engine/render/draw_pass.h"
 
-#include <algorithm>
-
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/core/time.h"
-#include "engine/services/services.h"
-#include "engine/ui/scene_walk.h"
+#include "engine/core/viewport.h"
 
 namespace engine {
-namespace {
-
-constexpr Vec2 referenceSize{1920, 1080};
-
-void drawLetterbox(Renderer& renderer, const ViewMapping& canvas) {
-    const Vec2 out = renderer.outputSize();
-    const Vec2 area = referenceSize * canvas.pixelsPerUnit;
-    const float sideBar = (out.x - area.x) / 2, endBar = (out.y - area.y) / 2;
-    if (sideBar >= 0.5f) {
-        renderer.drawGradientRect({sideBar / 2, out.y / 2}, {sideBar, out.y}, Color::black(), Color::black());
-        renderer.drawGradientRect({out.x - sideBar / 2, out.y / 2}, {sideBar, out.y}, Color::black(), Color::black());
-    }
-    if (endBar >= 0.5f) {
-        renderer.drawGradientRect({out.x / 2, endBar / 2}, {out.x, endBar}, Color::black(), Color::black());
-        renderer.drawGradientRect({out.x / 2, out.y - endBar / 2}, {out.x, endBar}, Color::black(), Color::black());
-    }
-}
-
-// A small pill at the bottom centre of the canvas ("Copied to the clipboard").
-void drawNotice(Engine& engine, const ViewMapping& canvas) {
-    const Services& services = engine.services();
-    if (services.notice().empty() || Time::realtimeSinceStartup() >= services.noticeUntil()) return;
-    Renderer& renderer = engine.renderer();
-    const float ppu = canvas.pixelsPerUnit;
-    const float fontPixels = 30 * ppu;
-    const Vec2 textSize = renderer.measureText(services.notice(), fontPixels, FontFace::Regular);
-    const Vec2 pill{std::max(textSize.x + 64 * ppu, 200 * ppu), 64 * ppu};
-    const Vec2 center = canvas.toPixels({0, -referenceSize.y / 2 + 80});
-    static const Picture shape = Picture::shape(ShapeKind::RoundRect, 0.5f, 0, 0, "notice");
-    PictureDraw back;
-    back.center = center;
-    back.size = pill;
-    back.tint = Color{0, 0, 0, 0.7f};  // reads on any background
-    renderer.drawPicture(shape, back);
-    TextDraw text;
-    text.center = center;
-    text.boxSize = pill;
-    text.pixelSize = fontPixels;
-    text.color = Color::hex(0xFFF6E5);
-    renderer.drawText(services.notice(), text);
-}
-
-}  // namespace
 
 ViewMapping canvasMapping(Vec2 out) {
-    const float ppu = std::min(out.x / referenceSize.x, out.y / referenceSize.y);
-    return {{0, 0}, {out.x / 2, out.y / 2}, ppu > 0 ? ppu : 1};
-}
-
-void drawScene(Engine& engine) {
-    Renderer& renderer = engine.renderer();
-    walkScene(engine, WalkPurpose::Draw, [&](const DrawnNode& node) {
-        // Drawing only reads the scene (removal is queued to the end of the frame), so the list is taken
-        // by index with no copy; the size is read afresh and a handle stops the loop should the object go.
-        GameObject* object = node.object;
-        const Ref<GameObject> alive(object);
-        for (size_t i = 0; alive && i < object->components().size(); ++i) {
-            Component* c = object->components()[i].get();
-            if (!c || !c->enabled()) continue;
-            // A fresh context each time: a component may adjust its copy while drawing.
-            DrawContext context{renderer, node.view, node.alpha, node.position, node.rotationDeg, node.scale};
-            c->draw(context);
-        }
-    });
-    const ViewMapping canvas = canvasMapping(renderer.outputSize());
-    drawLetterbox(renderer, canvas);
-    drawNotice(engine, canvas);
+    const Viewport viewport = Viewport::letterbox(out);
+    const float ppu = viewport.size.x / referenceCanvasSize.x;
+    return {{0, 0}, viewport.origin + viewport.size / 2, ppu > 0 ? ppu : 1};
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
-// The drawing pass: walks the live scene in hierarchy order and lets every drawing component draw
-// itself through the renderer, with the world-to-pixel mapping of its space (a canvas or the main
-// camera) and the opacity it inherits. The walk itself lives in ui/scene_walk.h and is shared with taps.
+// What a drawing component is handed: the renderer, the world-to-pixel mapping of its space (a canvas or
+// the main camera), the opacity it inherits and its drawn transform; and the canvas mapping. Plain
+// values with no state. The pass that walks the scene is runtime/draw_scene.h.
 #pragma once
 #include <cmath>
 
@@ -9,7 +9,6 @@
 
 namespace engine {
 
-class Engine;
 class GameObject;
 
 // Maps world (or canvas) units to output pixels: pixel = centerPixels + (p - focus) * pixelsPerUnit,
@@ -44,9 +43,5 @@ struct DrawContext {
 
 // The reference canvas (1920 x 1080 units, origin at its centre) letter-boxed into the output.
 ViewMapping canvasMapping(Vec2 outputPixels);
-
-// Draws the live scene: every enabled component of every active object, depth first in hierarchy
-// order, then black letter-box bars around the canvas and the services' notice, if one is showing.
-void drawScene(Engine& engine);
 
 }  // namespace engine

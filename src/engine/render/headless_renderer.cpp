@@ -26,7 +26,7 @@ public:
         if (!picture.empty()) ++frame_.pictures;
     }
     void drawText(const std::string&, const TextDraw&) override { ++frame_.texts; }
-    void drawPolyline(const std::vector<Vec2>& points, float, Color) override {
+    void drawPolyline(const std::vector<Vec2>& points, float, float, Color) override {
         if (points.size() >= 2) ++frame_.lines;
     }
     void drawGradientRect(Vec2, Vec2, Color, Color) override { ++frame_.quads; }

@@ -63,8 +63,12 @@ public:
     virtual void endFrame() = 0;  // presents on a window backend
     virtual void drawPicture(const Picture& picture, const PictureDraw& draw) = 0;
     virtual void drawText(const std::string& utf8, const TextDraw& draw) = 0;
-    // Thick polyline with round joins and caps; points in pixels.
-    virtual void drawPolyline(const std::vector<Vec2>& points, float width, Color color) = 0;
+    // Thick polyline with round joins and caps; points in pixels. The width runs from startWidth at the
+    // first point to endWidth at the last, in proportion to the length covered.
+    virtual void drawPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) = 0;
+    void drawPolyline(const std::vector<Vec2>& points, float width, Color color) {
+        drawPolyline(points, width, width, color);
+    }
     // Solid axis-aligned quad with a vertical gradient (top colour, bottom colour).
     virtual void drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) = 0;
     // Size in pixels the text would take at that size and face (for layout); {0,0} when no font.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 std::string assetsDirOf(const DecodeContext& context) {
     if (!context.assetsDir.empty()) return context.assetsDir;
-    return Engine::exists() ? Engine::current().config().assetsDir : std::string();
+    return World::exists() ? World::current().assetsDir() : std::string();
 }
 
 bool onlyKeys(const Json& j, std::initializer_list<const char*> allowed, std::string& problem) {
@@ -224,7 +224,7 @@ Json FieldCodec<Picture>::encode(const Picture& v) {
         }
         case PictureKind::File: {
             std::string file = d->file;
-            const std::string dir = Engine::exists() ? Engine::current().config().assetsDir + "/" : std::string();
+            const std::string dir = World::exists() ? World::current().assetsDir() + "/" : std::string();
             if (!dir.empty() && file.rfind(dir, 0) == 0) file = file.substr(dir.size());
             j["file"] = file;
             break;

@@ -29,7 +29,7 @@ const OperationInfo* TypeInfo::operation(std::string_view opName, int arity) con
 
 std::unique_ptr<Component> TypeInfo::instantiate() const {
     auto c = create();
-    c->typeInfo_ = this;
+    stamp(*c);
     return c;
 }
 
@@ -46,6 +46,7 @@ TypeInfo& Registry::addInfo(std::string name, std::type_index type, std::functio
     info.create = std::move(make);
     s.byName[name] = &info;
     s.byType[type] = &info;
+    ComponentType::enroll(info);
     return info;
 }
 

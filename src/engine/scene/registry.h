@@ -26,11 +26,12 @@ struct OperationInfo {
     std::string name;
     size_t arity = 0;
     std::function<bool(Component&, const Json& args, std::string& problem)> call;
+    // Whether args decode into the parameters' kinds, without calling (bindings check this on load).
+    std::function<bool(const Json& args, std::string& problem)> accepts;
 };
 
-struct TypeInfo {
-    std::string name;
-    std::type_index type = typeid(void);
+// A registered type: core's name and C++ type, plus what the loader, bindings and the driver need.
+struct TypeInfo : ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -79,6 +80,10 @@ public:
             std::move(name), sizeof...(Args),
             [method](Component& c, const Json& args, std::string& problem) {
                 return invoke(static_cast<T&>(c), method, args, problem, std::index_sequence_for<Args...>{});
+            },
+            [](const Json& args, std::string& problem) {
+                std::tuple<std::decay_t<Args>...> values;
+                return decodeAll(args, values, problem, std::index_sequence_for<Args...>{});
             }});
         return *this;
     }
@@ -88,18 +93,22 @@ public:
     TypeBuilder& inherits();
 
 private:
-    template <class R, class... Args, size_t... I>
-    static bool invoke(T& target, R (T::*method)(Args...), const Json& args, std::string& problem,
-                       std::index_sequence<I...>) {
-        if (sizeof...(Args) > 0 && (!args.is_array() || args.size() != sizeof...(Args))) {
-            problem = "takes " + std::to_string(sizeof...(Args)) + " argument(s)";
+    template <class... V, size_t... I>
+    static bool decodeAll(const Json& args, std::tuple<V...>& values, std::string& problem, std::index_sequence<I...>) {
+        if (sizeof...(V) > 0 && (!args.is_array() || args.size() != sizeof...(V))) {
+            problem = "takes " + std::to_string(sizeof...(V)) + " argument(s)";
             return false;
         }
-        std::tuple<std::decay_t<Args>...> values;
         DecodeContext context;
         bool ok = true;
         ((ok = ok && decodeArg(args, I, std::get<I>(values), context, problem)), ...);
-        if (!ok) return false;
+        return ok;
+    }
+    template <class R, class... Args, size_t... I>
+    static bool invoke(T& target, R (T::*method)(Args...), const Json& args, std::string& problem,
+                       std::index_sequence<I...> order) {
+        std::tuple<std::decay_t<Args>...> values;
+        if (!decodeAll(args, values, problem, order)) return false;
         (target.*method)(std::get<I>(values)...);
         return true;
     }
@@ -130,6 +139,10 @@ public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(std::type_index type);
     static std::vector<const TypeInfo*> all();
+    // The registered type of a component, or null. Every ComponentType entry is one of the registry's.
+    static const TypeInfo* typeOf(const Component& component) {
+        return static_cast<const TypeInfo*>(component.componentType());
+    }
 
 private:
     static TypeInfo& addInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> make);

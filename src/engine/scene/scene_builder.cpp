@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
@@ -258,7 +258,7 @@ bool SceneBuilder::setFields() {
         context.assetsDir = assetsDir_;
         const int slot = p.refSlot;
         context.findObject = [this, slot](std::string_view path) { return resolve(path, slot); };
-        const FieldInfo* field = p.component->typeInfo()->field(p.key);
+        const FieldInfo* field = Registry::typeOf(*p.component)->field(p.key);
         std::string problem;
         if (!field->set(*p.component, *p.value, context, problem))
             return fail(p.objectPath, p.component->typeName() + "." + p.key, problem);
@@ -293,7 +293,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildOne(const Json& object) {
 }
 
 std::vector<GameObject*> SceneBuilder::goLive(std::vector<std::unique_ptr<GameObject>> roots, GameObject* parent) {
-    GameObject* host = parent ? parent : &Engine::current().sceneRoot();
+    GameObject* host = parent ? parent : &World::current().sceneRoot();
     std::vector<Ref<GameObject>> added;
     for (auto& root : roots) {
         added.emplace_back(root.get());

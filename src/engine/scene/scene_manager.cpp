@@ -1,16 +1,18 @@
 #include "engine/scene/scene_manager.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"
 
 namespace engine {
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+SceneManager::SceneManager(World& world) : world_(world) {}
 
 bool SceneManager::readBuildList() {
-    const std::string file = engine_.config().assetsDir + "/build.json";
+    const std::string file = world_.assetsDir() + "/build.json";
     Json j;
     std::string problem;
     if (!readJsonFile(file, j, problem)) {
@@ -46,7 +48,9 @@ bool SceneManager::nameOk(const std::string& name) const {
 }
 
 void SceneManager::load(const std::string& name) {
-    if (nameOk(name)) pending_ = name;
+    if (!nameOk(name)) return;
+    pending_ = name;
+    cancelAsync();
 }
 
 void SceneManager::load(int buildIndex) {
@@ -55,6 +59,12 @@ void SceneManager::load(int buildIndex) {
         return;
     }
     pending_ = buildList_[static_cast<size_t>(buildIndex)];
+    cancelAsync();
+}
+
+void SceneManager::cancelAsync() {
+    // A cancelled operation is never done: its scene is not the one the player gets.
+    asyncPending_.clear();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
@@ -62,6 +72,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& name) {
     op->scene_ = name;
     // A refused load still returns an operation, one that never becomes done.
     if (!nameOk(name)) return op;
+    cancelAsync();  // the newest request wins
     asyncPending_.push_back(op);
     return op;
 }
@@ -76,7 +87,12 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) {
 
 bool SceneManager::loadNow(const std::string& name) {
     if (!nameOk(name)) return false;
-    const std::string file = engine_.config().assetsDir + "/scenes/" + name + ".json";
+    cancelAsync();
+    return switchTo(name);
+}
+
+bool SceneManager::switchTo(const std::string& name) {
+    const std::string file = world_.assetsDir() + "/scenes/" + name + ".json";
     Json j;
     std::string problem;
     if (!readJsonFile(file, j, problem)) {
@@ -87,7 +103,7 @@ bool SceneManager::loadNow(const std::string& name) {
         Log::error(file + ": expected {\"objects\": [...]}");
         return false;
     }
-    SceneBuilder builder(file, engine_.config().assetsDir);
+    SceneBuilder builder(file, world_.assetsDir());
     auto roots = builder.buildList(j["objects"]);
     if (!builder.error().empty()) {
         Log::error(builder.error());
@@ -108,7 +124,7 @@ bool SceneManager::loadNow(const std::string& name) {
         }
         Time::setTargetFrameRate(j["targetFrameRate"].get<int>());
     }
-    engine_.clearScene();
+    world_.clearScene();
     activeName_ = name;
     activeIndex_ = indexOf(name);
     clearColor_ = clear;
@@ -123,7 +139,8 @@ void SceneManager::endOfFrame() {
     if (!pending_.empty()) {
         const std::string target = pending_;
         pending_.clear();
-        loadNow(target);
+        // Not loadNow: an asynchronous load asked for after this direct one still stands.
+        switchTo(target);
         return;
     }
     auto ready = std::find_if(asyncPending_.begin(), asyncPending_.end(),
@@ -132,18 +149,38 @@ void SceneManager::endOfFrame() {
     std::shared_ptr<AsyncLoad> op = *ready;
     asyncPending_.erase(ready);
     // Done only when the scene really switched; a broken file leaves it pending for good (logged).
-    if (loadNow(op->scene_)) op->done_ = true;
+    if (switchTo(op->scene_)) op->done_ = true;
 }
 
-void SceneManager::loadScene(const std::string& name) { Engine::current().scenes().load(name); }
-void SceneManager::loadScene(int buildIndex) { Engine::current().scenes().load(buildIndex); }
+namespace {
+SceneManager* installed(const char* what) {
+    SceneManager* scenes = Installed<SceneManager>::get();
+    if (!scenes) Log::error(std::string("SceneManager::") + what + ": no scene manager");
+    return scenes;
+}
+}  // namespace
+
+void SceneManager::loadScene(const std::string& name) {
+    if (SceneManager* s = installed("loadScene")) s->load(name);
+}
+void SceneManager::loadScene(int buildIndex) {
+    if (SceneManager* s = installed("loadScene")) s->load(buildIndex);
+}
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(const std::string& name) {
-    return Engine::current().scenes().loadAsync(name);
+    SceneManager* s = installed("loadSceneAsync");
+    return s ? s->loadAsync(name) : std::make_shared<AsyncLoad>();
 }
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
-    return Engine::current().scenes().loadAsync(buildIndex);
+    SceneManager* s = installed("loadSceneAsync");
+    return s ? s->loadAsync(buildIndex) : std::make_shared<AsyncLoad>();
 }
-int SceneManager::activeSceneIndex() { return Engine::current().scenes().activeIndex(); }
-std::string SceneManager::activeSceneName() { return Engine::current().scenes().activeName(); }
+int SceneManager::activeSceneIndex() {
+    SceneManager* s = Installed<SceneManager>::get();
+    return s ? s->activeIndex() : -1;
+}
+std::string SceneManager::activeSceneName() {
+    SceneManager* s = Installed<SceneManager>::get();
+    return s ? s->activeName() : std::string();
+}
 
 }  // namespace engine

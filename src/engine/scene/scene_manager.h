@@ -1,7 +1,8 @@
 // Scenes: the build list (assets/build.json), loading by name or build index, directly (switch at the
 // end of the frame) or asynchronously (a done flag; switch at a later frame boundary). A switch destroys
 // every object of the old scene, running their disable and destroy hooks, and then creates the new one.
-// An unknown scene, or a file with a fault, logs an error and loads nothing.
+// An unknown scene, or a file with a fault, logs an error and loads nothing. An accepted direct load, or a
+// newer asynchronous one, cancels every pending asynchronous load (its operation then never becomes done).
 #pragma once
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-class Engine;
+class World;
 
 class AsyncLoad {
 public:
@@ -28,7 +29,8 @@ private:
 
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    // Loads into world, from its assets folder.
+    explicit SceneManager(World& world);
 
     // Reads assets/build.json; false (with an error line) when missing or broken.
     bool readBuildList();
@@ -49,7 +51,7 @@ public:
     const std::string& activeName() const { return activeName_; }
     Color clearColor() const { return clearColor_; }
 
-    // Static facade for scripts.
+    // Static facade for scripts (the installed scene manager; without one, a logged refusal).
     static void loadScene(const std::string& name);
     static void loadScene(int buildIndex);
     static std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
@@ -59,7 +61,9 @@ public:
 
 private:
     bool nameOk(const std::string& name) const;
-    Engine& engine_;
+    void cancelAsync();
+    bool switchTo(const std::string& name);
+    World& world_;
     std::vector<std::string> buildList_;
     std::string pending_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncPending_;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"
 
@@ -32,7 +32,7 @@ Template Template::load(const std::string& name) {
 }
 
 Template Template::load(const std::string& name, std::string& problem) {
-    const std::string dir = Engine::exists() ? Engine::current().config().assetsDir : std::string(".");
+    const std::string dir = World::exists() ? World::current().assetsDir() : std::string(".");
     auto& c = cache();
     const std::string key = dir + "\n" + name;
     if (auto it = c.find(key); it != c.end()) {
@@ -71,7 +71,7 @@ const std::string& Template::name() const {
 namespace {
 // Builds a detached copy of the template; null (after an error line) when it cannot be built.
 std::unique_ptr<GameObject> buildCopy(const TemplateData& data) {
-    SceneBuilder builder(data.file, Engine::current().config().assetsDir);
+    SceneBuilder builder(data.file, World::current().assetsDir());
     auto root = builder.buildOne(data.root);
     if (!root) Log::error(builder.error());
     return root;
@@ -89,7 +89,7 @@ GameObject* Template::instantiate(Vec3 worldPosition, float rotationDeg, GameObj
     if (empty()) return nullptr;
     auto root = buildCopy(*data_);
     if (!root) return nullptr;
-    GameObject& host = parent ? *parent : Engine::current().sceneRoot();
+    GameObject& host = parent ? *parent : World::current().sceneRoot();
     root->setLocalPosition(host.worldToLocal(worldPosition));
     root->setLocalRotation(rotationDeg - host.worldRotation());
     return goLive(std::move(root), parent);

@@ -1,6 +1,7 @@
 #include "engine/services/services.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -15,7 +16,6 @@ bool Services::isSafeUrl(const std::string& url) {
     return false;
 }
 
-Services& Services::get() { return Engine::current().services(); }
 
 namespace {
 class HeadlessServices final : public Services {
@@ -44,6 +44,13 @@ private:
 
 std::unique_ptr<Services> makeHeadlessServices(std::string applicationId) {
     return std::make_unique<HeadlessServices>(std::move(applicationId));
+}
+
+Services& Services::get() {
+    if (Services* installed = Installed<Services>::get()) return *installed;
+    // No engine: a headless stand-in, so a script's call still lands somewhere safe.
+    static const std::unique_ptr<Services> standIn = makeHeadlessServices("com.pairo.game");
+    return *standIn;
 }
 
 }  // namespace engine

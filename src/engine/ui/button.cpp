@@ -11,7 +11,7 @@ size_t arityOf(const Json& args) { return args.is_array() ? args.size() : 0; }
 // The first component of target whose type has the operation, with that operation.
 std::pair<Component*, const OperationInfo*> findOperation(GameObject& target, const std::string& call, size_t arity) {
     for (const auto& c : target.components()) {
-        const TypeInfo* info = c->typeInfo();
+        const TypeInfo* info = Registry::typeOf(*c);
         if (!info) continue;
         if (const OperationInfo* op = info->operation(call, static_cast<int>(arity))) return {c.get(), op};
     }
@@ -47,9 +47,16 @@ bool FieldCodec<ButtonBinding>::decode(const Json& j, ButtonBinding& out, Decode
         return false;
     }
     // Checked now so a misspelt operation is refused with the file rather than found at the first tap.
-    if (!findOperation(*target, b.call, arityOf(b.args)).first) {
+    auto [component, op] = findOperation(*target, b.call, arityOf(b.args));
+    if (!component) {
         problem = "no script on \"" + b.targetPath + "\" has an operation \"" + b.call + "\" taking " +
                   std::to_string(arityOf(b.args)) + " argument(s)";
+        return false;
+    }
+    // The arguments' kinds too: a string for an int parameter is a fault of the file, not of a tap.
+    std::string argProblem;
+    if (op->accepts && !op->accepts(b.args, argProblem)) {
+        problem = b.call + " on \"" + b.targetPath + "\" (" + component->typeName() + "): " + argProblem;
         return false;
     }
     b.target = target;

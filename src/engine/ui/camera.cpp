@@ -4,16 +4,21 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/find.h"
+#include "engine/core/installed.h"
+#include "engine/core/world.h"
 #include "engine/core/game_object.h"
+#include "engine/core/viewport.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/scene_walk.h"
 
 namespace engine {
 namespace {
-Vec2 outputSize() { return Engine::current().renderer().outputSize(); }
-Vec2 flip(Vec2 p, Vec2 output) { return {p.x, output.y - p.y}; }
+// The installed renderer's output; the reference size when there is none.
+Vec2 outputSize() {
+    const Renderer* renderer = Installed<Renderer>::get();
+    return renderer ? renderer->outputSize() : referenceCanvasSize;
+}
 
 // Every Camera alive, in creation order. Filled at construction (not onEnable) so main() also finds a
 // camera whose enable hook has not run yet in the middle of an activation, exactly as a scene walk would.
@@ -32,8 +37,8 @@ Camera::Camera() {
 }
 
 Camera* Camera::main() {
-    if (!Engine::exists()) return nullptr;
-    const GameObject& root = Engine::current().sceneRoot();
+    if (!World::exists()) return nullptr;
+    const GameObject& root = World::current().sceneRoot();
     // Live cameras of this engine's scene: the ones a walk over the scene would meet.
     auto live = [&root](Camera* c) { return c && c->isActiveAndEnabled() && c->gameObject().isDescendantOf(&root); };
     Camera* first = nullptr;
@@ -68,22 +73,22 @@ ViewMapping Camera::mapping(Vec2 out) const {
 
 Vec2 Camera::screenToWorld(Vec2 pixelsYUp) const {
     const Vec2 out = outputSize();
-    return mapping(out).toWorld(flip(pixelsYUp, out));
+    return mapping(out).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
 }
 
 Vec2 Camera::worldToScreen(Vec2 world) const {
     const Vec2 out = outputSize();
-    return flip(mapping(out).toPixels(world), out);
+    return Viewport::letterbox(out).fromOutput(mapping(out).toPixels(world));
 }
 
 Vec2 Camera::screenToWorldPoint(Vec2 pixelsYUp) {
     const Vec2 out = outputSize();
-    return worldMapping(Engine::current()).toWorld(flip(pixelsYUp, out));
+    return worldMapping(out).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
 }
 
 Vec2 Camera::worldToScreenPoint(Vec2 world) {
     const Vec2 out = outputSize();
-    return flip(worldMapping(Engine::current()).toPixels(world), out);
+    return Viewport::letterbox(out).fromOutput(worldMapping(out).toPixels(world));
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Orthographic camera: maps world space to output pixels for everything outside a Canvas. The view is
 // centred on the camera object's world position and shows 2 x orthographicSize world units of height
-// in a 16:9 area letter-boxed like the canvas, so the default camera (size 540 at the origin) maps
-// exactly like the canvas. Pixels here are y up, as Input reports them.
+// in the viewport (the 16:9 area letter-boxed like the canvas), so the default camera (size 540 at the
+// origin) maps exactly like the canvas. Screen pixels here are the viewport's (origin bottom-left, y up),
+// as Input reports them: the viewport's right edge is orthographic half height x 16 / 9 from the centre.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -21,7 +22,7 @@ public:
 
     float orthographicHalfHeight() const;  // orthographicSize, guarded against zero and below
     ViewMapping mapping(Vec2 outputPixels) const;
-    // Pixels (y up, origin bottom-left) <-> world units, through this camera and the current output.
+    // Viewport pixels (y up, origin bottom-left) <-> world units, through this camera and the current output.
     Vec2 screenToWorld(Vec2 pixelsYUp) const;
     Vec2 worldToScreen(Vec2 world) const;
 

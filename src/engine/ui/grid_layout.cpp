@@ -5,18 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/find.h"
+#include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/layout_element.h"
 
 namespace engine {
 namespace {
 
-// Enabled grids, registered by their hooks with the engine they belong to. Nested grids size their
+// Enabled grids, registered by their hooks with the world they belong to. Nested grids size their
 // children's rects, so the pass runs parents first: in hierarchy order, like a walk over the scene.
 struct Registered {
-    Engine* engine;
+    World* world;
     Ref<GridLayout> grid;
 };
 std::vector<Registered>& registered() {
@@ -28,13 +28,13 @@ void unregister(const GridLayout* grid) {
     std::erase_if(registered(), [grid](const Registered& r) { return !r.grid || r.grid.get() == grid; });
 }
 
-// Lays out this engine's enabled grids once per drawn frame.
-void layoutRegistered(Engine& engine) {
-    const GameObject& root = engine.sceneRoot();
+// Lays out this world's enabled grids once per drawn frame.
+void layoutRegistered(World& world) {
+    const GameObject& root = world.sceneRoot();
     std::vector<GridLayout*> grids;
     for (const Registered& r : registered()) {
         GridLayout* grid = r.grid.get();
-        if (r.engine == &engine && grid && grid->isActiveAndEnabled() && grid->gameObject().isDescendantOf(&root))
+        if (r.world == &world && grid && grid->isActiveAndEnabled() && grid->gameObject().isDescendantOf(&root))
             grids.push_back(grid);
     }
     if (grids.size() > 1) {
@@ -48,19 +48,19 @@ void layoutRegistered(Engine& engine) {
     for (GridLayout* grid : grids) grid->layoutNow();
 }
 
-// One before-draw hook per engine. The hook holds a token; when the engine (and with it the hook) is
-// gone the token expires and the next engine gets its own hook.
+// One before-draw hook per world. The hook holds a token; when the world (and with it the hook) is
+// gone the token expires and the next world gets its own hook.
 void ensureLayoutHook() {
-    if (!Engine::exists()) return;
-    Engine& engine = Engine::current();
-    static std::vector<std::pair<Engine*, std::weak_ptr<int>>> installed;
+    if (!World::exists()) return;
+    World& world = World::current();
+    static std::vector<std::pair<World*, std::weak_ptr<int>>> installed;
     std::erase_if(installed, [](const auto& entry) { return entry.second.expired(); });
     for (const auto& entry : installed)
-        if (entry.first == &engine) return;
+        if (entry.first == &world) return;
     auto token = std::make_shared<int>(0);
-    Engine* target = &engine;
-    engine.beforeDraw().push_back([token, target] { layoutRegistered(*target); });
-    installed.emplace_back(&engine, token);
+    World* target = &world;
+    world.beforeDraw().push_back([token, target] { layoutRegistered(*target); });
+    installed.emplace_back(&world, token);
 }
 
 bool takesCell(const GameObject& child) {
@@ -111,9 +111,9 @@ bool GridLayout::layoutNow() {
 
 void GridLayout::onEnable() {
     ensureLayoutHook();
-    if (Engine::exists()) {
+    if (World::exists()) {
         unregister(this);
-        registered().push_back({&Engine::current(), this});
+        registered().push_back({&World::current(), this});
     }
     layoutNow();
 }

@@ -5,7 +5,7 @@
 // before it is seen), and whenever layoutNow() is called. Switched off, it leaves the children where
 // they are. Children queued for destruction, and those whose LayoutElement ignores layout, take no cell;
 // padding insets the object's rect on each side before the cells are aligned in it. Enabled grids register themselves with
-// their engine, so the frame pass never searches the scene.
+// their world, so the frame pass never searches the scene.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"

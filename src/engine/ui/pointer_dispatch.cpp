@@ -1,6 +1,7 @@
 #include "engine/ui/pointer_dispatch.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/installed.h"
+#include "engine/core/viewport.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
@@ -15,18 +16,22 @@ Ref<Button>& pressedButton() {
     return pressed;
 }
 
-Vec2 toDownPixels(Engine& engine, Vec2 pixelsYUp) {
-    return {pixelsYUp.x, engine.renderer().outputSize().y - pixelsYUp.y};
+Vec2 outputSize() {
+    const Renderer* renderer = Installed<Renderer>::get();
+    return renderer ? renderer->outputSize() : referenceCanvasSize;
 }
+
+// Viewport pixels (y up, as Input reports them) to the output pixels the scene is drawn in.
+Vec2 toDownPixels(Vec2 pixelsYUp) { return Viewport::letterbox(outputSize()).toOutput(pixelsYUp); }
 
 }  // namespace
 
-GameObject* topButtonAt(Engine& engine, Vec2 pixelsYUp) {
-    const Vec2 pixels = toDownPixels(engine, pixelsYUp);
+GameObject* topButtonAt(Vec2 pixelsYUp) {
+    const Vec2 pixels = toDownPixels(pixelsYUp);
     GameObject* top = nullptr;
     // Whether each button may take taps (its canvas groups), kept by object for the bubbling below.
     std::vector<std::pair<GameObject*, bool>> buttons;
-    walkScene(engine, WalkPurpose::HitTest, [&](const DrawnNode& node) {
+    walkScene(outputSize(), WalkPurpose::HitTest, [&](const DrawnNode& node) {
         Button* button = node.object->getComponent<Button>();
         const bool isButton = button && button->enabled();
         if (isButton) buttons.emplace_back(node.object, node.interactable && node.blocksRaycasts);
@@ -50,35 +55,37 @@ GameObject* topButtonAt(Engine& engine, Vec2 pixelsYUp) {
 }
 
 Vec2 buttonCenterPixels(GameObject& object) {
-    Engine& engine = Engine::current();
+    const Vec2 out = outputSize();
     Vec2 center{-1, -1};
-    walkScene(engine, WalkPurpose::HitTest, [&](const DrawnNode& node) {
+    walkScene(out, WalkPurpose::HitTest, [&](const DrawnNode& node) {
         if (node.object == &object) {
-            const Vec2 p = node.view.toPixels(node.position);
-            center = {p.x, engine.renderer().outputSize().y - p.y};
+            center = Viewport::letterbox(out).fromOutput(node.view.toPixels(node.position));
         }
     });
     return center;
 }
 
-void injectTap(Engine& engine, Vec2 pixelsYUp) {
-    const Vec2 pixels = toDownPixels(engine, pixelsYUp);
+void injectTap(Vec2 pixelsYUp) {
+    Input* input = Installed<Input>::get();
+    if (!input) return;
+    const Vec2 pixels = toDownPixels(pixelsYUp);
     PlatformEvent down;
     down.kind = PlatformEvent::Kind::PointerDown;
     down.position = pixels;
     PlatformEvent up = down;
     up.kind = PlatformEvent::Kind::PointerUp;
-    engine.input().inject(down);
-    engine.input().inject(up);
+    input->inject(down);
+    input->inject(up);
 }
 
-void dispatchPointer(Engine& engine) {
-    Input& input = engine.input();
+void dispatchPointer() {
+    if (!Installed<Input>::get()) return;
+    Input& input = *Installed<Input>::get();
     Ref<Button>& pressed = pressedButton();
     if (input.pressedThisFrame()) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
-        if (GameObject* hit = topButtonAt(engine, input.position())) {
+        if (GameObject* hit = topButtonAt(input.position())) {
             Button* button = hit->getComponent<Button>();
             button->setPressed(true);
             pressed = button;
@@ -89,7 +96,7 @@ void dispatchPointer(Engine& engine) {
         pressed.reset();
         if (!button) return;
         button->setPressed(false);
-        GameObject* hit = topButtonAt(engine, input.position());
+        GameObject* hit = topButtonAt(input.position());
         if (hit == &button->gameObject()) button->click();
     } else if (!input.held()) {
         // The release never came (focus lost): forget the press.

@@ -5,8 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
@@ -97,18 +97,17 @@ bool DrawnNode::contains(Vec2 p) const {
     return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
 }
 
-ViewMapping worldMapping(Engine& engine) {
-    const Vec2 out = engine.renderer().outputSize();
-    if (!Engine::exists() || &Engine::current() != &engine) return canvasMapping(out);
+ViewMapping worldMapping(Vec2 out) {
     if (Camera* camera = Camera::main()) return camera->mapping(out);
     return canvasMapping(out);
 }
 
-void walkScene(Engine& engine, WalkPurpose purpose, const std::function<void(const DrawnNode&)>& visit) {
-    Walker walker{purpose, visit, canvasMapping(engine.renderer().outputSize())};
+void walkScene(Vec2 out, WalkPurpose purpose, const std::function<void(const DrawnNode&)>& visit) {
+    if (!World::exists()) return;
+    Walker walker{purpose, visit, canvasMapping(out)};
     DrawnNode root;
-    root.view = worldMapping(engine);
-    GameObject& sceneRoot = engine.sceneRoot();
+    root.view = worldMapping(out);
+    GameObject& sceneRoot = World::current().sceneRoot();
     for (size_t i = 0; i < sceneRoot.childCount(); ++i) walker.walk(*sceneRoot.child(i), root);
 }
 

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-class Engine;
 class GameObject;
 
 struct DrawnNode {
@@ -32,10 +31,11 @@ enum class WalkPurpose {
     HitTest  // logical rectangles: no press feedback, transparency does not matter
 };
 
-// Calls visit for every active object in draw order (parents before children, siblings in order).
-void walkScene(Engine& engine, WalkPurpose purpose, const std::function<void(const DrawnNode&)>& visit);
+// Calls visit for every active object of the current world in draw order (parents before children,
+// siblings in order), mapped for an output of that many pixels.
+void walkScene(Vec2 outputPixels, WalkPurpose purpose, const std::function<void(const DrawnNode&)>& visit);
 
 // The mapping world space is drawn with: the main camera's, or the canvas mapping without one.
-ViewMapping worldMapping(Engine& engine);
+ViewMapping worldMapping(Vec2 outputPixels);
 
 }  // namespace engine

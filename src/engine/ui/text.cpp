@@ -14,7 +14,7 @@ void Text::draw(DrawContext& context) {
     d.center = context.pixelCenter();
     d.boxSize = context.pixelSize(gameObject().size());
     d.pixelSize = fontSize * std::fabs(context.scale.y) * context.view.pixelsPerUnit;
-    d.face = bold ? FontFace::Bold : FontFace::Regular;
+    d.face = font;
     d.align = alignment;
     d.color = tint;
     d.rotationDeg = context.rotationDeg;

@@ -1,5 +1,7 @@
 // Text: one string drawn in the object's rect (aligned horizontally, centred vertically) at a font
-// size in reference units. Missing fonts are the renderer's to report; empty text draws nothing.
+// size in reference units, in one of the shipped fonts ("regular" DejaVu Sans, "bold" DejaVu Sans Bold).
+// Missing fonts are the renderer's to report; an unknown font name refuses the scene; empty text draws
+// nothing.
 #pragma once
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "engine/scene/field_codec.h"
 
 ENGINE_ENUM_NAMES(engine::TextAlign, "Left", "Center", "Right");
+ENGINE_ENUM_NAMES(engine::FontFace, "regular", "bold");
 
 namespace engine {
 
@@ -18,7 +21,7 @@ public:
     std::string text;
     Color color = Color::white();
     float fontSize = 32;  // reference units (canvas / world)
-    bool bold = false;
+    FontFace font = FontFace::Regular;
     TextAlign alignment = TextAlign::Center;
 
     void draw(DrawContext& context) override;
@@ -29,7 +32,11 @@ public:
         b.field("text", &Text::text)
             .field("color", &Text::color)
             .field("fontSize", &Text::fontSize)
-            .field("bold", &Text::bold)
+            .field("font", &Text::font)
+            // The older switch: true picks "bold", false "regular".
+            .template property<bool>(
+                "bold", [](const Text& t) { return t.font == FontFace::Bold; },
+                [](Text& t, bool on) { t.font = on ? FontFace::Bold : FontFace::Regular; })
             .field("alignment", &Text::alignment);
     }
 };

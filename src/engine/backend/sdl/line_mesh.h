@@ -11,8 +11,9 @@
 namespace engine {
 
 // Inner turns meet at the mitre point and outer turns follow an arc, so a translucent line does not
-// darken where its pieces would overlap (very sharp turns fall back to overlapping pieces).
-void appendPolyline(const std::vector<Vec2>& points, float width, SDL_Color color, std::vector<SDL_Vertex>& vertices,
-                    std::vector<int>& indices);
+// darken where its pieces would overlap (very sharp turns fall back to overlapping pieces). The width runs
+// from startWidth at the first point to endWidth at the last, in proportion to the length covered.
+void appendPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, SDL_Color color,
+                    std::vector<SDL_Vertex>& vertices, std::vector<int>& indices);
 
 }  // namespace engine

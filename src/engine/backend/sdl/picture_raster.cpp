@@ -139,13 +139,15 @@ void bleedColour(Pixels& pixels) {
     }
 }
 
-void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float lineWidth,
-                   Color color) {
-    if (!pixels || width <= 0 || height <= 0 || points.empty() || !(lineWidth > 0)) return;
-    float half = lineWidth / 2;
-    float reach = half + 0.5f;
-    float alpha = clamp01(color.a) * std::min(lineWidth, 1.0f);
-    // Coverage is the max over segments, so joints neither darken nor leave gaps.
+void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float startWidth,
+                   float endWidth, Color color) {
+    const float widest = std::max(startWidth, endWidth);
+    if (!pixels || width <= 0 || height <= 0 || points.empty() || !(startWidth >= 0) || !(endWidth >= 0) ||
+        !(widest > 0))
+        return;
+    float reach = widest / 2 + 0.5f;
+    // Coverage is the max over segments, so joints neither darken nor leave gaps. Thinner than a pixel,
+    // a piece fades instead of thinning further.
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (Vec2 p : points) {
         minX = std::min(minX, p.x);
@@ -159,25 +161,36 @@ void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std
     int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
     std::vector<float> cover(static_cast<size_t>(bw) * bh, 0.0f);
     size_t segments = std::max<size_t>(1, points.size() - 1);
+    float total = 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) total += (points[i + 1] - points[i]).length();
+    float covered = 0;
     for (size_t i = 0; i < segments; ++i) {
         Vec2 a = points[i], b = points[std::min(i + 1, points.size() - 1)];
-        int sx0 = std::max(x0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
-        int sx1 = std::min(x1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
-        int sy0 = std::max(y0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
-        int sy1 = std::min(y1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
         Vec2 ab = b - a;
+        const float length = ab.length();
+        // The width follows the length covered: wa at a, wb at b.
+        const float wa = total > 0 ? startWidth + (endWidth - startWidth) * (covered / total) : widest;
+        covered += length;
+        const float wb = total > 0 ? startWidth + (endWidth - startWidth) * (covered / total) : widest;
+        const float segReach = std::max(wa, wb) / 2 + 0.5f;
+        int sx0 = std::max(x0, static_cast<int>(std::floor(std::min(a.x, b.x) - segReach)));
+        int sx1 = std::min(x1, static_cast<int>(std::ceil(std::max(a.x, b.x) + segReach)));
+        int sy0 = std::max(y0, static_cast<int>(std::floor(std::min(a.y, b.y) - segReach)));
+        int sy1 = std::min(y1, static_cast<int>(std::ceil(std::max(a.y, b.y) + segReach)));
         float len2 = ab.sqrLength();
         for (int y = sy0; y <= sy1; ++y) {
             for (int x = sx0; x <= sx1; ++x) {
                 Vec2 p{x + 0.5f, y + 0.5f};
                 float t = len2 > 0 ? std::clamp(Vec2::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
                 float d = (p - (a + ab * t)).length();
-                float c = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
+                float w = wa + (wb - wa) * t;
+                float c = std::clamp(w / 2 + 0.5f - d, 0.0f, 1.0f) * std::min(w, 1.0f);
                 float& slot = cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
                 slot = std::max(slot, c);
             }
         }
     }
+    float alpha = clamp01(color.a);
     float cr = clamp01(color.r) * 255, cg = clamp01(color.g) * 255, cb = clamp01(color.b) * 255;
     for (int y = y0; y <= y1; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);

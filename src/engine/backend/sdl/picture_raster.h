@@ -36,9 +36,10 @@ Pixels halve(const Pixels& src);
 void bleedColour(Pixels& pixels);
 
 // Blends a round-joined, round-capped polyline (the union of its segments' capsules) with an anti-aliased
-// edge into ARGB pixels the caller owns (`pitch` in bytes), the way alpha blending would.
-void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float lineWidth,
-                   Color color);
+// edge into ARGB pixels the caller owns (`pitch` in bytes), the way alpha blending would. The width runs from
+// startWidth at the first point to endWidth at the last, in proportion to the length covered.
+void blendPolyline(uint32_t* pixels, int width, int height, int pitch, const std::vector<Vec2>& points, float startWidth,
+                   float endWidth, Color color);
 
 // Blends an axis-aligned rectangle whose colour runs from `top` to `bottom` into ARGB pixels (partly
 // covered edge pixels get partial alpha).

@@ -712,10 +712,12 @@ Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace
     return {widest * scale, height * scale};
 }
 
-void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Color color) {
+void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) {
     if (points.size() < 2) return;
     ++stats_.lines;
-    if (!(color.a > 0) || !(width > 0) || !std::isfinite(width)) return;
+    if (!(color.a > 0) || !(startWidth >= 0) || !(endWidth >= 0) || !(std::max(startWidth, endWidth) > 0) ||
+        !std::isfinite(startWidth) || !std::isfinite(endWidth))
+        return;
     for (Vec2 p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             Log::error("render: polyline with a non-finite point skipped");
@@ -728,14 +730,14 @@ void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Col
         SDL_RenderFlush(renderer_);
         if (SDL_LockSurface(ownedSurface_) == 0) {
             raster::blendPolyline(static_cast<uint32_t*>(ownedSurface_->pixels), ownedSurface_->w, ownedSurface_->h,
-                                  ownedSurface_->pitch, points, width, color);
+                                  ownedSurface_->pitch, points, startWidth, endWidth, color);
             SDL_UnlockSurface(ownedSurface_);
         }
         return;
     }
     vertices_.clear();
     indices_.clear();
-    appendPolyline(points, width, toSdl(color), vertices_, indices_);
+    appendPolyline(points, startWidth, endWidth, toSdl(color), vertices_, indices_);
     submit(nullptr, vertices_, indices_);
 }
 

@@ -42,7 +42,8 @@ public:
     void endFrame() override;
     void drawPicture(const Picture& picture, const PictureDraw& draw) override;
     void drawText(const std::string& utf8, const TextDraw& draw) override;
-    void drawPolyline(const std::vector<Vec2>& points, float width, Color color) override;
+    using Renderer::drawPolyline;
+    void drawPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) override;
     void drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) override;
     Vec2 measureText(const std::string& utf8, float pixelSize, FontFace face) override;
     bool savePng(const std::string& path) override;

@@ -1,6 +1,7 @@
-// The engine instance: owns the scene root, the frame loop and every subsystem (tasks, scenes, input,
-// physics, audio, drawing, services). One exists at a time and is reached through Engine::current();
-// tests create their own. Bad data is logged and skipped; the loop never throws.
+// The engine instance: the hub above every module. It owns the world (scene root, tasks, destruction
+// queues), the subsystems (input, physics, triggers, audio, drawing, services, scenes), installs them for
+// the modules to reach (core/installed.h) and runs the frame. One exists at a time and is reached through
+// Engine::current(); tests create their own. Bad data is logged and skipped; the loop never throws.
 #pragma once
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/task.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -20,7 +22,6 @@ class TriggerWorld;
 class AudioSystem;
 class Services;
 class SceneManager;
-struct DrawContext;
 
 struct EngineConfig {
     std::string assetsDir;          // folder with build.json, scenes/, templates/...
@@ -40,8 +41,9 @@ public:
     static bool exists();
 
     const EngineConfig& config() const { return config_; }
-    GameObject& sceneRoot() { return *sceneRoot_; }
-    TaskScheduler& tasks() { return tasks_; }
+    World& world() { return world_; }
+    GameObject& sceneRoot() { return world_.sceneRoot(); }
+    TaskScheduler& tasks() { return world_.tasks(); }
     Input& input() { return *input_; }
     Physics2D& physics() { return *physics_; }
     TriggerWorld& triggers() { return *triggers_; }
@@ -59,25 +61,34 @@ public:
     // Drawing only (also used for screenshots).
     void draw();
     // Carries out queued destruction now (end of frame).
-    void flushDestroyed();
+    void flushDestroyed() { world_.flushDestroyed(); }
     // Destroys every object of the scene at once, running their disable/destroy hooks.
-    void clearScene();
+    void clearScene() { world_.clearScene(); }
 
-    void queueDestroy(GameObject* object, float delaySeconds);
-    void queueDestroy(Component* component);
+    void queueDestroy(GameObject* object, float delaySeconds) { world_.queueDestroy(object, delaySeconds); }
+    void queueDestroy(Component* component) { world_.queueDestroy(component); }
 
     // Every component on active objects in hierarchy order (the update order).
-    std::vector<Component*> liveComponents();
+    std::vector<Component*> liveComponents() { return world_.liveComponents(); }
     // Called before drawing each frame; the interface layer uses it to refresh layouts.
-    std::vector<std::function<void()>>& beforeDraw() { return beforeDraw_; }
+    std::vector<std::function<void()>>& beforeDraw() { return world_.beforeDraw(); }
 
 private:
-    void destroyNow(GameObject* object);
-    void destroyComponentNow(Component* component);
+    // What was installed before this engine, put back when it goes.
+    struct Previous {
+        Input* input = nullptr;
+        Physics2D* physics = nullptr;
+        TriggerWorld* triggers = nullptr;
+        AudioSystem* audio = nullptr;
+        Services* services = nullptr;
+        SceneManager* scenes = nullptr;
+        Renderer* renderer = nullptr;
+        Engine* engine = nullptr;
+    };
 
     EngineConfig config_;
-    std::unique_ptr<GameObject> sceneRoot_;
-    TaskScheduler tasks_;
+    Previous previous_;
+    World world_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics2D> physics_;
     std::unique_ptr<TriggerWorld> triggers_;
@@ -85,15 +96,6 @@ private:
     std::unique_ptr<Services> services_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Renderer> renderer_;
-    struct DelayedDestroy {
-        Ref<GameObject> object;
-        double at;
-    };
-    std::vector<Ref<GameObject>> destroyQueue_;
-    std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<DelayedDestroy> delayed_;
-    std::vector<std::function<void()>> beforeDraw_;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/runtime/engine.h"
+
+#include <cassert>
+
+#include "engine/audio/audio.h"
+#include "engine/core/installed.h"
+#include "engine/core/log.h"
+#include "engine/core/viewport.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/trigger_world.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/draw_scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/services.h"
+#include "engine/ui/pointer_dispatch.h"
+
+namespace engine {
+namespace {
+Engine*& currentEngine() {
+    static Engine* e = nullptr;
+    return e;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), world_(config_.assetsDir, config_.soundDir) {
+    previous_.engine = currentEngine();
+    currentEngine() = this;
+    Time::state() = TimeState{};
+    input_ = std::make_unique<Input>();
+    physics_ = std::make_unique<Physics2D>();
+    triggers_ = std::make_unique<TriggerWorld>();
+    audio_ = makeHeadlessAudio();
+    services_ = makeHeadlessServices("com.pairo.game");
+    renderer_ = makeHeadlessRenderer({1920, 1080});
+    previous_.input = Installed<Input>::set(input_.get());
+    previous_.physics = Installed<Physics2D>::set(physics_.get());
+    previous_.triggers = Installed<TriggerWorld>::set(triggers_.get());
+    previous_.audio = Installed<AudioSystem>::set(audio_.get());
+    previous_.services = Installed<Services>::set(services_.get());
+    previous_.renderer = Installed<Renderer>::set(renderer_.get());
+    scenes_ = std::make_unique<SceneManager>(world_);
+    previous_.scenes = Installed<SceneManager>::set(scenes_.get());
+}
+
+Engine::~Engine() {
+    // The scene goes first, while every subsystem its hooks may reach is still installed.
+    world_.clearScene();
+    world_.tasks().clear();
+    Installed<SceneManager>::set(previous_.scenes);
+    Installed<Renderer>::set(previous_.renderer);
+    Installed<Services>::set(previous_.services);
+    Installed<AudioSystem>::set(previous_.audio);
+    Installed<TriggerWorld>::set(previous_.triggers);
+    Installed<Physics2D>::set(previous_.physics);
+    Installed<Input>::set(previous_.input);
+    currentEngine() = previous_.engine;
+}
+
+Engine& Engine::current() {
+    assert(currentEngine() && "no engine");
+    return *currentEngine();
+}
+
+bool Engine::exists() { return currentEngine() != nullptr; }
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+    if (!renderer) return;
+    renderer_ = std::move(renderer);
+    Installed<Renderer>::set(renderer_.get());
+}
+void Engine::setAudio(std::unique_ptr<AudioSystem> audio) {
+    if (!audio) return;
+    audio_ = std::move(audio);
+    Installed<AudioSystem>::set(audio_.get());
+}
+void Engine::setServices(std::unique_ptr<Services> services) {
+    if (!services) return;
+    services_ = std::move(services);
+    Installed<Services>::set(services_.get());
+}
+
+void Engine::step(double dt) {
+    TimeState& t = Time::state();
+    if (dt < 0) dt = 0;
+    t.unscaledDeltaTime = static_cast<float>(dt);
+    t.deltaTime = static_cast<float>(dt * t.timeScale);
+    t.unscaledTime += dt;
+    t.scaledTime += dt * t.timeScale;
+    if (config_.headless) t.realTime = t.unscaledTime;
+    ++t.frameCount;
+
+    input_->beginFrame(input_->takeInjected(), Viewport::letterbox(renderer_->outputSize()));
+    dispatchPointer();
+
+    world_.runStartsAndUpdates();
+    world_.tasks().resumeWaiting(t.scaledTime, t.frameCount);
+    triggers_->step();
+    world_.runLateUpdates();
+
+    draw();
+    world_.tasks().resumeEndOfFrame();
+    audio_->update(t.unscaledTime);
+
+    // Delayed destruction counts scaled time.
+    world_.queueDueDestroys(t.scaledTime);
+    world_.flushDestroyed();
+    scenes_->endOfFrame();
+}
+
+void Engine::draw() {
+    world_.runBeforeDraw();
+    renderer_->beginFrame(scenes_->clearColor());
+    drawScene(*renderer_);
+    world_.runGui();
+    renderer_->endFrame();
+}
+
+}  // namespace engine
