@@ -8,7 +8,7 @@
 #include "app/script_registry.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics2d.h"

@@ -8,7 +8,7 @@
 #include "board/item.h"
 #include "board/pairo_item.h"
 #include "engine/audio/audio.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
@@ -113,7 +113,7 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     }
     GameObject& object = tile->gameObject();
     const engine::Vec2 p = engine::buttonCenterPixels(object);
-    GameObject* top = engine::topButtonAt(driver.engine(), p);
+    GameObject* top = engine::topButtonAt(p);
     if (top != &object) {
         error = "tile " + args[1] + " (\"" + object.name() + "\") cannot be tapped" +
                 (top ? ": \"" + top->path() + "\" is on top of it" : ": nothing tappable there (hidden or switched off)");

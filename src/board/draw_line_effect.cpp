@@ -23,7 +23,8 @@ void DrawLineEffect::awake() {
     for (engine::LineRenderer* line : {lr1.get(), lr2.get(), lr3.get()}) {
         if (!line) continue;
         line->setColor(material);
-        line->width = width;
+        line->startWidth = width;
+        line->endWidth = width;
     }
 }
 

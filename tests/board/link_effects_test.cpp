@@ -31,7 +31,8 @@ TEST_F(LinkEffectsTest, DrawLineShowsOneLinePerSegmentAndSwitchesTheRestOff) {
     EXPECT_EQ(fx->lr2->getPosition(0), (Vec3{0, -100, 0}));
     EXPECT_EQ(fx->lr2->getPosition(1), (Vec3{300, -100, 0}));
     EXPECT_EQ(fx->lr3->getPosition(1), (Vec3{300, 0, 0}));
-    EXPECT_EQ(fx->lr1->width, 7) << "width and material from the script";
+    EXPECT_EQ(fx->lr1->startWidth, 7) << "width and material from the script";
+    EXPECT_EQ(fx->lr1->endWidth, 7);
     EXPECT_EQ(fx->lr1->startColor, engine::Color::hex(0xFF8000));
     struct Case {
         std::vector<Vec2> points;

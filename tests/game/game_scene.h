@@ -9,7 +9,7 @@
 
 #include "app/script_registry.h"
 #include "board/handle_gameplay.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
