@@ -1,0 +1,526 @@
+#include "progress/save_level.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+
+using engine::Color;
+using engine::Log;
+using engine::Prefs;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+std::string typeName(int code) {
+    static const char* names[] = {"Float", "Int32", "Bool", "String", "Vector2", "Vector3", "Quaternion", "Color"};
+    return code >= 0 && code < 8 ? names[code] : std::to_string(code);
+}
+
+void corrupt(const std::string& key) { Log::error("Corrupt preference file for " + key); }
+
+// Text lengths count UTF-16 units, so the stored form does not depend on how strings are held here.
+bool toUtf16(const std::string& text, std::u16string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        uint32_t cp;
+        size_t extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        else return false;
+        if (i + extra >= text.size() && extra > 0) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool toUtf8(const std::u16string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return false;  // a pair cut in two
+        }
+        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return true;
+}
+
+size_t utf16Length(const std::string& text) {
+    std::u16string units;
+    return toUtf16(text, units) ? units.size() : text.size();
+}
+
+template <class T>
+std::vector<T> filled(T value, int size) {
+    return std::vector<T>(size > 0 ? static_cast<size_t>(size) : 0, value);
+}
+
+}  // namespace
+
+std::string base64Encode(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t a = bytes[i];
+        const uint32_t b = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+        const uint32_t c = i + 2 < bytes.size() ? bytes[i + 2] : 0;
+        const uint32_t triple = (a << 16) | (b << 8) | c;
+        out.push_back(kAlphabet[(triple >> 18) & 63]);
+        out.push_back(kAlphabet[(triple >> 12) & 63]);
+        out.push_back(i + 1 < bytes.size() ? kAlphabet[(triple >> 6) & 63] : '=');
+        out.push_back(i + 2 < bytes.size() ? kAlphabet[triple & 63] : '=');
+    }
+    return out;
+}
+
+bool base64Decode(const std::string& text, std::vector<uint8_t>& out) {
+    out.clear();
+    if (text.size() % 4 != 0) return false;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int v[4];
+        int padding = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            if (c == '=' && last && k >= 2) {
+                v[k] = 0;
+                ++padding;
+                continue;
+            }
+            if (padding > 0) return false;  // data after padding
+            v[k] = base64Value(c);
+            if (v[k] < 0) return false;
+        }
+        const uint32_t triple = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out.push_back(static_cast<uint8_t>(triple >> 16));
+        if (padding < 2) out.push_back(static_cast<uint8_t>(triple >> 8));
+        if (padding < 1) out.push_back(static_cast<uint8_t>(triple));
+    }
+    return true;
+}
+
+// Byte order and the cursor.
+
+void SaveLevel::Initialize() {
+    const bool little = std::endian::native == std::endian::little;
+    endianDiff1 = little ? 0 : 3;
+    endianDiff2 = little ? 0 : 1;
+    idx = 1;
+}
+
+void SaveLevel::ConvertTo4Bytes(Bytes& bytes) {
+    bytes[idx] = byteBlock[endianDiff1];
+    bytes[idx + 1] = byteBlock[1 + endianDiff2];
+    bytes[idx + 2] = byteBlock[2 - endianDiff2];
+    bytes[idx + 3] = byteBlock[3 - endianDiff1];
+    idx += 4;
+}
+
+void SaveLevel::ConvertFrom4Bytes(const Bytes& bytes) {
+    byteBlock[endianDiff1] = bytes[idx];
+    byteBlock[1 + endianDiff2] = bytes[idx + 1];
+    byteBlock[2 - endianDiff2] = bytes[idx + 2];
+    byteBlock[3 - endianDiff1] = bytes[idx + 3];
+    idx += 4;
+}
+
+void SaveLevel::ConvertInt32ToBytes(int32_t i, Bytes& bytes) {
+    std::memcpy(byteBlock, &i, 4);
+    ConvertTo4Bytes(bytes);
+}
+
+void SaveLevel::ConvertFloatToBytes(float f, Bytes& bytes) {
+    std::memcpy(byteBlock, &f, 4);
+    ConvertTo4Bytes(bytes);
+}
+
+int32_t SaveLevel::ConvertBytesToInt32(const Bytes& bytes) {
+    ConvertFrom4Bytes(bytes);
+    int32_t v;
+    std::memcpy(&v, byteBlock, 4);
+    return v;
+}
+
+float SaveLevel::ConvertBytesToFloat(const Bytes& bytes) {
+    ConvertFrom4Bytes(bytes);
+    float v;
+    std::memcpy(&v, byteBlock, 4);
+    return v;
+}
+
+bool SaveLevel::SaveBytes(const std::string& key, const Bytes& bytes) { return Prefs::setString(key, base64Encode(bytes)); }
+
+// Scalars.
+
+bool SaveLevel::SetBool(const std::string& name, bool value) { return Prefs::setInt(name, value ? 1 : 0); }
+bool SaveLevel::GetBool(const std::string& name) { return Prefs::getInt(name) == 1; }
+bool SaveLevel::GetBool(const std::string& name, bool defaultValue) {
+    return Prefs::getInt(name, defaultValue ? 1 : 0) == 1;
+}
+
+void SaveLevel::SplitLong(int64_t input, int32_t& lowBits, int32_t& highBits) {
+    const auto bits = static_cast<uint64_t>(input);
+    lowBits = static_cast<int32_t>(static_cast<uint32_t>(bits & 0xFFFFFFFFu));
+    highBits = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+}
+
+void SaveLevel::SetLong(const std::string& key, int64_t value) {
+    int32_t low, high;
+    SplitLong(value, low, high);
+    Prefs::setInt(key + "_lowBits", low);
+    Prefs::setInt(key + "_highBits", high);
+}
+
+int64_t SaveLevel::GetLong(const std::string& key) { return GetLong(key, 0); }
+
+int64_t SaveLevel::GetLong(const std::string& key, int64_t defaultValue) {
+    int32_t lowDefault, highDefault;
+    SplitLong(defaultValue, lowDefault, highDefault);
+    const int32_t high = Prefs::getInt(key + "_highBits", highDefault);
+    const int32_t low = Prefs::getInt(key + "_lowBits", lowDefault);
+    const uint64_t joined = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
+    return static_cast<int64_t>(joined);
+}
+
+// Single vectors: Float arrays.
+
+bool SaveLevel::SetVector2(const std::string& key, Vec2 v) { return SetFloatArray(key, {v.x, v.y}); }
+Vec2 SaveLevel::GetVector2(const std::string& key) {
+    auto f = GetFloatArray(key);
+    return f.size() < 2 ? Vec2{} : Vec2{f[0], f[1]};
+}
+Vec2 SaveLevel::GetVector2(const std::string& key, Vec2 defaultValue) {
+    return Prefs::hasKey(key) ? GetVector2(key) : defaultValue;
+}
+bool SaveLevel::SetVector3(const std::string& key, Vec3 v) { return SetFloatArray(key, {v.x, v.y, v.z}); }
+Vec3 SaveLevel::GetVector3(const std::string& key) {
+    auto f = GetFloatArray(key);
+    return f.size() < 3 ? Vec3{} : Vec3{f[0], f[1], f[2]};
+}
+Vec3 SaveLevel::GetVector3(const std::string& key, Vec3 defaultValue) {
+    return Prefs::hasKey(key) ? GetVector3(key) : defaultValue;
+}
+bool SaveLevel::SetQuaternion(const std::string& key, Quaternion q) { return SetFloatArray(key, {q.x, q.y, q.z, q.w}); }
+Quaternion SaveLevel::GetQuaternion(const std::string& key) {
+    auto f = GetFloatArray(key);
+    return f.size() < 4 ? Quaternion{} : Quaternion{f[0], f[1], f[2], f[3]};
+}
+Quaternion SaveLevel::GetQuaternion(const std::string& key, Quaternion defaultValue) {
+    return Prefs::hasKey(key) ? GetQuaternion(key) : defaultValue;
+}
+bool SaveLevel::SetColor(const std::string& key, Color c) { return SetFloatArray(key, {c.r, c.g, c.b, c.a}); }
+Color SaveLevel::GetColor(const std::string& key) {
+    auto f = GetFloatArray(key);
+    return f.size() < 4 ? Color{0, 0, 0, 0} : Color{f[0], f[1], f[2], f[3]};
+}
+Color SaveLevel::GetColor(const std::string& key, Color defaultValue) {
+    return Prefs::hasKey(key) ? GetColor(key) : defaultValue;
+}
+
+// Numeric arrays.
+
+template <class T>
+bool SaveLevel::SetValue(const std::string& key, const std::vector<T>& array, ArrayType arrayType, int vectorNumber,
+                         const std::function<void(const std::vector<T>&, Bytes&, size_t)>& convert) {
+    Bytes bytes(static_cast<size_t>(vectorNumber) * 4 * array.size() + 1, 0);
+    bytes[0] = static_cast<uint8_t>(arrayType);
+    Initialize();
+    for (size_t i = 0; i < array.size(); ++i) convert(array, bytes, i);
+    return SaveBytes(key, bytes);
+}
+
+template <class T>
+void SaveLevel::GetValue(const std::string& key, std::vector<T>& list, ArrayType arrayType, int vectorNumber,
+                         const std::function<void(std::vector<T>&, const Bytes&)>& convert) {
+    if (!Prefs::hasKey(key)) return;
+    Bytes bytes;
+    if (!base64Decode(Prefs::getString(key), bytes)) return corrupt(key);
+    const size_t stride = static_cast<size_t>(vectorNumber) * 4;
+    if (bytes.empty() || (bytes.size() - 1) % stride != 0) return corrupt(key);
+    if (bytes[0] != static_cast<uint8_t>(arrayType)) {
+        Log::error(key + " is not a " + typeName(static_cast<int>(arrayType)) + " array");
+        return;
+    }
+    Initialize();
+    const size_t count = (bytes.size() - 1) / stride;
+    list.reserve(count);
+    for (size_t i = 0; i < count; ++i) convert(list, bytes);
+}
+
+bool SaveLevel::SetFloatArray(const std::string& key, const std::vector<float>& a) {
+    return SetValue<float>(key, a, ArrayType::Float, 1,
+                           [](const std::vector<float>& v, Bytes& b, size_t i) { ConvertFloatToBytes(v[i], b); });
+}
+std::vector<float> SaveLevel::GetFloatArray(const std::string& key) {
+    std::vector<float> out;
+    GetValue<float>(key, out, ArrayType::Float, 1,
+                    [](std::vector<float>& l, const Bytes& b) { l.push_back(ConvertBytesToFloat(b)); });
+    return out;
+}
+std::vector<float> SaveLevel::GetFloatArray(const std::string& key, float d, int size) {
+    return Prefs::hasKey(key) ? GetFloatArray(key) : filled(d, size);
+}
+
+bool SaveLevel::SetIntArray(const std::string& key, const std::vector<int32_t>& a) {
+    return SetValue<int32_t>(key, a, ArrayType::Int32, 1,
+                             [](const std::vector<int32_t>& v, Bytes& b, size_t i) { ConvertInt32ToBytes(v[i], b); });
+}
+std::vector<int32_t> SaveLevel::GetIntArray(const std::string& key) {
+    std::vector<int32_t> out;
+    GetValue<int32_t>(key, out, ArrayType::Int32, 1,
+                      [](std::vector<int32_t>& l, const Bytes& b) { l.push_back(ConvertBytesToInt32(b)); });
+    return out;
+}
+std::vector<int32_t> SaveLevel::GetIntArray(const std::string& key, int32_t d, int size) {
+    return Prefs::hasKey(key) ? GetIntArray(key) : filled(d, size);
+}
+
+bool SaveLevel::SetVector2Array(const std::string& key, const std::vector<Vec2>& a) {
+    return SetValue<Vec2>(key, a, ArrayType::Vector2, 2, [](const std::vector<Vec2>& v, Bytes& b, size_t i) {
+        ConvertFloatToBytes(v[i].x, b);
+        ConvertFloatToBytes(v[i].y, b);
+    });
+}
+std::vector<Vec2> SaveLevel::GetVector2Array(const std::string& key) {
+    std::vector<Vec2> out;
+    GetValue<Vec2>(key, out, ArrayType::Vector2, 2, [](std::vector<Vec2>& l, const Bytes& b) {
+        const float x = ConvertBytesToFloat(b);
+        const float y = ConvertBytesToFloat(b);
+        l.push_back({x, y});
+    });
+    return out;
+}
+std::vector<Vec2> SaveLevel::GetVector2Array(const std::string& key, Vec2 d, int size) {
+    return Prefs::hasKey(key) ? GetVector2Array(key) : filled(d, size);
+}
+
+bool SaveLevel::SetVector3Array(const std::string& key, const std::vector<Vec3>& a) {
+    return SetValue<Vec3>(key, a, ArrayType::Vector3, 3, [](const std::vector<Vec3>& v, Bytes& b, size_t i) {
+        ConvertFloatToBytes(v[i].x, b);
+        ConvertFloatToBytes(v[i].y, b);
+        ConvertFloatToBytes(v[i].z, b);
+    });
+}
+std::vector<Vec3> SaveLevel::GetVector3Array(const std::string& key) {
+    std::vector<Vec3> out;
+    GetValue<Vec3>(key, out, ArrayType::Vector3, 3, [](std::vector<Vec3>& l, const Bytes& b) {
+        const float x = ConvertBytesToFloat(b);
+        const float y = ConvertBytesToFloat(b);
+        const float z = ConvertBytesToFloat(b);
+        l.push_back({x, y, z});
+    });
+    return out;
+}
+std::vector<Vec3> SaveLevel::GetVector3Array(const std::string& key, Vec3 d, int size) {
+    return Prefs::hasKey(key) ? GetVector3Array(key) : filled(d, size);
+}
+
+bool SaveLevel::SetQuaternionArray(const std::string& key, const std::vector<Quaternion>& a) {
+    return SetValue<Quaternion>(key, a, ArrayType::Quaternion, 4,
+                                [](const std::vector<Quaternion>& v, Bytes& b, size_t i) {
+                                    ConvertFloatToBytes(v[i].x, b);
+                                    ConvertFloatToBytes(v[i].y, b);
+                                    ConvertFloatToBytes(v[i].z, b);
+                                    ConvertFloatToBytes(v[i].w, b);
+                                });
+}
+std::vector<Quaternion> SaveLevel::GetQuaternionArray(const std::string& key) {
+    std::vector<Quaternion> out;
+    GetValue<Quaternion>(key, out, ArrayType::Quaternion, 4, [](std::vector<Quaternion>& l, const Bytes& b) {
+        Quaternion q;
+        q.x = ConvertBytesToFloat(b);
+        q.y = ConvertBytesToFloat(b);
+        q.z = ConvertBytesToFloat(b);
+        q.w = ConvertBytesToFloat(b);
+        l.push_back(q);
+    });
+    return out;
+}
+std::vector<Quaternion> SaveLevel::GetQuaternionArray(const std::string& key, Quaternion d, int size) {
+    return Prefs::hasKey(key) ? GetQuaternionArray(key) : filled(d, size);
+}
+
+bool SaveLevel::SetColorArray(const std::string& key, const std::vector<Color>& a) {
+    return SetValue<Color>(key, a, ArrayType::Color, 4, [](const std::vector<Color>& v, Bytes& b, size_t i) {
+        ConvertFloatToBytes(v[i].r, b);
+        ConvertFloatToBytes(v[i].g, b);
+        ConvertFloatToBytes(v[i].b, b);
+        ConvertFloatToBytes(v[i].a, b);
+    });
+}
+std::vector<Color> SaveLevel::GetColorArray(const std::string& key) {
+    std::vector<Color> out;
+    GetValue<Color>(key, out, ArrayType::Color, 4, [](std::vector<Color>& l, const Bytes& b) {
+        Color c;
+        c.r = ConvertBytesToFloat(b);
+        c.g = ConvertBytesToFloat(b);
+        c.b = ConvertBytesToFloat(b);
+        c.a = ConvertBytesToFloat(b);
+        l.push_back(c);
+    });
+    return out;
+}
+std::vector<Color> SaveLevel::GetColorArray(const std::string& key, Color d, int size) {
+    return Prefs::hasKey(key) ? GetColorArray(key) : filled(d, size);
+}
+
+// Booleans: a count and packed bits.
+
+bool SaveLevel::SetBoolArray(const std::string& key, const std::vector<bool>& a) {
+    Bytes bytes((a.size() + 7) / 8 + 5, 0);
+    bytes[0] = static_cast<uint8_t>(ArrayType::Bool);
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i]) bytes[5 + i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    Initialize();
+    ConvertInt32ToBytes(static_cast<int32_t>(a.size()), bytes);
+    return SaveBytes(key, bytes);
+}
+
+std::vector<bool> SaveLevel::GetBoolArray(const std::string& key) {
+    if (!Prefs::hasKey(key)) return {};
+    Bytes bytes;
+    if (!base64Decode(Prefs::getString(key), bytes) || bytes.size() < 5) {
+        corrupt(key);
+        return {};
+    }
+    if (bytes[0] != static_cast<uint8_t>(ArrayType::Bool)) {
+        Log::error(key + " is not a boolean array");
+        return {};
+    }
+    Initialize();
+    const int32_t count = ConvertBytesToInt32(bytes);
+    const size_t bits = (bytes.size() - 5) * 8;
+    // A count a little past the bits reads the rest as false; a negative one, or one that would make a
+    // read allocate far more than the block holds, is corrupt.
+    if (count < 0 || static_cast<size_t>(count) > bits + 8) {
+        corrupt(key);
+        return {};
+    }
+    std::vector<bool> out(static_cast<size_t>(count), false);
+    for (size_t i = 0; i < out.size() && i < bits; ++i) out[i] = (bytes[5 + i / 8] >> (i % 8)) & 1u;
+    return out;
+}
+
+std::vector<bool> SaveLevel::GetBoolArray(const std::string& key, bool d, int size) {
+    return Prefs::hasKey(key) ? GetBoolArray(key) : filled(d, size);
+}
+
+// Strings: Base64 lengths, "|", the strings joined.
+
+bool SaveLevel::SetStringArray(const std::string& key, const std::vector<std::optional<std::string>>& a) {
+    Bytes bytes(a.size() + 1, 0);
+    bytes[0] = static_cast<uint8_t>(ArrayType::String);
+    Initialize();
+    std::string joined;
+    for (const auto& s : a) {
+        if (!s) {
+            Log::error("Can't save null entries in the string array when setting " + key);
+            return false;
+        }
+        const size_t units = utf16Length(*s);
+        if (units >= 256) {
+            Log::error("Strings cannot be longer than 255 characters when setting " + key);
+            return false;
+        }
+        bytes[idx++] = static_cast<uint8_t>(units);
+        joined += *s;
+    }
+    return Prefs::setString(key, base64Encode(bytes) + "|" + joined);
+}
+
+bool SaveLevel::SetStringArray(const std::string& key, const std::vector<std::string>& a) {
+    return SetStringArray(key, std::vector<std::optional<std::string>>(a.begin(), a.end()));
+}
+
+std::vector<std::string> SaveLevel::GetStringArray(const std::string& key) {
+    if (!Prefs::hasKey(key)) return {};
+    const std::string stored = Prefs::getString(key);
+    const size_t bar = stored.find('|');
+    Bytes bytes;
+    std::u16string text;
+    if (bar == std::string::npos || bar < 4 || !base64Decode(stored.substr(0, bar), bytes) || bytes.empty() ||
+        !toUtf16(stored.substr(bar + 1), text)) {
+        corrupt(key);
+        return {};
+    }
+    if (bytes[0] != static_cast<uint8_t>(ArrayType::String)) {
+        Log::error(key + " is not a string array");
+        return {};
+    }
+    Initialize();
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t k = 1; k < bytes.size(); ++k) {
+        const size_t length = bytes[idx++];
+        std::string piece;
+        if (start + length > text.size() || !toUtf8(text.substr(start, length), piece)) {
+            corrupt(key);
+            return {};
+        }
+        out.push_back(std::move(piece));
+        start += length;
+    }
+    return out;
+}
+
+std::vector<std::string> SaveLevel::GetStringArray(const std::string& key, const std::string& d, int size) {
+    return Prefs::hasKey(key) ? GetStringArray(key) : filled(d, size);
+}
+
+void SaveLevel::ShowArrayType(const std::string& key) {
+    std::string stored = Prefs::getString(key);
+    // A string array's value holds its Base64 block before the first "|".
+    if (size_t bar = stored.find('|'); bar != std::string::npos) stored.resize(bar);
+    Bytes bytes;
+    if (!base64Decode(stored, bytes)) return corrupt(key);
+    if (bytes.empty()) return;
+    Log::info(key + " is a " + typeName(bytes[0]) + " array");
+}
