@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/driver.h"
+#include "app/journey_driver.h"
 #include "app/script_registry.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/sdl_services.h"
@@ -76,6 +77,7 @@ void seed(const Options& o) {
 
 int runHeadless(const Options& o) {
     registerAllScripts();
+    registerJourneyDriver();
     seed(o);
     engine::Engine e(configFor(o, true));
     openStore(o);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/input/key_names.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ std::vector<PlatformEvent> Input::takeInjected() {
 void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize) {
     screenSize_ = outputSize;
     pressed_ = released_ = false;
+    keysDown_.clear();
+    keysUp_.clear();
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -60,10 +63,27 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, Vec2 outputSize
                         t.phase = TouchPhase::Ended;
                     }
                 break;
+            case PlatformEvent::Kind::KeyDown:
+                if (e.key == 0) break;
+                keysHeld_.insert(e.key);
+                keysDown_.insert(e.key);
+                break;
+            case PlatformEvent::Kind::KeyUp:
+                if (e.key == 0) break;
+                keysHeld_.erase(e.key);
+                keysUp_.insert(e.key);
+                break;
             default: break;
         }
     }
 }
+
+bool Input::keyIsHeld(std::string_view name) const { return keysHeld_.count(knownKeyId(name)) > 0; }
+bool Input::keyWentDown(std::string_view name) const { return keysDown_.count(knownKeyId(name)) > 0; }
+bool Input::keyWentUp(std::string_view name) const { return keysUp_.count(knownKeyId(name)) > 0; }
+bool Input::keyHeld(std::string_view name) { return Engine::current().input().keyIsHeld(name); }
+bool Input::keyPressed(std::string_view name) { return Engine::current().input().keyWentDown(name); }
+bool Input::keyReleased(std::string_view name) { return Engine::current().input().keyWentUp(name); }
 
 bool Input::pointerHeld() { return Engine::current().input().held(); }
 bool Input::pointerPressed() { return Engine::current().input().pressedThisFrame(); }
