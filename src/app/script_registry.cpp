@@ -9,6 +9,7 @@
 #include "scene_scripts/fps_display.h"
 #include "scene_scripts/game_end.h"
 #include "scene_scripts/inert.h"
+#include "scene_scripts/map_highlight.h"
 #include "scene_scripts/panel_switch.h"
 #include "scene_scripts/records.h"
 #include "scene_scripts/room.h"
@@ -47,6 +48,7 @@ void registerAllScripts() {
     Registry::add<FPSDisplay>("FPSDisplay");
     Registry::add<SpawnEnemy>("SpawnEnemy");
     Registry::add<PanelSwitch>("PanelSwitch");
+    Registry::add<MapHighlight>("MapHighlight");
     Registry::add<RoomCreature>("RoomCreature");
     Registry::add<RoomPlayer>("RoomPlayer");
     Registry::add<RoomControl>("RoomControl");

@@ -265,6 +265,8 @@ void RoomControl::pick(RoomCreature* creature) {
     play(clearSound);
 }
 
+void RoomControl::Retry() { engine::SceneManager::loadScene(engine::SceneManager::activeSceneIndex()); }
+
 // ---- RoomHazard ----
 
 void RoomHazard::start() { start_ = gameObject().localPosition(); }

@@ -113,6 +113,8 @@ public:
 
     // A creature tapped (or reached): pick it, clear a pair, or swap the pick.
     void pick(RoomCreature* creature);
+    // Plays the room again from the start.
+    void Retry();
     int creatureCount() const { return creatureCount_; }
     int clearedCount() const { return clearedCount_; }
     RoomCreature* picked() const { return picked_.get(); }
@@ -124,7 +126,8 @@ public:
             .field("blockers", &RoomControl::blockers)
             .field("pickSound", &RoomControl::pickSound)
             .field("clearSound", &RoomControl::clearSound)
-            .field("wrongSound", &RoomControl::wrongSound);
+            .field("wrongSound", &RoomControl::wrongSound)
+            .operation("Retry", &RoomControl::Retry);
     }
 
 private:
