@@ -213,6 +213,7 @@ void RoomControl::update() {
             RoomCreature* c = creatureAt(world);
             pending_.reset();
             if (c && (!player || player->inReach(*c))) {
+                if (player) player->stop();
                 pick(c);
             } else if (c) {
                 pending_ = c;
@@ -227,6 +228,7 @@ void RoomControl::update() {
         if (c->cleared()) pending_.reset();
         else if (player->inReach(*c)) {
             pending_.reset();
+            player->stop();
             pick(c);
         } else {
             player->moveTo(c->area().center);

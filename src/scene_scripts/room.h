@@ -69,6 +69,7 @@ public:
     void onTriggerEnter(engine::TriggerBox& other) override;
 
     void moveTo(engine::Vec2 point);
+    void stop() { moveTo(position()); }
     engine::Vec2 position() const;
     float reach() const { return reach_; }
     float health() const { return health_; }
