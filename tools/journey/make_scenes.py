@@ -276,7 +276,7 @@ def room_scene(n):
     pairs, statics, movers, wander, time = room_params(n)
     kinds = [CREATURES[(n + k) % len(CREATURES)] for k in range(pairs)]
     taken = [PLAYER_START, DOOR]
-    area = ((-780, -360), (780, 300))
+    area = ((-780, -360), (780, 240))
     spots = spaced_points(rng, pairs * 2, taken, 200, area)
     taken += spots
     if n == 1:
@@ -292,7 +292,7 @@ def room_scene(n):
     if n == 1:
         hazards.append(hazard("Hazard 0", (120, -360 + 80)))
     else:
-        hz = spaced_points(rng, statics + movers, taken, 170, ((-600, -380), (650, 330)))
+        hz = spaced_points(rng, statics + movers, taken, 170, ((-600, -380), (650, 240)))
         for k, p in enumerate(hz):
             if k < statics:
                 hazards.append(hazard("Hazard %d" % k, p))
@@ -302,8 +302,15 @@ def room_scene(n):
                 travel = (span, 0) if horizontal else (0, span)
                 if p[0] + travel[0] > 820:
                     travel = (-travel[0], travel[1])
-                if p[1] + travel[1] > 330:
+                if p[1] + travel[1] > 260:
                     travel = (travel[0], -travel[1])
+                # A patrol never sweeps over the token's start or the door: a hit there would repeat.
+                sweep = [(p[0] + travel[0] * t / 10, p[1] + travel[1] * t / 10) for t in range(11)]
+                if any(math.dist(q, spot) < 190 for q in sweep for spot in (PLAYER_START, DOOR)):
+                    travel = (-travel[0], -travel[1])
+                    sweep = [(p[0] + travel[0] * t / 10, p[1] + travel[1] * t / 10) for t in range(11)]
+                    if any(math.dist(q, spot) < 190 for q in sweep for spot in (PLAYER_START, DOOR)):
+                        travel = (0, 0)
                 hazards.append(hazard("Hazard %d" % k, p, travel, 120 + 12 * n))
     kill = len(creatures)
     floor = FLOOR_COLORS[(n - 1) % len(FLOOR_COLORS)]
