@@ -164,8 +164,8 @@ def select_level():
             "levelSettings": {
                 "LevelUnlocked": emoji(STOP_EMOJI[i]),
                 "LevelLocked": emoji("1F512"),
-                "OneStar": emoji("2B50"),
-                "TwoStars": emoji("2B50 2B50"),
+                "OneStar": emoji("2B50 26AA 26AA"),
+                "TwoStars": emoji("2B50 2B50 26AA"),
                 "ThreeStars": emoji("2B50 2B50 2B50"),
             },
         })
@@ -446,7 +446,7 @@ def win_scene():
         if c["name"] == "Continue":
             c["components"].append({"type": "WinControl"})
             # The button covers the dots once it shows.
-            c["children"].insert(0, obj("Cover", None, (620, 100), [image("#1B1F4B", shape("roundrect", 0.5))]))
+            c["children"].insert(0, obj("Cover", None, (360, 120), [image("#1B1F4B", shape("roundrect", 0.5))]))
     return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
 
 def gameover_scene():
