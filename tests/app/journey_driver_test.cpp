@@ -269,6 +269,43 @@ TEST_F(JourneyDriver, EveryJourneySceneLoadsCleanly) {
     EXPECT_EQ(list[1], "SelectLevel") << "the win screen's button opens build index 1";
 }
 
+TEST_F(JourneyDriver, EveryButtonOnTheWayLeadsWhereItSays) {
+    const struct {
+        const char* from;
+        double wait;  // seconds before the button can be pressed
+        const char* button;
+        const char* to;
+    } cases[] = {{"Home", 0, "Canvas/Journey", "SelectLevel"},  {"SelectLevel", 0, "Canvas/Back", "Home"},
+                 {"SelectLevel", 0, "Canvas/Upgrades", "LV0"},   {"LV0", 0, "Canvas/Back", "SelectLevel"},
+                 {"LV1", 0, "Canvas/TopBar/MapButton", "SelectLevel"}, {"GameOver", 1.2, "Canvas/Leave", "SelectLevel"},
+                 {"Win", 1.2, "Canvas/Continue", "SelectLevel"}};
+    for (const auto& c : cases) {
+        ok(std::string("load ") + c.from);
+        ok("frames 1");
+        if (c.wait > 0) ok("run " + std::to_string(c.wait));
+        ok(std::string("click ") + c.button);
+        ok("frames 4");
+        EXPECT_EQ(scene(), c.to) << c.from << " " << c.button;
+    }
+}
+
+TEST_F(JourneyDriver, UpgradesBoughtInTheShopShowInTheRooms) {
+    ok("prefs-set MONEY int 25000");
+    ok("load LV0");
+    ok("frames 1");
+    ok("click Canvas/Shop/HealthCard/Buy");
+    ok("click Canvas/Shop/PowerCard/Buy");
+    ok("click Canvas/Shop/PowerCard/Buy");  // 5000 left: refused
+    EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    EXPECT_EQ(ok("get Canvas/Shop/HealthCard/Value Text.text")["value"], "110");
+    EXPECT_EQ(ok("get Canvas/Shop/PowerCard/Value Text.text")["value"], "110");
+    ok("load LV1");
+    ok("frames 2");
+    const Json player = room()["player"];
+    EXPECT_EQ(player["maxHealth"], 110.0);
+    EXPECT_EQ(player["reach"], 330.0);
+}
+
 // A map built in code: three entries in a row, the camera on WithNextLevel.
 class CodeMap : public JourneyDriver {
 protected:
