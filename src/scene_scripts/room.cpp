@@ -171,6 +171,7 @@ void RoomControl::start() {
         Log::error("RoomControl: the room has " + std::to_string(creatureCount_) + " creatures but GameControl.kill is " +
                    std::to_string(control->kill));
     if (!player) Log::error("RoomControl: no player token is set; taps only pick creatures");
+    if (reward) reward->gameObject().setActive(false);
     // The room last entered: the game-over scene's loader opens it again.
     const int room = engine::SceneManager::activeSceneIndex() - 3;
     if (room >= 0) Prefs::setInt("LEVEL", room);
@@ -265,6 +266,24 @@ void RoomControl::pick(RoomCreature* creature) {
     Prefs::setInt("KillLeft", Prefs::getInt("KillLeft", 0) - 2);
     Prefs::setInt("MONEY", Prefs::getInt("MONEY", 0) + moneyPerPair);
     play(clearSound);
+    if (reward) {
+        stopTask(rewardTask_);
+        rewardTask_ = startTask(&RoomControl::ShowReward, (first->area().center + creature->area().center) / 2);
+    }
+}
+
+engine::Task RoomControl::ShowReward(Vec2 at) {
+    GameObject& label = reward->gameObject();
+    reward->text = "+" + std::to_string(moneyPerPair);
+    label.setActive(true);
+    const float length = 0.9f;
+    for (float t = 0; t < length && reward; t += Time::deltaTime()) {
+        const float k = t / length;
+        label.setLocalPosition({at.x, at.y + 40 + 90 * k, 0});
+        reward->color = reward->color.withAlpha(1 - k * k);
+        co_await engine::nextFrame();
+    }
+    if (reward) label.setActive(false);
 }
 
 void RoomControl::Retry() { engine::SceneManager::loadScene(engine::SceneManager::activeSceneIndex()); }

@@ -108,6 +108,8 @@ public:
     // While any of these is shown (win banner, try-again panel) the room takes no taps or keys.
     std::vector<engine::Ref<engine::GameObject>> blockers;
     engine::AudioClip pickSound, clearSound, wrongSound;
+    // A world-space label that rises and fades where a pair was cleared ("+2500").
+    engine::Ref<engine::Text> reward;
 
     void start() override;
     void update() override;
@@ -128,12 +130,15 @@ public:
             .field("pickSound", &RoomControl::pickSound)
             .field("clearSound", &RoomControl::clearSound)
             .field("wrongSound", &RoomControl::wrongSound)
+            .field("reward", &RoomControl::reward)
             .operation("Retry", &RoomControl::Retry);
     }
 
 private:
     void play(const engine::AudioClip& clip);
     RoomCreature* creatureAt(engine::Vec2 world) const;
+    engine::Task ShowReward(engine::Vec2 at);
+    engine::TaskHandle rewardTask_;
     engine::Ref<RoomCreature> picked_;
     engine::Ref<RoomCreature> pending_;  // walking towards it; picked once in reach
     int creatureCount_ = 0;

@@ -334,7 +334,8 @@ def room_scene(n):
             {"type": "AudioSource"},
             {"type": "RoomControl", "player": {"ref": "Room/Player"}, "moneyPerPair": 2500,
              "blockers": [{"ref": "Canvas/GameoverPanel"}, {"ref": "Canvas/Victory"}, {"ref": "Canvas/ToMap"}],
-             "pickSound": "pick", "clearSound": "correct", "wrongSound": "wrong"},
+             "pickSound": "pick", "clearSound": "correct", "wrongSound": "wrong",
+             "reward": {"ref": "Room/Reward"}},
             {"type": "GameControl", "GameVictory": {"ref": "Canvas/Victory"}, "Win": {"ref": "Canvas/Victory/Leave"},
              "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
             {"type": "GameOverTimer", "timeLeft": time},
@@ -359,6 +360,7 @@ def room_scene(n):
                                                "gameover": {"ref": "Canvas/GameoverPanel/Title"},
                                                "GameoverPanel": {"ref": "Canvas/GameoverPanel"}}], active=False),
             ], tag="Player"),
+            obj("Reward", None, (360, 70), [text("+2500", 48, GOLD, True)]),
         ]),
     ]
     top = obj("TopBar", (0, 480), (1920, 120), [image("#0B1B2BCC")], [
