@@ -122,12 +122,12 @@ TEST_F(AuxScripts, GameOverTimerEndsTheSceneAfterFiveSeconds) {
     GameObject* timer = make("Timer");
     timer->addComponent<GameOverTimer>();
     timer->addComponent<GameEnd>();
-    GameObject* other = make("Other");
+    engine::Ref<GameObject> other = make("Other");
     runUntil(4.9);
     EXPECT_EQ(scene(), "Start");
     runUntil(5.2);
     EXPECT_EQ(scene(), "GameOver");
-    EXPECT_FALSE(engine::Ref<GameObject>(other)) << "every active object went with the scene";
+    EXPECT_FALSE(other) << "every active object went with the scene";
 }
 
 TEST_F(AuxScripts, WinTimerEndsTheSceneTowardsWinAndAMissingGameEndIsLoggedOnce) {
