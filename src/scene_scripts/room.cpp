@@ -141,6 +141,8 @@ void RoomPlayer::update() {
 
 void RoomPlayer::onTriggerEnter(engine::TriggerBox& other) {
     if (down_ || invulnerable_ > 0 || !other.gameObject().compareTag("DeadZone")) return;
+    // A won room (or one being left) takes no more hits.
+    if (auto* room = engine::findFirst<RoomControl>(); room && room->blocked()) return;
     health_ -= hitDamage;
     if (auto* source = getComponent<engine::AudioSource>(); source && hurt) source->playOneShot(hurt);
     if (healthBar) healthBar->fillAmount = engine::clamp01(health_ / maxHealth_);
@@ -204,6 +206,8 @@ void RoomControl::play(const engine::AudioClip& clip) {
 void RoomControl::update() {
     if (blocked()) {
         pending_.reset();
+        // The clock stops with the room: a win must not turn into a time-out while its card shows.
+        if (auto* clock = getComponent<GameOverTimer>(); clock && clock->enabled()) clock->setEnabled(false);
         return;
     }
     if (Input::pointerReleased()) {

@@ -165,6 +165,7 @@ TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
     EXPECT_EQ(r["KillLeft"], 0);
     EXPECT_TRUE(r["won"].get<bool>());
     EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    ok("set Room GameOverTimer.timeLeft 0.5");  // the clock would run out under the victory card
     ok("frames 30");
     EXPECT_EQ(Prefs::getInt("PlayTime"), 2) << "one play, not one per frame";
     EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
