@@ -6,6 +6,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/runtime/engine.h"
+#include "engine/backend/sdl/sdl_keys.h"
+#include "engine/input/key_names.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
@@ -273,6 +275,28 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
         send(Kind::TouchUp, px(x2, y2));
         send(Kind::PointerUp, px(x2, y2));
         engine_.step(dt_);
+        reply["frame"] = engine::Time::frameCount();
+        return true;
+    }
+    if (cmd == "key") {
+        // Keyboard: press, hold for N frames (default 1), release; by SDL key name.
+        if (!need(1, "key NAME [FRAMES]")) return false;
+        const std::string name = engine::canonicalKeyName(w[1]);
+        if (name.empty()) {
+            error = "unknown key \"" + w[1] + "\" (use an SDL key name such as Left, Up, F3, Space, A)";
+            return false;
+        }
+        long hold = 1;
+        if (w.size() > 2 && (!parseLong(w[2], hold) || hold < 1 || hold > 10000)) {
+            error = "key takes a frame count from 1 to 10000";
+            return false;
+        }
+        const int id = engine::keyId(name);
+        engine_.input().inject({engine::PlatformEvent::Kind::KeyDown, {}, 0, id});
+        runFrames(hold);
+        engine_.input().inject({engine::PlatformEvent::Kind::KeyUp, {}, 0, id});
+        engine_.step(dt_);
+        reply["key"] = name;
         reply["frame"] = engine::Time::frameCount();
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include "app/driver.h"
 #include "app/game_driver.h"
+#include "app/journey_driver.h"
 #include "app/script_registry.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/sdl_services.h"
@@ -80,6 +81,7 @@ void seed(const Options& o) {
 int runHeadless(const Options& o) {
     registerAllScripts();
     installGameDriver();
+    registerJourneyDriver();
     seed(o);
     engine::Engine e(configFor(o, true));
     openStore(o);

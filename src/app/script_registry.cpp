@@ -19,6 +19,19 @@
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
+#include "progress/camera_controls.h"
+#include "progress/game_control.h"
+#include "progress/level_selection_logic.h"
+#include "progress/scene_loaders.h"
+#include "scene_scripts/fps_display.h"
+#include "scene_scripts/game_end.h"
+#include "scene_scripts/inert.h"
+#include "scene_scripts/map_highlight.h"
+#include "scene_scripts/panel_switch.h"
+#include "scene_scripts/records.h"
+#include "scene_scripts/room.h"
+#include "scene_scripts/status.h"
+#include "scene_scripts/timers.h"
 
 namespace pairo {
 
@@ -46,6 +59,40 @@ void registerAllScripts() {
     Registry::add<GUI_UI>("GUI_UI");
     Registry::add<GUI_STARTGAME>("GUI_STARTGAME");
     Registry::add<GUI_Success>("GUI_Success");
+    // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
+    Registry::add<CameraControls>("CameraControls");
+    Registry::add<LevelSelectionLogic>("LevelSelectionLogic");
+    Registry::add<GameControl>("GameControl");
+    Registry::add<LoadScene>("LoadScene");
+    Registry::add<LoadMenu>("LoadMenu");
+    Registry::add<SceneLoader>("SceneLoader");
+    Registry::add<LoadingText>("LoadingText");
+    Registry::add<Loading>("Loading");
+    Registry::add<LoadLevel>("LoadLevel");
+    Registry::add<LoadNewScene>("LoadNewScene");
+    Registry::add<ButtonTimer>("ButtonTimer");
+    Registry::add<GameOverTimer>("GameOverTimer");
+    Registry::add<TextTimer>("TextTimer");
+    Registry::add<WinTimer>("WinTimer");
+    Registry::add<GameEnd>("GameEnd");
+    Registry::add<DoorWin>("DoorWin");
+    Registry::add<Collide>("Collide");
+    Registry::add<MoneyUpdate>("MoneyUpdate");
+    Registry::add<StatusControl>("StatusControl");
+    Registry::add<Statistic>("Statistic");
+    Registry::add<Reset>("Reset");
+    Registry::add<WinControl>("WinControl");
+    Registry::add<FinishLevel>("FinishLevel");
+    Registry::add<FPSDisplay>("FPSDisplay");
+    Registry::add<SpawnEnemy>("SpawnEnemy");
+    Registry::add<PanelSwitch>("PanelSwitch");
+    Registry::add<MapHighlight>("MapHighlight");
+    Registry::add<RoomCreature>("RoomCreature");
+    Registry::add<RoomPlayer>("RoomPlayer");
+    Registry::add<RoomControl>("RoomControl");
+    Registry::add<RoomHazard>("RoomHazard");
+    Registry::add<RoomDoor>("RoomDoor");
+    Registry::add<RoomClock>("RoomClock");
 }
 
 }  // namespace pairo

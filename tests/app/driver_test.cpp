@@ -208,7 +208,11 @@ TEST(DriverProcess, CorruptStoreStartsEmptyAndKeepsTheOldFile) {
     }
     EXPECT_EQ(pclose(p), 0);
     EXPECT_EQ(first["ok"], true);
-    EXPECT_TRUE(first["prefs"].empty());
+    // Fresh: nothing but the first-run play counter that the start scene's Statistic stores.
+    Json fresh = first["prefs"];
+    fresh.erase("PlayTime");
+    EXPECT_TRUE(fresh.empty()) << first["prefs"].dump();
+    EXPECT_EQ(first["prefs"]["PlayTime"]["value"], 1);
     int kept = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) != 0) continue;

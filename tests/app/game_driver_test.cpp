@@ -16,7 +16,8 @@
 namespace {
 using Json = nlohmann::json;
 
-// Runs the commands in one headless session (fresh in-memory store) and returns one answer per command.
+// Runs the commands in one headless session in the play scene (fresh in-memory store) and returns one
+// answer per command.
 std::vector<Json> session(const std::vector<std::string>& commands) {
     namespace fs = std::filesystem;
     const fs::path script = fs::path(testing::TempDir()) / ("pairo_game_driver_" + std::to_string(::getpid()) + ".txt");
@@ -24,7 +25,7 @@ std::vector<Json> session(const std::vector<std::string>& commands) {
         std::ofstream out(script);
         for (const auto& c : commands) out << c << '\n';
     }
-    const std::string cmd = std::string(PAIRO_BINARY) + " --headless --seed 5 --prefs :memory: " + script.string() +
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless --seed 5 --prefs :memory: --scene play " + script.string() +
                             " 2>/dev/null";
     std::vector<Json> answers;
     FILE* p = popen(cmd.c_str(), "r");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/installed.h"
+#include "engine/input/key_names.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ std::vector<PlatformEvent> Input::takeInjected() {
 void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
     screenSize_ = viewport.size;
     pressed_ = released_ = false;
+    keysDown_.clear();
+    keysUp_.clear();
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -59,6 +62,16 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                         t.phase = TouchPhase::Ended;
                     }
                 break;
+            case PlatformEvent::Kind::KeyDown:
+                if (e.key == 0) break;
+                keysHeld_.insert(e.key);
+                keysDown_.insert(e.key);
+                break;
+            case PlatformEvent::Kind::KeyUp:
+                if (e.key == 0) break;
+                keysHeld_.erase(e.key);
+                keysUp_.insert(e.key);
+                break;
             default: break;
         }
     }
@@ -72,6 +85,13 @@ const Input& installed() {
     return input ? *input : none;
 }
 }  // namespace
+
+bool Input::keyIsHeld(std::string_view name) const { return keysHeld_.count(knownKeyId(name)) > 0; }
+bool Input::keyWentDown(std::string_view name) const { return keysDown_.count(knownKeyId(name)) > 0; }
+bool Input::keyWentUp(std::string_view name) const { return keysUp_.count(knownKeyId(name)) > 0; }
+bool Input::keyHeld(std::string_view name) { return installed().keyIsHeld(name); }
+bool Input::keyPressed(std::string_view name) { return installed().keyWentDown(name); }
+bool Input::keyReleased(std::string_view name) { return installed().keyWentUp(name); }
 
 bool Input::pointerHeld() { return installed().held(); }
 bool Input::pointerPressed() { return installed().pressedThisFrame(); }

@@ -5,6 +5,8 @@
 // orthographic half height x screen width / screen height on every window shape. A press in a bar
 // reports a position outside [0, screen size].
 #pragma once
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -46,12 +48,22 @@ public:
     static Touch touch(int index);
     static Vec2 screen();
 
+    // Keyboard, by SDL key name ("Left", "Up", "F3", "Space", "A"): held now, went down this frame,
+    // went up this frame. A name never seen reads as not held.
+    bool keyIsHeld(std::string_view name) const;
+    bool keyWentDown(std::string_view name) const;
+    bool keyWentUp(std::string_view name) const;
+    static bool keyHeld(std::string_view name);
+    static bool keyPressed(std::string_view name);
+    static bool keyReleased(std::string_view name);
+
 private:
     bool held_ = false, pressed_ = false, released_ = false;
     Vec2 position_;
     std::vector<Touch> touches_;
     std::vector<PlatformEvent> injected_;
     Vec2 screenSize_{1920, 1080};
+    std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
 };
 
 }  // namespace engine

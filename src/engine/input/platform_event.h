@@ -6,11 +6,11 @@
 namespace engine {
 
 struct PlatformEvent {
-    enum class Kind { Quit, PointerDown, PointerUp, PointerMove, TouchDown, TouchUp, TouchMove, KeyDown, Resized };
+    enum class Kind { Quit, PointerDown, PointerUp, PointerMove, TouchDown, TouchUp, TouchMove, KeyDown, Resized, KeyUp };
     Kind kind = Kind::Quit;
     Vec2 position;      // pixels; for Resized, the new output size
     long long finger = 0;  // touch id for Touch* events
-    int key = 0;        // KeyDown: one of the Key values below
+    int key = 0;        // KeyDown / KeyUp: a Key value below, or an id from key_names.h
 };
 
 namespace Key {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
 
@@ -73,14 +74,11 @@ public:
                     break;
                 }
                 case SDL_KEYDOWN:
+                case SDL_KEYUP:
                     if (e.key.repeat) break;
-                    ev.kind = PlatformEvent::Kind::KeyDown;
-                    switch (e.key.keysym.sym) {
-                        case SDLK_ESCAPE: ev.key = Key::Escape; break;
-                        case SDLK_F11: ev.key = Key::F11; break;
-                        case SDLK_SPACE: ev.key = Key::Space; break;
-                        default: ev.key = Key::Other; break;
-                    }
+                    ev.kind = e.type == SDL_KEYDOWN ? PlatformEvent::Kind::KeyDown : PlatformEvent::Kind::KeyUp;
+                    ev.key = sdlKeyId(e.key.keysym.sym);
+                    if (ev.key == 0) break;
                     out.push_back(ev);
                     break;
                 default: break;

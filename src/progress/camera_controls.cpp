@@ -1,0 +1,117 @@
+#include "progress/camera_controls.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/camera.h"
+
+using engine::Input;
+using engine::Vec2;
+using engine::Vec3;
+
+bool engine::FieldCodec<Bounds>::decode(const Json& j, Bounds& out, DecodeContext& context, std::string& problem) {
+    if (!j.is_object()) {
+        problem = "expected {\"center\": [x, y, z], \"extents\": [x, y, z]}, got " + jsonKindName(j);
+        return false;
+    }
+    Bounds b = out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        Vec3* target = it.key() == "center" ? &b.center : it.key() == "extents" ? &b.extents : nullptr;
+        if (!target) {
+            problem = "unknown key \"" + it.key() + "\" (center, extents)";
+            return false;
+        }
+        std::string inner;
+        if (!FieldCodec<Vec3>::decode(it.value(), *target, context, inner)) {
+            problem = it.key() + ": " + inner;
+            return false;
+        }
+    }
+    out = b;
+    return true;
+}
+
+engine::Json engine::FieldCodec<Bounds>::encode(const Bounds& v) {
+    return Json{{"center", FieldCodec<Vec3>::encode(v.center)}, {"extents", FieldCodec<Vec3>::encode(v.extents)}};
+}
+
+void CameraControls::awake() { gameObject().setTag("MainCamera"); }
+
+void CameraControls::start() {
+    engine::GameObject& self = gameObject();
+    if (!(defaultPosition == Vec3(0, 0, 0))) {
+        const Vec3 p = self.worldPosition();
+        self.setWorldPosition({defaultPosition.x, defaultPosition.y, p.z});
+    }
+    const Vec3 mapSize = bounds.size();
+    mapX = mapSize.x;
+    mapY = mapSize.y;
+    const Vec3 low{sizeX.x, sizeX.y, 0}, high{sizeY.x, sizeY.y, 0};
+    bounds.center = {(low.x + high.x) / 2, (low.y + high.y) / 2, 0};
+    bounds.extents = {(high.x - low.x) / 2, (high.y - low.y) / 2, 0};
+    const Vec3 c = bounds.center;
+    engine::Camera* camera = engine::Camera::main();
+    vertExtent = camera ? camera->orthographicHalfHeight() : 540.0f;
+    const Vec2 screen = Input::screen();
+    horzExtent = screen.y > 0 ? vertExtent * screen.x / screen.y : vertExtent * 16.0f / 9.0f;
+    minX = horzExtent - (mapX / 2 - c.x);
+    maxX = (mapX / 2 + c.x) - horzExtent;
+    minY = vertExtent - (mapY / 2 - c.y);
+    maxY = (mapY / 2 + c.y) - vertExtent;
+    clampToMap();
+}
+
+void CameraControls::update() {
+    engine::GameObject& self = gameObject();
+    const float dt = engine::Time::deltaTime();
+    // A touch drag; the mouse stands in for the finger when no touch is down.
+    bool moved = false;
+    Vec2 d;
+    if (Input::touchCount() > 0) {
+        pointerDragging_ = false;
+        const engine::Touch t = Input::touch(0);
+        if (t.phase == engine::TouchPhase::Moved) {
+            d = t.deltaPosition;
+            moved = true;
+        }
+    } else if (Input::pointerHeld()) {
+        const Vec2 p = Input::pointerPosition();
+        if (pointerDragging_ && !(p == lastPointer_)) {
+            d = p - lastPointer_;
+            moved = true;
+        }
+        pointerDragging_ = true;
+        lastPointer_ = p;
+    } else {
+        pointerDragging_ = false;
+    }
+    if (moved) {
+        switch (dragAxes) {
+            case DragAxes::XY: moveDir = {d.x, d.y, 0}; break;
+            case DragAxes::X: moveDir = {d.x, 0, 0}; break;
+            case DragAxes::y: moveDir = {0, d.y, 0}; break;
+        }
+        self.setWorldPosition(self.worldPosition() - moveDir * (dragSpeed * dt));
+    }
+    // Arrow keys: the view moves the way the arrow points, within the allowed axes.
+    Vec2 keys;
+    if (Input::keyHeld("Left")) keys.x -= 1;
+    if (Input::keyHeld("Right")) keys.x += 1;
+    if (Input::keyHeld("Up")) keys.y += 1;
+    if (Input::keyHeld("Down")) keys.y -= 1;
+    if (dragAxes == DragAxes::X) keys.y = 0;
+    if (dragAxes == DragAxes::y) keys.x = 0;
+    if (!(keys == Vec2{})) self.setWorldPosition(self.worldPosition() + Vec3(keys * (keyPanSpeed * dt), 0));
+    clampToMap();
+}
+
+void CameraControls::clampToMap() {
+    engine::GameObject& self = gameObject();
+    Vec3 p = self.worldPosition();
+    const Vec3 before = p;
+    if (p.x < minX) p.x = minX;
+    else if (p.x > maxX) p.x = maxX;
+    if (p.y < minY) p.y = minY;
+    else if (p.y > maxY) p.y = maxY;
+    if (!(p == before)) self.setWorldPosition(p);
+}

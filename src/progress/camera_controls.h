@@ -1,0 +1,70 @@
+// CameraControls: the level map's camera. Tags its object "MainCamera" on creation, takes its start
+// position on its first frame, follows touch (or mouse) drags and the arrow keys, and keeps the view
+// inside the map area every frame. Lives with its scene object; has no error cases beyond a missing
+// Camera, which it reads as the default view (half height 540).
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/scene/field_codec.h"
+
+// Axis-aligned box by centre and extents (half sizes), as set in the scene.
+struct Bounds {
+    engine::Vec3 center;
+    engine::Vec3 extents;
+    engine::Vec3 size() const { return {extents.x * 2, extents.y * 2, extents.z * 2}; }
+};
+
+template <>
+struct engine::FieldCodec<Bounds> {
+    static bool decode(const Json& j, Bounds& out, DecodeContext& context, std::string& problem);
+    static Json encode(const Bounds& v);
+};
+
+class CameraControls : public engine::Component {
+public:
+    enum class DragAxes { XY = 0, X = 1, y = 2 };
+    enum class CameraPosition { SaveCurrent = 0, WithNextLevel = 1 };
+
+    float dragSpeed = 100;
+    engine::Vec2 sizeX{-15, -10};
+    engine::Vec2 sizeY{15, 10};
+    DragAxes dragAxes = DragAxes::XY;
+    CameraPosition cameraPosition = CameraPosition::SaveCurrent;
+    Bounds bounds;
+    engine::Vec3 defaultPosition{0, 0, 0};
+    // Arrow keys pan the map at this many world units a second (keyboard players have no finger).
+    float keyPanSpeed = 900;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // The clamp limits of the camera centre (valid after the first frame).
+    float minXLimit() const { return minX; }
+    float maxXLimit() const { return maxX; }
+    float minYLimit() const { return minY; }
+    float maxYLimit() const { return maxY; }
+
+    template <class B> static void reflect(B& b) {
+        b.field("dragSpeed", &CameraControls::dragSpeed)
+            .field("sizeX", &CameraControls::sizeX)
+            .field("sizeY", &CameraControls::sizeY)
+            .field("dragAxes", &CameraControls::dragAxes)
+            .field("cameraPosition", &CameraControls::cameraPosition)
+            .field("bounds", &CameraControls::bounds)
+            .field("defaultPosition", &CameraControls::defaultPosition)
+            .field("keyPanSpeed", &CameraControls::keyPanSpeed);
+    }
+
+private:
+    void clampToMap();
+    engine::Vec3 moveDir;
+    float mapX = 0, mapY = 0;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    float vertExtent = 0, horzExtent = 0;
+    engine::Vec2 lastPointer_;
+    bool pointerDragging_ = false;
+};
+
+ENGINE_ENUM_NAMES(CameraControls::DragAxes, "XY", "X", "y");
+ENGINE_ENUM_NAMES(CameraControls::CameraPosition, "SaveCurrent", "WithNextLevel");

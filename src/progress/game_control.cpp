@@ -1,0 +1,54 @@
+#include "progress/game_control.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_manager.h"
+#include "progress/data.h"
+
+using engine::Log;
+using engine::Prefs;
+
+void GameControl::start() {
+    Prefs::setInt("KillLeft", kill);
+    levelIndex = engine::SceneManager::activeSceneIndex();
+}
+
+void GameControl::update() {
+    kill = Prefs::getInt("KillLeft", kill);
+    // Once per visit: the count staying at 0 must not count plays, ask for ads and flush every frame.
+    if (kill <= 0 && !won_) GAMEWIN();
+    if (Killtext) Killtext->text = std::to_string(kill);
+}
+
+void GameControl::GAMEWIN() {
+    if (won_) return;
+    won_ = true;
+    showAds();
+    if (GameVictory) GameVictory->setActive(true);
+    else Log::error("GameControl: GameVictory is not set");
+    if (Win) Win->setActive(true);
+    else Log::error("GameControl: Win is not set");
+    Data::SaveData(levelIndex - 3, true, 3);
+    playtime = Prefs::getInt("PlayTime", 1) + 1;
+    Prefs::setInt("PlayTime", playtime);
+    Prefs::save();
+}
+
+void GameControl::showAds() {
+    if (!admobs) return;  // a room without an ad controller
+    for (const auto& ref : admobs->componentRefs()) {
+        engine::Component* c = ref.get();
+        const engine::TypeInfo* type = c ? engine::Registry::typeOf(*c) : nullptr;
+        if (!type) continue;
+        if (const engine::OperationInfo* op = type->operation("ShowAds", 0)) {
+            std::string problem;
+            if (!op->call(*c, engine::Json::array(), problem)) Log::error("GameControl: ShowAds: " + problem);
+            return;
+        }
+    }
+    Log::error("GameControl: the admobs object \"" + admobs->name() + "\" has no ShowAds operation");
+}

@@ -1,0 +1,176 @@
+#include "progress/level_selection_logic.h"
+
+#include <initializer_list>
+
+#include "engine/runtime/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/pointer_dispatch.h"
+#include "progress/camera_controls.h"
+#include "progress/save_level.h"
+
+using engine::Json;
+using engine::Log;
+using engine::Prefs;
+
+namespace {
+// Decodes the keys of a record one by one; an unknown key or a bad value is the record's fault.
+template <class Setter>
+bool decodeRecord(const Json& j, const char* what, const std::initializer_list<const char*>& keys, Setter set,
+                  std::string& problem) {
+    if (!j.is_object()) {
+        problem = std::string("expected a ") + what + " record, got " + engine::jsonKindName(j);
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* k : keys) known = known || it.key() == k;
+        if (!known) {
+            problem = "unknown " + std::string(what) + " key \"" + it.key() + "\"";
+            return false;
+        }
+        std::string inner;
+        if (!set(it.key(), it.value(), inner)) {
+            problem = it.key() + ": " + inner;
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool engine::FieldCodec<LevelSettings>::decode(const Json& j, LevelSettings& out, DecodeContext& context,
+                                                std::string& problem) {
+    LevelSettings s = out;
+    auto set = [&](const std::string& key, const Json& v, std::string& inner) {
+        Picture* p = key == "LevelUnlocked" ? &s.LevelUnlocked
+                     : key == "LevelLocked" ? &s.LevelLocked
+                     : key == "OneStar"     ? &s.OneStar
+                     : key == "TwoStars"    ? &s.TwoStars
+                                            : &s.ThreeStars;
+        return FieldCodec<Picture>::decode(v, *p, context, inner);
+    };
+    if (!decodeRecord(j, "LevelSettings", {"LevelUnlocked", "LevelLocked", "OneStar", "TwoStars", "ThreeStars"}, set,
+                      problem))
+        return false;
+    out = s;
+    return true;
+}
+
+Json engine::FieldCodec<LevelSettings>::encode(const LevelSettings& v) {
+    return Json{{"LevelUnlocked", FieldCodec<Picture>::encode(v.LevelUnlocked)},
+                {"LevelLocked", FieldCodec<Picture>::encode(v.LevelLocked)},
+                {"OneStar", FieldCodec<Picture>::encode(v.OneStar)},
+                {"TwoStars", FieldCodec<Picture>::encode(v.TwoStars)},
+                {"ThreeStars", FieldCodec<Picture>::encode(v.ThreeStars)}};
+}
+
+bool engine::FieldCodec<LevelList>::decode(const Json& j, LevelList& out, DecodeContext& context,
+                                            std::string& problem) {
+    LevelList e = out;
+    auto set = [&](const std::string& key, const Json& v, std::string& inner) {
+        if (key == "LevelObject") return FieldCodec<Ref<SpriteRenderer>>::decode(v, e.LevelObject, context, inner);
+        if (key == "Stats") return FieldCodec<Ref<SpriteRenderer>>::decode(v, e.Stats, context, inner);
+        if (key == "LevelIndex") return FieldCodec<int>::decode(v, e.LevelIndex, context, inner);
+        if (key == "unlocked") return FieldCodec<bool>::decode(v, e.unlocked, context, inner);
+        if (key == "isFinished") return FieldCodec<bool>::decode(v, e.isFinished, context, inner);
+        if (key == "starsCount") return FieldCodec<int>::decode(v, e.starsCount, context, inner);
+        return FieldCodec<LevelSettings>::decode(v, e.levelSettings, context, inner);
+    };
+    if (!decodeRecord(j, "LevelList",
+                      {"LevelObject", "Stats", "LevelIndex", "unlocked", "isFinished", "starsCount", "levelSettings"},
+                      set, problem))
+        return false;
+    out = e;
+    return true;
+}
+
+Json engine::FieldCodec<LevelList>::encode(const LevelList& v) {
+    return Json{{"LevelObject", FieldCodec<Ref<SpriteRenderer>>::encode(v.LevelObject)},
+                {"Stats", FieldCodec<Ref<SpriteRenderer>>::encode(v.Stats)},
+                {"LevelIndex", v.LevelIndex},
+                {"unlocked", v.unlocked},
+                {"isFinished", v.isFinished},
+                {"starsCount", v.starsCount},
+                {"levelSettings", FieldCodec<LevelSettings>::encode(v.levelSettings)}};
+}
+
+void LevelSelectionLogic::awake() {
+    engine::Camera* mainCamera = engine::Camera::main();
+    cam = mainCamera ? mainCamera->getComponent<CameraControls>() : nullptr;
+    if (!cam) Log::error("LevelSelectionLogic: the main camera has no CameraControls; the map will not scroll");
+    if (cam && Prefs::hasKey("currentCamPos") && cam->cameraPosition == CameraControls::CameraPosition::SaveCurrent)
+        cam->defaultPosition = SaveLevel::GetVector3("currentCamPos");
+
+    for (LevelList& entry : levelList) {
+        const std::string suffix = std::to_string(entry.LevelIndex);
+        if (Prefs::hasKey("isFinished" + suffix)) entry.isFinished = Prefs::getInt("isFinished" + suffix) == 1;
+        if (Prefs::hasKey("startsCount" + suffix)) entry.starsCount = Prefs::getInt("startsCount" + suffix);
+    }
+    for (size_t i = 0; i < levelList.size(); ++i) {
+        LevelList& entry = levelList[i];
+        if (entry.isFinished) {
+            const LevelSettings& s = entry.levelSettings;
+            const engine::Picture* badge = entry.starsCount == 1   ? &s.OneStar
+                                           : entry.starsCount == 2 ? &s.TwoStars
+                                           : entry.starsCount == 3 ? &s.ThreeStars
+                                                                   : nullptr;
+            if (badge && entry.Stats) {
+                if (badge->empty())
+                    Log::error("LevelSelectionLogic: entry " + std::to_string(i) + " has no picture for " +
+                               std::to_string(entry.starsCount) + " star(s); its badge stays as drawn");
+                else
+                    entry.Stats->picture = *badge;
+            }
+            if (i + 1 < levelList.size()) {
+                LevelList& next = levelList[i + 1];
+                next.unlocked = true;
+                if (cam && cam->cameraPosition == CameraControls::CameraPosition::WithNextLevel && next.LevelObject)
+                    cam->defaultPosition = next.LevelObject->gameObject().worldPosition();
+            }
+        }
+        applyEntry(entry, i);
+    }
+}
+
+void LevelSelectionLogic::applyEntry(LevelList& entry, size_t position) {
+    const std::string which = "LevelSelectionLogic: entry " + std::to_string(position) + " (level " +
+                              std::to_string(entry.LevelIndex) + ")";
+    if (entry.Stats) entry.Stats->gameObject().setActive(entry.unlocked);
+    else Log::error(which + " has no Stats renderer");
+    if (!entry.LevelObject) {
+        Log::error(which + " has no LevelObject renderer: it cannot be drawn or tapped");
+        return;
+    }
+    const engine::Picture& picture = entry.unlocked ? entry.levelSettings.LevelUnlocked : entry.levelSettings.LevelLocked;
+    if (picture.empty())
+        Log::error(which + " has no " + (entry.unlocked ? "LevelUnlocked" : "LevelLocked") +
+                   " picture; it keeps the one the scene set");
+    else
+        entry.LevelObject->picture = picture;
+}
+
+void LevelSelectionLogic::update() {
+    if (engine::Input::pointerHeld()) {
+        const engine::Vec2 world = engine::Camera::screenToWorldPoint(engine::Input::pointerPosition());
+        touchPos = {world.x, world.y};
+        touchTime += engine::Time::deltaTime();
+    }
+    if (!engine::Input::pointerReleased()) return;
+    // A release over one of the map's buttons (back, upgrades) belongs to that button, not to the map.
+    const bool onButton = engine::topButtonAt(engine::Input::pointerPosition()) != nullptr;
+    for (LevelList& entry : levelList) {
+        if (onButton || !entry.unlocked || !entry.LevelObject) continue;
+        if (entry.LevelObject->bounds().contains(touchPos) && touchTime < reactTime) {
+            engine::SceneManager::loadSceneAsync(sceneFor(entry.LevelIndex));
+            text = true;
+            if (cam) SaveLevel::SetVector3("currentCamPos", cam->gameObject().worldPosition());
+        }
+    }
+    touchTime = 0;
+}

@@ -1,0 +1,70 @@
+// The level map: LevelSettings and LevelList (the per-entry records set in the scene) and
+// LevelSelectionLogic, the map scene's script. At creation it reads the stored progress and the saved
+// camera position, decides each entry's lock state and badge; every frame it tells taps from long
+// presses and opens the tapped level's scene ("LV" + LevelIndex). Lives with the map scene. An entry
+// without its pictures or renderers is reported once at map start and keeps what the scene drew.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/picture.h"
+#include "engine/scene/asset_codecs.h"
+#include "engine/ui/sprite_renderer.h"
+
+class CameraControls;
+
+struct LevelSettings {
+    engine::Picture LevelUnlocked;
+    engine::Picture LevelLocked;
+    engine::Picture OneStar;
+    engine::Picture TwoStars;
+    engine::Picture ThreeStars;
+};
+
+struct LevelList {
+    engine::Ref<engine::SpriteRenderer> LevelObject;
+    engine::Ref<engine::SpriteRenderer> Stats;
+    int LevelIndex = 0;
+    bool unlocked = false;
+    bool isFinished = false;
+    int starsCount = 0;
+    LevelSettings levelSettings;
+};
+
+template <>
+struct engine::FieldCodec<LevelSettings> {
+    static bool decode(const Json& j, LevelSettings& out, DecodeContext& context, std::string& problem);
+    static Json encode(const LevelSettings& v);
+};
+template <>
+struct engine::FieldCodec<LevelList> {
+    static bool decode(const Json& j, LevelList& out, DecodeContext& context, std::string& problem);
+    static Json encode(const LevelList& v);
+};
+
+class LevelSelectionLogic : public engine::Component {
+public:
+    std::vector<LevelList> levelList;
+    engine::Vec2 touchPos;
+    engine::Ref<CameraControls> cam;
+    float touchTime = 0;
+    float reactTime = 0.25f;  // fixed: a shorter press is a tap
+    bool text = false;
+
+    void awake() override;
+    void update() override;
+
+    // The scene name of a level ("LV" + index).
+    static std::string sceneFor(int levelIndex) { return "LV" + std::to_string(levelIndex); }
+
+    template <class B> static void reflect(B& b) {
+        b.field("levelList", &LevelSelectionLogic::levelList)
+            .field("touchPos", &LevelSelectionLogic::touchPos)
+            .field("touchTime", &LevelSelectionLogic::touchTime)
+            .field("text", &LevelSelectionLogic::text);
+    }
+
+private:
+    void applyEntry(LevelList& entry, size_t position);
+};

@@ -1,0 +1,45 @@
+#include "scene_scripts/status.h"
+
+#include <string>
+
+#include "engine/prefs/pref_store.h"
+
+using engine::Prefs;
+
+void MoneyUpdate::update() {
+    gold = Prefs::getInt("MONEY", 0);
+    if (Money) Money->text = std::to_string(gold);
+}
+
+void StatusControl::read() {
+    hp = Prefs::getInt("PlayerHP", 100);
+    pw = Prefs::getInt("PlayerPower", 100);
+    Money = Prefs::getInt("MONEY", 0);
+}
+
+void StatusControl::update() {
+    read();
+    if (Health) Health->text = std::to_string(hp);
+    if (Power) Power->text = std::to_string(pw);
+}
+
+void StatusControl::HPUP() {
+    // The balance may have changed since the last frame (a button pressed in the same frame).
+    read();
+    if (Money < upgradePrice) return;
+    Money -= upgradePrice;
+    Prefs::setInt("MONEY", Money);
+    hp += upgradeStep;
+    Prefs::setInt("PlayerHP", hp);
+    Prefs::save();
+}
+
+void StatusControl::PowerUP() {
+    read();
+    if (Money < upgradePrice) return;
+    Money -= upgradePrice;
+    Prefs::setInt("MONEY", Money);
+    pw += upgradeStep;
+    Prefs::setInt("PlayerPower", pw);
+    Prefs::save();
+}

@@ -1,0 +1,44 @@
+// Money and status displays of the side scenes. MoneyUpdate shows the stored "MONEY"; StatusControl
+// shows the stored health and power ("PlayerHP", "PlayerPower", 100 when absent) and sells upgrades:
+// HPUP / PowerUP spend 10000 money for +10. Both read the store every frame; they live with their
+// objects and skip an unset label.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+class MoneyUpdate : public engine::Component {
+public:
+    engine::Ref<engine::Text> Money;
+    int gold = 0;
+    void update() override;
+    template <class B> static void reflect(B& b) { b.field("Money", &MoneyUpdate::Money).field("gold", &MoneyUpdate::gold); }
+};
+
+class StatusControl : public engine::Component {
+public:
+    static constexpr int upgradePrice = 10000;
+    static constexpr int upgradeStep = 10;
+
+    engine::Ref<engine::Text> Health;
+    engine::Ref<engine::Text> Power;
+    int hp = 0;
+    int pw = 0;
+    int Money = 0;
+
+    void update() override;
+    void HPUP();
+    void PowerUP();
+
+    template <class B> static void reflect(B& b) {
+        b.field("Health", &StatusControl::Health)
+            .field("Power", &StatusControl::Power)
+            .field("hp", &StatusControl::hp)
+            .field("pw", &StatusControl::pw)
+            .field("Money", &StatusControl::Money)
+            .operation("HPUP", &StatusControl::HPUP)
+            .operation("PowerUP", &StatusControl::PowerUP);
+    }
+
+private:
+    void read();
+};

@@ -1,0 +1,383 @@
+// The Journey played through the headless driver on the real scenes: the level map's progress, taps
+// and drags, a room won both ways and lost, and bad stored or scene data. Plus a map built in code for
+// the camera's start on the next level and an entry without pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/driver.h"
+#include "app/journey_driver.h"
+#include "app/script_registry.h"
+#include "engine/runtime/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/sprite_renderer.h"
+#include "progress/camera_controls.h"
+#include "progress/level_selection_logic.h"
+#include "progress/save_level.h"
+
+namespace {
+using engine::Log;
+using engine::Prefs;
+using pairo::Json;
+
+class JourneyDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        pairo::registerAllScripts();
+        pairo::registerJourneyDriver();
+        engine::EngineConfig config;
+        config.assetsDir = PAIRO_SOURCE_ASSETS;
+        config.soundDir = PAIRO_SOUND_DIR;
+        engine_ = std::make_unique<engine::Engine>(config);
+        Prefs::install(engine::PrefStore::open(":memory:"));
+        ASSERT_TRUE(engine_->scenes().readBuildList());
+        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        Prefs::install(nullptr);
+    }
+    // Runs a command that must succeed.
+    Json ok(const std::string& line) {
+        Json reply = Json::parse(driver_->handle(line));
+        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
+        return reply;
+    }
+    Json state() { return ok("state"); }
+    std::string scene() { return state()["scene"]; }
+    Json entry(int i) { return state()["map"]["levelList"][i]; }
+    Json room() { return state()["room"]; }
+    void tapAt(const Json& position) {
+        ok("tap " + std::to_string(position[0].get<float>()) + " " + std::to_string(position[1].get<float>()));
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<pairo::Driver> driver_;
+};
+
+TEST_F(JourneyDriver, FreshMapShowsOnlyTheSceneUnlockedEntries) {
+    ok("load SelectLevel");
+    ok("frames 2");
+    Json map = state()["map"];
+    ASSERT_GE(map["levelList"].size(), 12u);
+    for (size_t i = 0; i < map["levelList"].size(); ++i) {
+        const Json& e = map["levelList"][i];
+        EXPECT_EQ(e["LevelIndex"], static_cast<int>(i));
+        EXPECT_EQ(e["unlocked"].get<bool>(), i <= 1) << i;
+        EXPECT_EQ(e["badgeShown"].get<bool>(), i <= 1) << "badges hidden on locked entries " << i;
+        EXPECT_FALSE(e["isFinished"].get<bool>());
+    }
+    EXPECT_EQ(map["camera"], Json::array({-1640.0, 0.0, 0.0})) << "the camera stays where the scene put it";
+    EXPECT_TRUE(Log::take().empty());
+}
+
+TEST_F(JourneyDriver, FinishedEntriesUnlockTheirSuccessorsAndShowTheirStars) {
+    ok("prefs-set isFinished0 int 1");
+    ok("prefs-set isFinished1 int 1");
+    ok("prefs-set startsCount1 int 2");
+    ok("load SelectLevel");
+    ok("frames 1");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(entry(i)["unlocked"].get<bool>(), i <= 2) << i;
+    EXPECT_EQ(entry(1)["starsCount"], 2);
+    const Json badge = ok("get \"Map/Stops/Stop 1/Stars\" SpriteRenderer.picture")["value"];
+    EXPECT_NE(badge.dump().find("2B50-2B50"), std::string::npos) << badge.dump();
+    EXPECT_EQ(badge.dump().find("2B50-2B50-2B50"), std::string::npos) << "two stars, not three";
+}
+
+TEST_F(JourneyDriver, AShortPressOpensTheLevelAndStoresTheCameraALongOneOpensNothing) {
+    ok("load SelectLevel");
+    ok("frames 2");
+    const Json one = entry(1)["position"];
+    const std::string x = std::to_string(one[0].get<float>()), y = std::to_string(one[1].get<float>());
+    ok("drag " + x + " " + y + " " + x + " " + y + " 9");  // held for 0.3 s
+    ok("frames 4");
+    EXPECT_EQ(scene(), "SelectLevel");
+    EXPECT_FALSE(Prefs::hasKey("currentCamPos"));
+    tapAt(entry(2)["position"]);  // locked
+    ok("frames 4");
+    EXPECT_EQ(scene(), "SelectLevel");
+    ok("drag " + x + " " + y + " " + x + " " + y + " 2");  // held for 0.1 s
+    EXPECT_TRUE(state()["map"]["text"].get<bool>());
+    ok("frames 3");
+    EXPECT_EQ(scene(), "LV1");
+    // The camera position as a Float block: 00, then -1640, 0, 0 little-endian.
+    std::vector<uint8_t> block{0};
+    for (float f : {-1640.0f, 0.0f, 0.0f}) {
+        uint8_t b[4];
+        std::memcpy(b, &f, 4);
+        block.insert(block.end(), b, b + 4);
+    }
+    EXPECT_EQ(Prefs::getString("currentCamPos"), base64Encode(block));
+    EXPECT_EQ(SaveLevel::GetVector3("currentCamPos"), engine::Vec3(-1640, 0, 0));
+}
+
+TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
+    ok("load SelectLevel");
+    ok("frames 2");
+    ok("set \"Main Camera\" CameraControls.dragAxes \"y\"");
+    ok("drag 0 0 -300 -200 10");
+    Json cam = state()["map"]["camera"];
+    EXPECT_EQ(cam[0], -1640.0) << "a y-only drag leaves x alone";
+    EXPECT_NE(cam[1], 0.0);
+    ok("set \"Main Camera\" CameraControls.dragAxes \"XY\"");
+    ok("key Right 30");  // one second of panning
+    EXPECT_NEAR(state()["map"]["camera"][0].get<float>(), -1640 + 900, 40);
+    const Json limits = state()["map"]["limits"];
+    for (const char* line : {"key Right 300", "key Up 300", "drag 0 0 -3000 -3000 5", "key Left 400", "key Down 400",
+                             "drag 0 0 3000 3000 5"}) {
+        ok(line);
+        cam = state()["map"]["camera"];
+        EXPECT_GE(cam[0].get<float>(), limits["minX"].get<float>()) << line;
+        EXPECT_LE(cam[0].get<float>(), limits["maxX"].get<float>()) << line;
+        EXPECT_GE(cam[1].get<float>(), limits["minY"].get<float>()) << line;
+        EXPECT_LE(cam[1].get<float>(), limits["maxY"].get<float>()) << line;
+    }
+    EXPECT_EQ(limits["maxX"], 1640.0);
+    EXPECT_EQ(limits["maxY"], 360.0);
+}
+
+TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
+    ok("load LV1");
+    ok("frames 2");
+    EXPECT_EQ(room()["KillLeft"], 4);
+    // Pick each creature, then its twin.
+    for (int pair = 0; pair < 2; ++pair) {
+        Json creatures = room()["creatures"];
+        const Json first = creatures[0];
+        Json twin;
+        for (const Json& c : creatures)
+            if (c["kind"] == first["kind"] && c["name"] != first["name"]) twin = c;
+        tapAt(first["position"]);
+        ok("run 2");
+        EXPECT_EQ(room()["picked"], first["name"]);
+        tapAt(twin["position"]);
+        ok("run 2");
+    }
+    Json r = room();
+    EXPECT_EQ(r["KillLeft"], 0);
+    EXPECT_TRUE(r["won"].get<bool>());
+    EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    ok("set Room GameOverTimer.timeLeft 0.5");  // the clock would run out under the victory card
+    ok("frames 30");
+    EXPECT_EQ(Prefs::getInt("PlayTime"), 2) << "one play, not one per frame";
+    EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
+    EXPECT_EQ(Prefs::getInt("startsCount1"), 3);
+    ok("run 2.5");
+    EXPECT_EQ(scene(), "Win");
+    ok("run 1.2");
+    ok("click Canvas/Continue");
+    ok("frames 1");
+    EXPECT_EQ(scene(), "SelectLevel");
+    EXPECT_EQ(Prefs::getInt("LEVEL"), 2) << "the room stored 1, the win screen raised it";
+    EXPECT_TRUE(entry(2)["unlocked"].get<bool>());
+    EXPECT_EQ(entry(1)["starsCount"], 3);
+}
+
+TEST_F(JourneyDriver, TheDoorWinsWithFewerStarsAndStarsNeverGoDown) {
+    for (int stored : {0, 3}) {
+        Prefs::deleteAll();
+        if (stored) ok("prefs-set startsCount1 int 3");
+        ok("load LV1");
+        ok("frames 2");
+        ok("tap 800 250");
+        ok("run 3.5");
+        EXPECT_EQ(scene(), "Win");
+        EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
+        EXPECT_EQ(Prefs::getInt("startsCount1"), stored ? 3 : 1) << "a door exit with nothing cleared: one star";
+        EXPECT_FALSE(Prefs::hasKey("PlayTime")) << "only a full clear counts a play";
+    }
+}
+
+TEST_F(JourneyDriver, HazardsTakeHealthThenTheTryAgainPanelEndsTheAttempt) {
+    ok("load LV1");
+    ok("frames 2");
+    const Json hazard = Json::array({120, -280});
+    for (float expect : {65.0f, 30.0f}) {
+        tapAt(hazard);
+        ok("run 2");
+        EXPECT_EQ(room()["player"]["health"], expect);
+        EXPECT_FALSE(ok("active Canvas/GameoverPanel")["active"].get<bool>());
+    }
+    tapAt(hazard);
+    ok("run 2");
+    EXPECT_TRUE(room()["player"]["down"].get<bool>());
+    EXPECT_TRUE(ok("active Canvas/GameoverPanel")["active"].get<bool>());
+    EXPECT_EQ(ok("get Canvas/GameoverPanel/Title Text.text")["value"], "Try Again");
+    EXPECT_TRUE(Log::contains("Chetroi"));
+    EXPECT_TRUE(room()["blocked"].get<bool>());
+    ok("click Canvas/GameoverPanel/Retry");
+    ok("frames 2");
+    EXPECT_EQ(scene(), "LV1");
+    EXPECT_EQ(room()["player"]["health"], 100.0);
+    EXPECT_FALSE(ok("active Canvas/GameoverPanel")["active"].get<bool>());
+}
+
+TEST_F(JourneyDriver, RunningOutOfTimeLeadsToGameOverWhoseTapRetriesTheRoom) {
+    ok("load LV1");
+    ok("run 45.5");
+    EXPECT_EQ(scene(), "GameOver");
+    ok("run 1.5");
+    ok("tap 0 300");
+    EXPECT_EQ(ok("get Canvas/LoadingLabel Text.text")["value"], "Loading...");
+    ok("run 3.3");
+    EXPECT_EQ(scene(), "LV1");
+}
+
+TEST_F(JourneyDriver, ArrowKeysWalkTheTokenAndBadKeysAreRefused) {
+    ok("load LV1");
+    ok("frames 2");
+    ok("key Right 15");
+    const Json p = room()["player"]["position"];
+    EXPECT_NEAR(p[0].get<float>(), -760 + 650 * 0.5f, 25);
+    EXPECT_NEAR(p[1].get<float>(), -330, 1);
+    Json bad = Json::parse(driver_->handle("key Bogus"));
+    EXPECT_FALSE(bad["ok"].get<bool>());
+    EXPECT_NE(bad["error"].get<std::string>().find("unknown key \"Bogus\""), std::string::npos);
+    EXPECT_FALSE(Json::parse(driver_->handle("key Up 0"))["ok"].get<bool>());
+    EXPECT_EQ(ok("key up")["key"], "Up");
+}
+
+TEST_F(JourneyDriver, CorruptStoredCameraReadsEmptyAndStaysStored) {
+    ok("prefs-set currentCamPos string @@not-base64");
+    ok("prefs-set isFinished1 string yes");
+    ok("load SelectLevel");
+    ok("frames 2");
+    EXPECT_TRUE(Log::contains("Corrupt preference file for currentCamPos"));
+    EXPECT_EQ(state()["map"]["camera"], Json::array({-1640.0, 0.0, 0.0}));
+    EXPECT_FALSE(entry(1)["isFinished"].get<bool>()) << "a string where a number belongs reads as not finished";
+    EXPECT_EQ(Prefs::getString("currentCamPos"), "@@not-base64");
+    EXPECT_EQ(Prefs::getString("isFinished1"), "yes");
+}
+
+TEST_F(JourneyDriver, EveryJourneySceneLoadsCleanly) {
+    for (const char* s : {"SelectLevel", "LV0", "LV1", "LV2", "LV3", "LV4", "LV5", "LV6", "LV7", "LV8", "LV9", "LV10",
+                          "LV11", "LV12", "Win", "GameOver", "Home"}) {
+        ok(std::string("load ") + s);
+        ok("frames 3");
+        for (const auto& line : Log::take()) ADD_FAILURE() << s << ": " << line.text;
+    }
+    const auto& list = engine_->scenes().buildList();
+    for (int n = 0; n <= 12; ++n) EXPECT_EQ(engine_->scenes().indexOf("LV" + std::to_string(n)), n + 3);
+    EXPECT_EQ(list.front(), "Home");
+    EXPECT_EQ(list[1], "SelectLevel") << "the win screen's button opens build index 1";
+}
+
+TEST_F(JourneyDriver, EveryButtonOnTheWayLeadsWhereItSays) {
+    const struct {
+        const char* from;
+        double wait;  // seconds before the button can be pressed
+        const char* button;
+        const char* to;
+    } cases[] = {{"Home", 0, "Canvas/Journey", "SelectLevel"},  {"SelectLevel", 0, "Canvas/Back", "Home"},
+                 {"SelectLevel", 0, "Canvas/Upgrades", "LV0"},   {"LV0", 0, "Canvas/Back", "SelectLevel"},
+                 {"LV1", 0, "Canvas/TopBar/MapButton", "SelectLevel"}, {"GameOver", 1.2, "Canvas/Leave", "SelectLevel"},
+                 {"Win", 1.2, "Canvas/Continue", "SelectLevel"}};
+    for (const auto& c : cases) {
+        ok(std::string("load ") + c.from);
+        ok("frames 1");
+        if (c.wait > 0) ok("run " + std::to_string(c.wait));
+        ok(std::string("click ") + c.button);
+        ok("frames 4");
+        EXPECT_EQ(scene(), c.to) << c.from << " " << c.button;
+    }
+}
+
+TEST_F(JourneyDriver, UpgradesBoughtInTheShopShowInTheRooms) {
+    ok("prefs-set MONEY int 25000");
+    ok("load LV0");
+    ok("frames 1");
+    ok("click Canvas/Shop/HealthCard/Buy");
+    ok("click Canvas/Shop/PowerCard/Buy");
+    ok("click Canvas/Shop/PowerCard/Buy");  // 5000 left: refused
+    EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    EXPECT_EQ(ok("get Canvas/Shop/HealthCard/Value Text.text")["value"], "110");
+    EXPECT_EQ(ok("get Canvas/Shop/PowerCard/Value Text.text")["value"], "110");
+    ok("load LV1");
+    ok("frames 2");
+    const Json player = room()["player"];
+    EXPECT_EQ(player["maxHealth"], 110.0);
+    EXPECT_EQ(player["reach"], 330.0);
+}
+
+// A map built in code: three entries in a row, the camera on WithNextLevel.
+class CodeMap : public JourneyDriver {
+protected:
+    engine::SpriteRenderer* sprite(const std::string& name, float x) {
+        engine::GameObject* o = engine::GameObject::create(name);
+        o->setLocalPosition({x, 0, 0});
+        return o->addComponent<engine::SpriteRenderer>();
+    }
+};
+
+TEST_F(CodeMap, WithNextLevelStartsOnTheNewestUnlockedEntry) {
+    ok("load Win");  // any scene; the map is built below it
+    engine::GameObject* camObject = engine::GameObject::create("Camera");
+    camObject->addComponent<engine::Camera>();
+    auto* cam = camObject->addComponent<CameraControls>();
+    cam->cameraPosition = CameraControls::CameraPosition::WithNextLevel;
+    cam->sizeX = {-5000, -5000};
+    cam->sizeY = {5000, 5000};
+    cam->bounds.extents = {5000, 5000, 0};
+    Prefs::setInt("isFinished0", 1);
+    Prefs::setInt("isFinished1", 1);
+    Prefs::setInt("isFinished2", 1);  // the last entry: no successor, no camera change
+    LevelSelectionLogic* map = nullptr;
+    engine::GameObject* mapObject = engine::GameObject::create("Map");
+    mapObject->setActive(false);
+    map = mapObject->addComponent<LevelSelectionLogic>();
+    for (int i = 0; i < 3; ++i) {
+        LevelList e;
+        e.LevelObject = sprite("Entry " + std::to_string(i), 500.0f * i);
+        e.Stats = sprite("Badge " + std::to_string(i), 500.0f * i);
+        e.LevelIndex = i;
+        e.unlocked = i == 0;
+        e.levelSettings.LevelUnlocked = engine::Picture::emoji({0x1F438});
+        e.levelSettings.LevelLocked = engine::Picture::emoji({0x1F512});
+        map->levelList.push_back(e);
+    }
+    mapObject->setActive(true);
+    ok("frames 2");
+    for (const auto& e : map->levelList) EXPECT_TRUE(e.unlocked);
+    EXPECT_EQ(camObject->worldPosition(), engine::Vec3(1000, 0, 0)) << "entry 2, not past the last one";
+}
+
+TEST_F(CodeMap, AnEntryWithoutPicturesOrRenderersIsReportedAndSkipped) {
+    ok("load Win");
+    engine::GameObject* camObject = engine::GameObject::create("Camera");
+    camObject->addComponent<engine::Camera>();
+    auto* cam = camObject->addComponent<CameraControls>();
+    cam->sizeX = {-5000, -5000};
+    cam->sizeY = {5000, 5000};
+    cam->bounds.extents = {5000, 5000, 0};
+    Prefs::setInt("isFinished0", 1);
+    Prefs::setInt("startsCount0", 2);
+    engine::GameObject* mapObject = engine::GameObject::create("Map");
+    mapObject->setActive(false);
+    auto* map = mapObject->addComponent<LevelSelectionLogic>();
+    LevelList bare;  // no renderers, no pictures
+    LevelList drawn;
+    drawn.LevelObject = sprite("Entry", 0);
+    drawn.Stats = sprite("Badge", 0);
+    drawn.LevelObject->picture = engine::Picture::emoji({0x1F438});
+    map->levelList = {bare, drawn};
+    map->levelList[1].LevelIndex = 1;
+    mapObject->setActive(true);
+    ok("frames 2");
+    EXPECT_TRUE(Log::contains("entry 0 (level 0) has no LevelObject renderer"));
+    EXPECT_TRUE(Log::contains("entry 1 (level 1) has no LevelUnlocked picture"));
+    EXPECT_TRUE(map->levelList[1].unlocked);
+    EXPECT_EQ(drawn.LevelObject->picture.name(), engine::Picture::emoji({0x1F438}).name()) << "the scene's picture stays";
+    ok("tap 0 0");  // taps over the bare entry do nothing
+    ok("frames 3");
+    EXPECT_EQ(scene(), "LV1") << "the drawn entry opens its level";
+}
+
+}  // namespace

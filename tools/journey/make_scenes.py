@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""Writes the Journey scenes (SelectLevel, LV0..LV12, Win, GameOver) into assets/scenes.
+
+The rooms share one look and grow harder room by room; positions come from a fixed seed per room, so
+running this again gives the same files. Run from the repository root: tools/journey/make_scenes.py
+"""
+import json
+import math
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
+IVORY = "#FFF6E5"
+RIM = "#E2CFA8"
+GOLD = "#FFC83D"
+NAVY = "#16213E"
+ROOMS = 12
+
+# ---------- small builders ----------
+
+def obj(name, pos=None, size=None, comps=None, children=None, active=True, tag=None, scale=None):
+    o = {"name": name}
+    if pos is not None:
+        o["position"] = list(pos)
+    if size is not None:
+        o["size"] = list(size)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+def image(color="#FFFFFF", picture=None, raycast=False, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if picture is not None:
+        c["picture"] = picture
+    c.update(extra)
+    return c
+
+def sprite(picture=None, color="#FFFFFF"):
+    c = {"type": "SpriteRenderer", "color": color}
+    if picture is not None:
+        c["picture"] = picture
+    return c
+
+def text(value, size=32, color=IVORY, bold=False, align=None):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "bold": bold}
+    if align:
+        c["alignment"] = align
+    return c
+
+def emoji(code):
+    return {"emoji": code}
+
+def shape(kind, radius=None, thickness=None, softness=None):
+    p = {"shape": kind}
+    if radius is not None:
+        p["radius"] = radius
+    if thickness is not None:
+        p["thickness"] = thickness
+    if softness is not None:
+        p["softness"] = softness
+    return p
+
+def call(target, op, args=None):
+    b = {"target": target, "call": op}
+    if args is not None:
+        b["args"] = args
+    return b
+
+def pill(name, pos, size, label, calls, color=GOLD, label_color=NAVY, font=40, active=True):
+    return obj(name, pos, size, [{"type": "Button", "onClick": calls}], [
+        obj("Shadow", (0, -6), (size[0], size[1]), [image("#00000055", shape("roundrect", 0.5, softness=0.1))]),
+        obj("Face", None, size, [image(color, shape("roundrect", 0.5))]),
+        obj("Label", None, size, [text(label, font, label_color, True)]),
+    ], active=active)
+
+def backdrop():
+    return [
+        obj("Background", None, (1920, 1080), [image("#0E3B43", gradientBottom="#1B1F4B")]),
+        obj("Vignette", None, (2400, 1500), [image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
+    ]
+
+def fps_label():
+    return obj("FPS", (-760, -500), (360, 40), [text("", 26, "#CFE9EC", False, "Left"), {"type": "FPSDisplay"}])
+
+def dim(name="Dim"):
+    # Swallows taps to what lies below, like every panel backdrop.
+    return obj(name, None, (1920, 1080), [image("#0000008C", raycast=True)])
+
+def card(size, color=NAVY):
+    return [
+        obj("CardShadow", (0, -10), (size[0] + 20, size[1] + 20), [image("#00000066", shape("roundrect", 0.08, softness=0.08))]),
+        obj("CardRim", None, (size[0] + 6, size[1] + 6), [image("#3FE0FF55", shape("roundrect", 0.08))]),
+        obj("Card", None, size, [image(color, shape("roundrect", 0.08))]),
+    ]
+
+def to_map_overlay(path_prefix):
+    """An overlay that opens the level map: LoadLevel starts the load when it is shown."""
+    return obj("ToMap", None, (1920, 1080), [{"type": "LoadLevel"}], [
+        dim(),
+        obj("Dots", (0, 0), (900, 90), [text("LOADING", 56, IVORY, True), {"type": "Loading", "text": {"ref": path_prefix + "ToMap/Dots"}}]),
+    ], active=False)
+
+def write(name, scene):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+# ---------- the level map ----------
+
+STOP_EMOJI = ["1F6D2", "1F438", "1F41D", "1F98B", "1F422", "1F98A", "1F419", "1F989", "1F427", "1F43C", "1F981",
+              "1F432", "1F984"]
+MAP_HALF = (2600, 900)
+
+def stop_position(i):
+    x = -2300 + i * (4600 / ROOMS)
+    y = 330 * math.sin(i * 0.95) - 80
+    return (round(x), round(y))
+
+def select_level():
+    world = []
+    # Sky and rounded hills, larger than the map so no edge ever shows.
+    world.append(obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")]))
+    hills = [(-2300, -820, 1900, 900, "#9CCB8C"), (-400, -900, 2400, 1000, "#86BD7E"), (1700, -840, 2200, 950, "#9CCB8C"),
+             (-1500, -700, 1300, 520, "#B4D99F"), (900, -680, 1500, 560, "#B4D99F"), (2500, -620, 1100, 480, "#A6D39A"),
+             (-2700, 700, 1200, 500, "#FFFFFF55"), (300, 760, 1500, 420, "#FFFFFF44"), (2100, 650, 1000, 380, "#FFFFFF55")]
+    for k, (x, y, w, h, c) in enumerate(hills):
+        world.append(obj("Hill %d" % k, (x, y), (w, h), [image(c, shape("circle"))]))
+    # Dotted path between the stops.
+    dots = []
+    for i in range(ROOMS):
+        (x0, y0), (x1, y1) = stop_position(i), stop_position(i + 1)
+        n = 5
+        for k in range(1, n):
+            t = k / n
+            dots.append(obj("Dot %d-%d" % (i, k), (round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t)), (26, 26),
+                            [image("#FFF6E5CC", shape("circle"))]))
+    world.append(obj("Path", None, None, None, dots))
+    stops, entries = [], []
+    for i in range(ROOMS + 1):
+        x, y = stop_position(i)
+        name = "Stop %d" % i
+        label = "Shop" if i == 0 else str(i)
+        stops.append(obj(name, (x, y), (170, 170), None, [
+            obj("Shadow", (0, -12), (190, 190), [image("#00000040", shape("circle", softness=0.2))]),
+            obj("Base", None, (170, 170), [image(IVORY, shape("circle"))]),
+            obj("Rim", None, (170, 170), [image(RIM, shape("ring", thickness=0.06))]),
+            obj("Pic", None, (120, 120), [sprite()]),
+            obj("Stars", (0, -118), (150, 150), [sprite()]),
+            obj("Label", (0, 112), (200, 44), [text(label, 32, "#1B1F4B", True)]),
+        ]))
+        entries.append({
+            "LevelObject": {"ref": "Map/Stops/%s/Pic" % name},
+            "Stats": {"ref": "Map/Stops/%s/Stars" % name},
+            "LevelIndex": i,
+            "unlocked": i <= 1,
+            "levelSettings": {
+                "LevelUnlocked": emoji(STOP_EMOJI[i]),
+                "LevelLocked": emoji("1F512"),
+                "OneStar": emoji("2B50 26AA 26AA"),
+                "TwoStars": emoji("2B50 2B50 26AA"),
+                "ThreeStars": emoji("2B50 2B50 2B50"),
+            },
+        })
+    pulse = obj("Current", (0, 0), (230, 230), [image("#FFC83D88", shape("ring", thickness=0.08, softness=0.3)),
+                                                 {"type": "MapHighlight", "map": {"ref": "Map"}}])
+    world.append(obj("Stops", None, None, None, stops))
+    world.append(pulse)
+    cam_x = -(MAP_HALF[0] - 960)
+    camera = obj("Main Camera", (cam_x, 0), None, [
+        {"type": "Camera", "orthographicSize": 540},
+        {"type": "CameraControls", "dragSpeed": 60, "sizeX": [-MAP_HALF[0], -MAP_HALF[1]], "sizeY": list(MAP_HALF),
+         "dragAxes": "XY", "cameraPosition": "SaveCurrent",
+         "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
+    ])
+    hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
+        obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]),
+        obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]),
+        pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36),
+        pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36),
+        obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]),
+        obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
+        obj("Hint", (0, -480), (1400, 60), [text("Drag or use the arrow keys to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True)]),
+        obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
+                                                  {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
+        fps_label(),
+    ])
+    # The two buttons carry their loaders.
+    hud["children"][2]["components"].append({"type": "LoadNewScene"})
+    hud["children"][3]["components"].append({"type": "LoadNewScene"})
+    scene = {"clearColor": "#8FD3E8", "targetFrameRate": 60, "objects": [
+        camera,
+        obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries}], world),
+        hud,
+    ]}
+    write("SelectLevel", scene)
+
+# ---------- rooms ----------
+
+FLOOR_COLORS = ["#2F6F5E", "#35607A", "#5B4E7A", "#6A5A3A", "#3E6B48", "#355C7D", "#6C4F70", "#40616B", "#5A6E3A",
+                "#4B4F7A", "#6B4A4A", "#3A5F6E"]
+CREATURES = ["1F438", "1F430", "1F98A", "1F43C", "1F984", "1F419", "1F41D", "1F422", "1F981", "1F427"]
+PLAYER_START = (-760, -330)
+DOOR = (800, 250)
+MISSIONS = {
+    1: "Tap two matching creatures to clear them \u00b7 or slip out through the door",
+    2: "Mind the fire: each touch costs health",
+    3: "Some flames move. Watch them before you walk",
+    4: "Clear every pair for three stars",
+    5: "The door is an escape, but it earns fewer stars",
+    6: "Power stretches your reach: catch them from afar",
+    7: "These creatures wander. Be patient",
+    8: "More flames, more creatures, same clock",
+    9: "Upgrades from the shop help here",
+    10: "Half the pairs earn two stars at the door",
+    11: "Nearly there. Keep your health up",
+    12: "The last room. Every pair, every flame",
+}
+
+def room_params(n):
+    pairs = min(7, 2 + n // 2)
+    movers = 0 if n < 3 else min(5, (n - 1) // 2)
+    statics = 1 if n == 1 else (2 if n in (2, 3, 6, 9) else 1)
+    wander = 0 if n < 7 else 40
+    time = 45 if n <= 2 else (50 if n <= 4 else (55 if n <= 7 else 60))
+    return pairs, statics, movers, wander, time
+
+def spaced_points(rng, count, taken, min_gap, area):
+    (x0, y0), (x1, y1) = area
+    out = []
+    tries = 0
+    while len(out) < count and tries < 5000:
+        tries += 1
+        p = (round(rng.uniform(x0, x1)), round(rng.uniform(y0, y1)))
+        if all(math.dist(p, q) >= min_gap for q in taken + out):
+            out.append(p)
+    if len(out) < count:
+        raise SystemExit("room layout: no room for %d points" % count)
+    return out
+
+def creature(name, kind, pos, wander, prefix):
+    return obj(name, pos, (120, 120), [{"type": "RoomCreature", "kind": kind, "ring": {"ref": prefix + name + "/Ring"},
+                                        "wander": wander}], [
+        obj("Ring", None, (150, 150), [image(GOLD, shape("ring", thickness=0.1, softness=0.15))], active=False),
+        obj("Shadow", (0, -52), (90, 26), [image("#00000050", shape("circle", softness=0.3))]),
+        obj("Pic", None, (104, 104), [image("#FFFFFF", emoji(kind))]),
+    ])
+
+def hazard(name, pos, travel=None, speed=0):
+    comps = [{"type": "TriggerBox", "size": [84, 84, 100]}, {"type": "RoomHazard", "speed": speed}]
+    if travel:
+        comps[1]["travel"] = list(travel)
+    return obj(name, pos, (100, 100), comps, [
+        obj("Glow", None, (170, 170), [image("#FF5A36AA", shape("circle", softness=0.5))]),
+        obj("Core", None, (96, 96), [image("#FF8A3D", shape("circle", softness=0.15))]),
+        obj("Pic", (0, 4), (84, 84), [image("#FFFFFF", emoji("1F525"))]),
+    ], tag="DeadZone")
+
+def hud_bar(name, pos, icon, fill_color, value_name, prefix):
+    return obj(name, pos, None, None, [
+        obj("Icon", (-150, 0), (56, 56), [image("#FFFFFF", emoji(icon))]),
+        obj("Track", (10, 0), (240, 26), [image("#00000066", shape("roundrect", 0.5))]),
+        obj("Bar", (10, 0), (240, 26), [image(fill_color, shape("roundrect", 0.5), fillMethod="Horizontal", fillAmount=1)]),
+        obj(value_name, (205, 0), (90, 44), [text("100", 30, IVORY, True, "Left")]),
+    ])
+
+def room_scene(n):
+    rng = random.Random(1000 + n)
+    pairs, statics, movers, wander, time = room_params(n)
+    kinds = [CREATURES[(n + k) % len(CREATURES)] for k in range(pairs)]
+    taken = [PLAYER_START, DOOR]
+    area = ((-780, -360), (780, 240))
+    spots = spaced_points(rng, pairs * 2, taken, 200, area)
+    taken += spots
+    if n == 1:
+        # The first room teaches: creatures in easy reach, one flame aside, the door in plain view.
+        spots = [(-420, -120), (-80, 160), (240, -180), (520, 100)]
+        kinds = [CREATURES[0], CREATURES[1]]
+        order = [0, 1, 1, 0]
+    else:
+        order = [k // 2 for k in range(pairs * 2)]
+        rng.shuffle(order)
+    creatures = [creature("Creature %d" % k, kinds[order[k]], spots[k], wander, "Room/Creatures/") for k in range(len(spots))]
+    hazards = []
+    if n == 1:
+        hazards.append(hazard("Hazard 0", (120, -360 + 80)))
+    else:
+        hz = spaced_points(rng, statics + movers, taken, 170, ((-600, -380), (650, 240)))
+        for k, p in enumerate(hz):
+            if k < statics:
+                hazards.append(hazard("Hazard %d" % k, p))
+            else:
+                horizontal = k % 2 == 0
+                span = rng.choice([260, 320, 380])
+                travel = (span, 0) if horizontal else (0, span)
+                if p[0] + travel[0] > 820:
+                    travel = (-travel[0], travel[1])
+                if p[1] + travel[1] > 260:
+                    travel = (travel[0], -travel[1])
+                # A patrol never sweeps over the token's start or the door: a hit there would repeat.
+                sweep = [(p[0] + travel[0] * t / 10, p[1] + travel[1] * t / 10) for t in range(11)]
+                if any(math.dist(q, spot) < 190 for q in sweep for spot in (PLAYER_START, DOOR)):
+                    travel = (-travel[0], -travel[1])
+                    sweep = [(p[0] + travel[0] * t / 10, p[1] + travel[1] * t / 10) for t in range(11)]
+                    if any(math.dist(q, spot) < 190 for q in sweep for spot in (PLAYER_START, DOOR)):
+                        travel = (0, 0)
+                hazards.append(hazard("Hazard %d" % k, p, travel, 120 + 12 * n))
+    kill = len(creatures)
+    floor = FLOOR_COLORS[(n - 1) % len(FLOOR_COLORS)]
+    decor = [obj("Tile %d" % k, (x, y), (150, 150), [image("#FFFFFF0D", shape("roundrect", 0.25))])
+             for k, (x, y) in enumerate((x, y) for x in range(-750, 800, 300) for y in range(-330, 330, 300))]
+    world_objects = [
+        obj("Main Camera", (0, 0), None, [{"type": "Camera", "orthographicSize": 540}]),
+        obj("Floor", None, None, None, [
+            obj("Outer", (0, -30), (1820, 930), [image("#0B1B2B", shape("roundrect", 0.06))]),
+            obj("Inner", (0, -30), (1780, 890), [image(floor, shape("roundrect", 0.05))]),
+            obj("Decor", (0, -30), None, None, decor),
+        ]),
+        obj("Door", DOOR, (130, 170), [{"type": "TriggerBox", "size": [110, 150, 100], "isTrigger": True},
+                                        {"type": "RoomDoor"}, {"type": "DoorWin"}], [
+            obj("Glow", None, (240, 280), [image("#FFE9A8AA", shape("circle", softness=0.5))]),
+            obj("Frame", None, (130, 170), [image("#8B5A2B", shape("roundrect", 0.2))]),
+            obj("Pic", None, (120, 120), [image("#FFFFFF", emoji("1F6AA"))]),
+            obj("Label", (0, 112), (200, 40), [text("Exit", 28, IVORY, True)]),
+        ]),
+        obj("Room", None, None, [
+            {"type": "AudioSource"},
+            {"type": "RoomControl", "player": {"ref": "Room/Player"}, "moneyPerPair": 2500,
+             "blockers": [{"ref": "Canvas/GameoverPanel"}, {"ref": "Canvas/Victory"}, {"ref": "Canvas/ToMap"}],
+             "pickSound": "pick", "clearSound": "correct", "wrongSound": "wrong",
+             "reward": {"ref": "Room/Reward"}},
+            {"type": "GameControl", "GameVictory": {"ref": "Canvas/Victory"}, "Win": {"ref": "Canvas/Victory/Leave"},
+             "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
+            {"type": "GameOverTimer", "timeLeft": time},
+            {"type": "GameEnd"},
+        ], [
+            obj("Creatures", None, None, None, creatures),
+            obj("Hazards", None, None, None, hazards),
+            obj("Player", PLAYER_START, (90, 90), [
+                {"type": "TriggerBox", "size": [70, 70, 100], "isTrigger": True},
+                {"type": "AudioSource"},
+                {"type": "RoomPlayer", "reachRing": {"ref": "Room/Player/Reach"}, "heart": {"ref": "Room/Player/Heart"},
+                 "healthBar": {"ref": "Canvas/TopBar/Health/Bar"}, "powerBar": {"ref": "Canvas/TopBar/Power/Bar"},
+                 "hurt": "wrong", "hitDamage": 35},
+            ], [
+                obj("Reach", None, (600, 600), [image("#FFFFFF2A", shape("ring", thickness=0.012))]),
+                obj("Shadow", (0, -44), (90, 28), [image("#00000066", shape("circle", softness=0.3))]),
+                obj("Disc", None, (100, 100), [image(IVORY, shape("circle"))]),
+                obj("Rim", None, (100, 100), [image(GOLD, shape("ring", thickness=0.08))]),
+                obj("Face", None, (80, 80), [image("#FFFFFF", emoji("1F425"))]),
+                obj("Heart", None, (70, 70), [{"type": "TriggerBox", "size": [70, 70, 100], "isTrigger": True},
+                                              {"type": "Collide", "restart": {"ref": "Canvas/GameoverPanel/Retry"},
+                                               "gameover": {"ref": "Canvas/GameoverPanel/Title"},
+                                               "GameoverPanel": {"ref": "Canvas/GameoverPanel"}}], active=False),
+            ], tag="Player"),
+            obj("Reward", None, (360, 70), [text("+2500", 48, GOLD, True)]),
+        ]),
+    ]
+    top = obj("TopBar", (0, 480), (1920, 120), [image("#0B1B2BCC")], [
+        hud_bar("Health", (-700, 18), "2764", "#FF6B6B", "Value", ""),
+        hud_bar("Power", (-700, -30), "26A1", "#3FE0FF", "Value", ""),
+        obj("RoomName", (-150, 18), (400, 50), [text("Room %d" % n, 40, IVORY, True)]),
+        obj("KillIcon", (-230, -30), (44, 44), [image("#FFFFFF", emoji("1F43E"))]),
+        obj("Kill", (-150, -30), (100, 44), [text(str(kill), 34, GOLD, True)]),
+        obj("KillLabel", (-40, -30), (140, 44), [text("left", 30, "#CFE9EC", False, "Left")]),
+        obj("ClockIcon", (170, 0), (56, 56), [image("#FFFFFF", emoji("23F1"))]),
+        obj("Clock", (270, 0), (140, 56), [text("0:%02d" % time, 40, IVORY, True, "Left"),
+                                           {"type": "RoomClock", "timer": {"ref": "Room"}, "label": {"ref": "Canvas/TopBar/Clock"}}]),
+        obj("Coin", (470, 0), (60, 60), [image("#FFFFFF", emoji("1F4B0"))]),
+        obj("Money", (600, 0), (200, 56), [text("0", 40, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/TopBar/Money"}}]),
+        pill("MapButton", (840, 0), (180, 90), "Map", [call("Canvas/TopBar/MapButton", "Open")], IVORY, NAVY, 34),
+    ])
+    top["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
+                              "Power": {"ref": "Canvas/TopBar/Power/Value"}})
+    mission = obj("Mission", (0, 330), (1500, 70), [text(MISSIONS[n], 36, IVORY, True),
+                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
+    victory = obj("Victory", None, None, None, [
+        dim(),
+        *card((820, 440)),
+        obj("Trophy", (0, 110), (150, 150), [image("#FFFFFF", emoji("1F3C6"))]),
+        obj("Title", (0, -10), (760, 90), [text("Room cleared!", 64, IVORY, True)]),
+        obj("Stars", (0, -120), (330, 110), [image("#FFFFFF", emoji("2B50 2B50 2B50"))]),
+        obj("Leave", None, None, [{"type": "WinTimer", "timeLeft": 2.2}, {"type": "GameEnd"}], active=False),
+    ], active=False)
+    gameover = obj("GameoverPanel", None, None, None, [
+        dim(),
+        *card((820, 480)),
+        obj("Emoji", (0, 140), (130, 130), [image("#FFFFFF", emoji("1F4A5"))]),
+        obj("Title", (0, 30), (760, 90), [text("", 64, IVORY, True)]),
+        obj("Sub", (0, -40), (760, 50), [text("The flames took the last of your health", 32, "#CFE9EC")]),
+        pill("Retry", (-160, -150), (280, 110), "Retry", [call("Room", "Retry")]),
+        pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY),
+    ], active=False)
+    gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
+    return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [canvas]}
+
+def upgrade_room():
+    def upgrade_card(name, x, icon, title, blurb, value_name, op, color):
+        return obj(name, (x, -20), None, None, [
+            *card((620, 560)),
+            obj("Icon", (0, 170), (130, 130), [image("#FFFFFF", emoji(icon))]),
+            obj("Title", (0, 70), (560, 70), [text(title, 52, IVORY, True)]),
+            obj(value_name, (0, 0), (560, 80), [text("100", 72, color, True)]),
+            obj("Blurb", (0, -70), (560, 50), [text(blurb, 30, "#CFE9EC")]),
+            pill("Buy", (0, -190), (420, 110), "Buy +10 for 10000", [call("Canvas/Shop", op)], GOLD, NAVY, 34),
+        ])
+    shop = obj("Shop", None, None, [{"type": "StatusControl", "Health": {"ref": "Canvas/Shop/HealthCard/Value"},
+                                      "Power": {"ref": "Canvas/Shop/PowerCard/Value"}}], [
+        upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A"),
+        upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF"),
+    ])
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
+        obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]),
+        obj("Title", (0, 390), (900, 100), [text("Upgrade room", 72, IVORY, True)]),
+        obj("Sub", (0, 320), (1200, 50), [text("Coins from cleared pairs buy lasting upgrades", 32, "#CFE9EC")]),
+        obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]),
+        obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
+        shop,
+        pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY),
+        to_map_overlay("Canvas/"),
+        fps_label(),
+    ])
+    canvas["children"][-3]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
+
+def win_scene():
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
+        obj("Glow", (0, 150), (520, 520), [image("#FFC83D55", shape("circle", softness=0.5))]),
+        obj("Trophy", (0, 150), (260, 260), [image("#FFFFFF", emoji("1F3C6"))]),
+        obj("Title", (0, -40), (1200, 100), [text("You made it out!", 80, IVORY, True)]),
+        obj("Coin", (-70, -140), (64, 64), [image("#FFFFFF", emoji("1F4B0"))]),
+        obj("Money", (60, -140), (200, 60), [text("0", 44, GOLD, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
+        obj("Dots", (0, -300), (600, 80), [text("LOADING", 44, "#CFE9EC", True), {"type": "Loading", "text": {"ref": "Canvas/Dots"}}]),
+        pill("Continue", (0, -300), (360, 120), "Continue", [call("Canvas/Continue", "Tolevelselect")], GOLD, NAVY, 44, active=False),
+        obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Continue"}, "timeLeft": 1.0}]),
+        fps_label(),
+    ])
+    for c in canvas["children"]:
+        if c["name"] == "Continue":
+            c["components"].append({"type": "WinControl"})
+            # The button covers the dots once it shows.
+            c["children"].insert(0, obj("Cover", None, (360, 120), [image("#1B1F4B", shape("roundrect", 0.5))]))
+    return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
+
+def gameover_scene():
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
+        obj("Clock", (0, 160), (240, 240), [image("#FFFFFF", emoji("23F0"))]),
+        obj("Title", (0, -20), (1200, 100), [text("Time ran out", 80, IVORY, True)]),
+        obj("Sub", (0, -100), (1200, 50), [text("The creatures are still there. Tap anywhere to try again", 34, "#CFE9EC")]),
+        obj("LoadingLabel", (0, -220), (800, 90), [text("", 60, GOLD, True),
+                                                  {"type": "SceneLoader", "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
+        pill("Leave", (0, -380), (300, 110), "Map", [call("Canvas/Leave", "Open")], IVORY, NAVY, 40, active=False),
+        obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Leave"}, "timeLeft": 1.0}]),
+        to_map_overlay("Canvas/"),
+        fps_label(),
+    ])
+    for c in canvas["children"]:
+        if c["name"] == "Leave":
+            c["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
+
+def main():
+    select_level()
+    write("LV0", upgrade_room())
+    for n in range(1, ROOMS + 1):
+        write("LV%d" % n, room_scene(n))
+    write("Win", win_scene())
+    write("GameOver", gameover_scene())
+    build = ["Home", "SelectLevel", "play", "LV0"] + ["LV%d" % n for n in range(1, ROOMS + 1)] + ["Win", "GameOver"]
+    with open(os.path.join(OUT, "..", "build.json"), "w") as f:
+        json.dump({"scenes": build}, f, indent=1)
+        f.write("\n")
+
+if __name__ == "__main__":
+    main()
