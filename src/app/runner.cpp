@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ads_driver.h"
 #include "app/driver.h"
 #include "app/script_registry.h"
 #include "engine/audio/audio.h"
@@ -80,6 +81,7 @@ int runHeadless(const Options& o) {
     engine::Engine e(configFor(o, true));
     openStore(o);
     if (!enterStartScene(e, o)) engine::Log::error("the driver starts with an empty scene");
+    installAdsDriver();
     int rc;
     if (!o.scriptFile.empty()) {
         std::ifstream in(o.scriptFile);

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
 #include "engine/ui/scene_walk.h"
 
@@ -75,6 +76,8 @@ void drawScene(Engine& engine) {
     });
     const ViewMapping canvas = canvasMapping(renderer.outputSize());
     drawLetterbox(renderer, canvas);
+    // Cards of the mobile services (ads, consent, review) sit above the whole scene.
+    if (MobileServices* mobile = engine.services().mobileIfCreated()) mobile->drawOverlay(renderer, canvas);
     drawNotice(engine, canvas);
 }
 

@@ -46,7 +46,8 @@ struct DrawContext {
 ViewMapping canvasMapping(Vec2 outputPixels);
 
 // Draws the live scene: every enabled component of every active object, depth first in hierarchy
-// order, then black letter-box bars around the canvas and the services' notice, if one is showing.
+// order, then black letter-box bars around the canvas, the mobile services' cards and the services'
+// notice, if one is showing.
 void drawScene(Engine& engine);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/mobile_services.h"
 
 namespace engine {
 
@@ -16,6 +17,11 @@ bool Services::isSafeUrl(const std::string& url) {
 }
 
 Services& Services::get() { return Engine::current().services(); }
+
+MobileServices& Services::mobile() {
+    if (!mobile_) mobile_ = makeLocalMobileServices(AdSettings::load(Engine::exists() ? Engine::current().config().assetsDir : ""));
+    return *mobile_;
+}
 
 namespace {
 class HeadlessServices final : public Services {

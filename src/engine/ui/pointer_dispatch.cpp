@@ -3,6 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/services/mobile_services.h"
+#include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scene_walk.h"
@@ -22,6 +24,8 @@ Vec2 toDownPixels(Engine& engine, Vec2 pixelsYUp) {
 }  // namespace
 
 GameObject* topButtonAt(Engine& engine, Vec2 pixelsYUp) {
+    // A card of the mobile services covers the whole scene.
+    if (MobileServices* mobile = engine.services().mobileIfCreated(); mobile && mobile->blocksScene()) return nullptr;
     const Vec2 pixels = toDownPixels(engine, pixelsYUp);
     GameObject* top = nullptr;
     // Whether each button may take taps (its canvas groups), kept by object for the bubbling below.
@@ -75,6 +79,14 @@ void injectTap(Engine& engine, Vec2 pixelsYUp) {
 void dispatchPointer(Engine& engine) {
     Input& input = engine.input();
     Ref<Button>& pressed = pressedButton();
+    // The mobile services get the start of the frame: their due callbacks, then the pointer while a card
+    // or banner of theirs is under it.
+    if (MobileServices* mobile = engine.services().mobileIfCreated();
+        mobile && mobile->beginFrame(input, engine.renderer().outputSize())) {
+        if (Button* old = pressed.get()) old->setPressed(false);
+        pressed.reset();
+        return;
+    }
     if (input.pressedThisFrame()) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
