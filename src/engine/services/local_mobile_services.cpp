@@ -160,8 +160,9 @@ public:
     void initialize(InitializeCallback done) override {
         ++initializeCalls_;
         if (initState_ != InitState::Done) initState_ = InitState::Running;
-        later(initFrames, [this, done] {
-            if (failures_.initialization) {
+        const bool fail = failures_.initialization;
+        later(initFrames, [this, done, fail] {
+            if (fail) {
                 initState_ = InitState::Failed;
                 if (done) done(nullptr);
                 return;
@@ -184,9 +185,10 @@ public:
     void load(const char* kind, const std::string& unitId, Callback done) {
         ++inFlight_[kind];
         const std::string kindName = kind;
-        later(loadFrames, [this, kindName, unitId, done] {
+        const std::optional<AdError> problem = loadProblem(unitId);
+        later(loadFrames, [this, kindName, unitId, done, problem] {
             --inFlight_[kindName];
-            if (auto problem = loadProblem(unitId)) {
+            if (problem) {
                 if (done) done(nullptr, problem);
                 return;
             }
@@ -215,11 +217,12 @@ public:
         banner->life = BannerLife::Loading;
         ++inFlight_["banner"];
         std::weak_ptr<LocalBanner> weak = banner;
-        later(loadFrames, [this, weak] {
+        const std::optional<AdError> problem = loadProblem(banner->unitId);
+        later(loadFrames, [this, weak, problem] {
             --inFlight_["banner"];
             auto b = weak.lock();
             if (!b || b->life == BannerLife::Destroyed) return;
-            if (auto problem = loadProblem(b->unitId)) {
+            if (problem) {
                 b->life = BannerLife::Failed;
                 if (auto f = b->onBannerAdLoadFailed) f(*problem);
                 return;
@@ -231,9 +234,10 @@ public:
     }
 
     void openAdInspector(ErrorCallback done) override {
-        later(2, [this, done] {
+        const bool fail = failures_.inspector;
+        later(2, [done, fail] {
             if (!done) return;
-            if (failures_.inspector) done(makeError(4, "the ad inspector is not available on this device"));
+            if (fail) done(makeError(4, "the ad inspector is not available on this device"));
             else done(std::nullopt);
         });
     }
@@ -291,8 +295,9 @@ public:
     }
 
     void gatherConsent(TextCallback done) override {
-        later(consentFrames + failures_.consentDelayFrames, [this, done] {
-            if (failures_.consent) {
+        const bool fail = failures_.consent;
+        later(consentFrames + failures_.consentDelayFrames, [this, done, fail] {
+            if (fail) {
                 if (done) done(std::string("consent information could not be updated: the consent service is unreachable"));
                 return;
             }
@@ -309,8 +314,9 @@ public:
     }
 
     void showPrivacyOptionsForm(TextCallback done) override {
-        later(consentFrames + failures_.consentDelayFrames, [this, done] {
-            if (failures_.consent) {
+        const bool fail = failures_.consent;
+        later(consentFrames + failures_.consentDelayFrames, [this, done, fail] {
+            if (fail) {
                 if (done) done(std::string("the privacy options form could not be loaded"));
                 return;
             }
@@ -322,8 +328,9 @@ public:
 
     void update(const ConsentRequestParameters& parameters, FormErrorCallback done) override {
         const ConsentDebugSettings debug = parameters.consentDebugSettings;
-        later(consentFrames + failures_.consentDelayFrames, [this, debug, done] {
-            if (failures_.consent) {
+        const bool fail = failures_.consent;
+        later(consentFrames + failures_.consentDelayFrames, [this, debug, done, fail] {
+            if (fail) {
                 if (done) done(FormError{1, "consent information could not be updated: the consent service is unreachable"});
                 return;
             }
@@ -341,9 +348,10 @@ public:
     }
     bool isConsentFormAvailable() const override { return formAvailable_; }
     void loadConsentForm(FormCallback done) override {
-        later(consentFrames + failures_.consentDelayFrames, [this, done] {
+        const bool fail = failures_.consent;
+        later(consentFrames + failures_.consentDelayFrames, [this, done, fail] {
             if (!done) return;
-            if (failures_.consent) done(nullptr, FormError{2, "the consent form could not be loaded"});
+            if (fail) done(nullptr, FormError{2, "the consent form could not be loaded"});
             else if (!formAvailable_) done(nullptr, FormError{3, "no consent form: update the consent information first"});
             else done(std::make_shared<LocalConsentForm>(weak_from_this()), std::nullopt);
         });
@@ -383,8 +391,9 @@ public:
 
     std::shared_ptr<ReviewOperation> requestReview() {
         auto op = std::make_shared<ReviewOperation>();
-        later(reviewFrames, [this, op] {
-            if (failures_.reviewRequest) op->error = ReviewErrorCode::ErrorRequestingFlow;
+        const bool fail = failures_.reviewRequest;
+        later(reviewFrames, [this, op, fail] {
+            if (fail) op->error = ReviewErrorCode::ErrorRequestingFlow;
             else op->result = std::make_shared<ReviewInfo>(ReviewInfo{++serial_, false});
             op->done = true;
         });
@@ -400,11 +409,12 @@ public:
             return op;
         }
         info->used = true;
-        later(reviewFrames, [this, op] { launchNow(op); });
+        const bool fail = failures_.reviewLaunch;
+        later(reviewFrames, [this, op, fail] { launchNow(op, fail); });
         return op;
     }
-    void launchNow(std::shared_ptr<ReviewOperation> op) {
-        if (failures_.reviewLaunch) {
+    void launchNow(std::shared_ptr<ReviewOperation> op, bool fail) {
+        if (fail) {
             op->error = ReviewErrorCode::ErrorLaunchingFlow;
             op->done = true;
             return;
@@ -415,7 +425,7 @@ public:
             return;
         }
         if (!fullScreenFree()) {
-            later(1, [this, op] { launchNow(op); });
+            later(1, [this, op] { launchNow(op, false); });
             return;
         }
         openCard(ServiceCardKind::Review, [op] { op->done = true; });
