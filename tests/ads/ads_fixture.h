@@ -32,7 +32,9 @@ public:
         ++calls;
         engine::Prefs::setInt("ClassicEasyHINT", engine::Prefs::getInt("ClassicEasyHINT", 0) + 5);
     }
-    template <class B> static void reflect(B& b) { b.field("calls", &HintBank::calls); }
+    template <class B> static void reflect(B& b) {
+        b.field("calls", &HintBank::calls).operation("AddHints", &HintBank::AddHints);
+    }
 };
 
 class AdsFixture : public ::testing::Test {
