@@ -1,6 +1,7 @@
 // The user-consent service: the consent controller's calls (gather, can-request-ads, privacy options
 // form) and the consent information's own (update with request parameters, form available, load a form,
-// show it, status). The status survives restarts (the local backend keeps it in the preference store).
+// show it, status). Part of the engine's mobile services and lives as long as they do; the status
+// survives restarts (the local backend keeps it in the preference store).
 // Callbacks arrive on the main thread, some frames after the call and never inside it; failures arrive
 // as an error text or a FormError, never as exceptions.
 #pragma once

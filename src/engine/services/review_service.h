@@ -1,7 +1,9 @@
 // The app store's in-app review service: a review manager requests the review flow (ending with review
 // information or an error code) and launches it with that information (ending with an error code).
 // Both are operations the caller polls (a timed task waits until isDone()); they finish some frames
-// later on the main thread. Every error code has a name; NoError means none occurred.
+// later on the main thread. Every error code has a name; NoError means none occurred. Managers and
+// operations are shared values; a manager whose service is gone ends every operation with
+// PlayStoreNotFound.
 #pragma once
 #include <memory>
 #include <string>
