@@ -850,10 +850,10 @@ void drawReview(const Painter& p, const std::vector<ServiceButton>& buttons) {
 void drawBanner(const Painter& p, const ServiceButton& b) {
     p.shape(roundRect(), b.center + Vec2{0, -4}, b.size, Color{0, 0, 0, 0.3f});
     p.shape(roundRect(), b.center, b.size, ivory);
-    p.shape(Picture::emoji({0x1F5FA, 0xFE0F}), b.center + Vec2{-250, 0}, {64, 64}, Color::white());
-    p.text("Pairo Journey: rooms, doors and stars", b.center + Vec2{30, 0}, {460, 60}, 28, navy, true);
-    p.shape(pill(), b.center + Vec2{285, 22}, {56, 30}, gold);
-    p.text("Ad", b.center + Vec2{285, 22}, {56, 30}, 20, navy, true);
+    p.shape(Picture::emoji({0x1F5FA, 0xFE0F}), b.center + Vec2{-265, 0}, {58, 58}, Color::white());
+    p.text("Pairo Journey: rooms and stars", b.center + Vec2{0, 0}, {400, 60}, 25, navy, true);
+    p.shape(pill(), b.center + Vec2{278, 0}, {60, 34}, gold);
+    p.text("Ad", b.center + Vec2{278, 0}, {60, 34}, 21, navy, true);
 }
 
 void LocalMobileServices::drawOverlay(Renderer& renderer, const ViewMapping& canvas) {
