@@ -138,6 +138,22 @@ TEST_F(AdmobsTest, ARewardedAdPaysFiveHintsOnceWhenSeen) {
     }
 }
 
+TEST_F(AdmobsTest, OnlyTheLatestRequestKeepsItsAd) {
+    consentObtained();
+    load("AdsTest");
+    frames(1);  // start asked for one
+    admobs().RequestInterstitial();
+    admobs().RequestInterstitial();
+    ASSERT_TRUE(waitReady("interstitial"));
+    frames(6);
+    EXPECT_EQ(count("Loading interstitial ad."), 3);
+    EXPECT_EQ(count("Destroying interstitial ad."), 0) << "nothing was held while they loaded";
+    EXPECT_EQ(count("Interstitial ad loaded with response : house ad \"Journey\" for unit pairo-house/interstitial, request 4"), 1);
+    int loaded = 0;
+    for (const auto& l : engine::Log::lines()) loaded += l.text.rfind("Interstitial ad loaded with response : ", 0) == 0;
+    EXPECT_EQ(loaded, 1) << "the two superseded loads are let go";
+}
+
 TEST_F(AdmobsTest, InitializationRunsOncePerRun) {
     consentObtained();
     load("AdsTest");
