@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ads_driver.h"
 #include "app/driver.h"
 #include "app/game_driver.h"
 #include "app/journey_driver.h"
@@ -86,6 +87,7 @@ int runHeadless(const Options& o) {
     engine::Engine e(configFor(o, true));
     openStore(o);
     if (!enterStartScene(e, o)) engine::Log::error("the driver starts with an empty scene");
+    installAdsDriver();
     int rc;
     if (!o.scriptFile.empty()) {
         std::ifstream in(o.scriptFile);

@@ -32,6 +32,13 @@
 #include "scene_scripts/room.h"
 #include "scene_scripts/status.h"
 #include "scene_scripts/timers.h"
+#include "ads/admobs.h"
+#include "ads/adview.h"
+#include "ads/ads_load.h"
+#include "ads/android_review.h"
+#include "ads/gdpr_script.h"
+#include "engine/engine_components.h"
+#include "engine/scene/registry.h"
 
 namespace pairo {
 
@@ -93,6 +100,12 @@ void registerAllScripts() {
     Registry::add<RoomHazard>("RoomHazard");
     Registry::add<RoomDoor>("RoomDoor");
     Registry::add<RoomClock>("RoomClock");
+    // Ads and review.
+    Registry::add<Admobs>("Admobs");
+    Registry::add<GDPRScript>("GDPRScript");
+    Registry::add<Adview>("Adview");
+    Registry::add<AdsLoad>("AdsLoad");
+    Registry::add<AndroidReview>("AndroidReview");
 }
 
 }  // namespace pairo

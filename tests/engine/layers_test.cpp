@@ -20,14 +20,14 @@ const std::map<std::string, std::set<std::string>>& allowed() {
         {"core", {}},
         {"input", {"core"}},
         {"prefs", {"core"}},
-        {"services", {"core"}},
+        {"services", {"core", "input", "prefs", "render"}},  // the local mobile services draw cards and take taps
         {"render", {"core"}},
         {"scene", {"core", "render"}},
         {"anim", {"core", "render", "scene"}},
         {"audio", {"core", "render", "scene"}},
         {"physics", {"core", "render", "scene"}},
         {"effects", {"core", "render", "scene"}},
-        {"ui", {"core", "input", "render", "scene", "anim"}},
+        {"ui", {"core", "input", "render", "scene", "anim", "services"}},
         {"backend", {"core", "input", "render", "services"}},
         {"runtime", {"core", "input", "prefs", "services", "render", "scene", "anim", "audio", "physics", "effects", "ui"}},
     };

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/viewport.h"
 #include "engine/render/draw_pass.h"
+#include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
 #include "engine/ui/scene_walk.h"
 
@@ -72,6 +73,9 @@ void drawScene(Renderer& renderer) {
     });
     const ViewMapping canvas = canvasMapping(renderer.outputSize());
     drawLetterbox(renderer, canvas);
+    // Cards of the mobile services (ads, consent, review) sit above the whole scene.
+    if (const Services* services = Installed<Services>::get())
+        if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, canvas);
     drawNotice(renderer, canvas);
 }
 

@@ -1,8 +1,10 @@
 #include "engine/services/services.h"
 
 #include "engine/core/installed.h"
+#include "engine/core/world.h"
 #include "engine/core/time.h"
 #include "engine/core/log.h"
+#include "engine/services/mobile_services.h"
 
 namespace engine {
 
@@ -16,6 +18,11 @@ bool Services::isSafeUrl(const std::string& url) {
     return false;
 }
 
+
+MobileServices& Services::mobile() {
+    if (!mobile_) mobile_ = makeLocalMobileServices(AdSettings::load(World::exists() ? World::current().assetsDir() : ""));
+    return *mobile_;
+}
 
 namespace {
 class HeadlessServices final : public Services {

@@ -1,12 +1,15 @@
 // Things outside the game behind one interface: opening a link, the application identifier, sharing a
-// text. The desktop opens links with SDL (never a shell) and shares to the clipboard with an on-screen
-// notice; the headless one only records what was asked, for tests and the driver.
+// text, and the mobile services (ads, consent, review; mobile_services.h). The desktop opens links with
+// SDL (never a shell) and shares to the clipboard with an on-screen notice; the headless one only
+// records what was asked, for tests and the driver.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class MobileServices;
 
 class Services {
 public:
@@ -24,6 +27,12 @@ public:
     static bool isSafeUrl(const std::string& url);
     static Services& get();
 
+    // Ads, consent and review: the local backend (settings from the engine's assets folder), created on
+    // first use, unless another was installed. mobileIfCreated() is null until then.
+    MobileServices& mobile();
+    MobileServices* mobileIfCreated() const { return mobile_.get(); }
+    void setMobile(std::shared_ptr<MobileServices> mobile) { mobile_ = std::move(mobile); }
+
 protected:
     void record(std::string request) { requests_.push_back(std::move(request)); }
     void showNotice(std::string text, double until) { notice_ = std::move(text); noticeUntil_ = until; }
@@ -32,6 +41,7 @@ private:
     std::vector<std::string> requests_;
     std::string notice_;
     double noticeUntil_ = 0;
+    std::shared_ptr<MobileServices> mobile_;
 };
 
 std::unique_ptr<Services> makeHeadlessServices(std::string applicationId);

@@ -4,6 +4,8 @@
 #include "engine/core/viewport.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/services/mobile_services.h"
+#include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scene_walk.h"
@@ -27,6 +29,10 @@ Vec2 toDownPixels(Vec2 pixelsYUp) { return Viewport::letterbox(outputSize()).toO
 }  // namespace
 
 GameObject* topButtonAt(Vec2 pixelsYUp) {
+    // A card of the mobile services covers the whole scene.
+    const Services* services = Installed<Services>::get();
+    if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr; mobile && mobile->blocksScene())
+        return nullptr;
     const Vec2 pixels = toDownPixels(pixelsYUp);
     GameObject* top = nullptr;
     // Whether each button may take taps (its canvas groups), kept by object for the bubbling below.
@@ -82,6 +88,16 @@ void dispatchPointer() {
     if (!Installed<Input>::get()) return;
     Input& input = *Installed<Input>::get();
     Ref<Button>& pressed = pressedButton();
+    // The mobile services get the start of the frame: their due callbacks, then the pointer while a card
+    // or banner of theirs is under it.
+    // Input positions are viewport pixels, and the canvas fills the viewport.
+    const Services* services = Installed<Services>::get();
+    if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr;
+        mobile && mobile->beginFrame(input, Viewport::letterbox(outputSize()).size)) {
+        if (Button* old = pressed.get()) old->setPressed(false);
+        pressed.reset();
+        return;
+    }
     if (input.pressedThisFrame()) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
