@@ -1,0 +1,261 @@
+// Files that ask for too much or hold values of the wrong kind: each is refused (or clamped) with one clear
+// message, without a crash, a hang or a stack overflow; and leaving a huge scene is linear in its size.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/effects/particle_system.h"
+#include "engine/engine_components.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/template_asset.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 30.0;
+
+class HardProbe : public Component {
+public:
+    int count = 0;
+    template <class B>
+    static void reflect(B& b) {
+        b.field("count", &HardProbe::count);
+    }
+};
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// {"name": "N", "children": [ ... depth levels ... ]}
+std::string nested(int depth, const std::string& leaf = "{\"name\": \"Leaf\"}") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "{\"name\": \"L\", \"children\": [";
+    s += leaf;
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+
+std::string repeated(const std::string& item, size_t n) {
+    std::string s;
+    s.reserve((item.size() + 1) * n);
+    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + item;
+    return s;
+}
+
+class HardeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pairo-hardening-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        Log::setEcho(false);
+        Log::clear();
+        registerEngineComponents();
+        Registry::add<HardProbe>("HardProbe");
+    }
+    void TearDown() override {
+        engine.reset();
+        Template::clearCache();
+        AnimatorController::clearCache();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        Log::clear();
+        Log::setEcho(true);
+    }
+    // Writes the scenes (and templates, controllers) and starts an engine on that assets folder.
+    void start(const std::vector<std::pair<std::string, std::string>>& scenes) {
+        std::string list;
+        for (const auto& [name, text] : scenes) {
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+            writeText(dir / "scenes" / (name + ".json"), text);
+        }
+        writeText(dir / "build.json", "{\"scenes\": [" + list + "]}");
+        EngineConfig config;
+        config.assetsDir = dir.string();
+        config.headless = true;
+        engine = std::make_unique<Engine>(config);
+        ASSERT_TRUE(engine->scenes().readBuildList());
+    }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto& line : Log::lines())
+            if (line.level == LogLevel::Error) out.push_back(line.text);
+        return out;
+    }
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+struct RefusedCase {
+    std::string scene;
+    std::function<std::string(const fs::path& assets)> make;  // writes templates if any, returns the scene
+    std::vector<std::string> mentions;
+};
+
+TEST_F(HardeningTest, FilesThatAskTooMuchOrHoldWrongKindsAreRefusedWithOneMessage) {
+    const std::vector<RefusedCase> cases = {
+        {"NameNumber", [](const fs::path&) { return R"({"objects": [{"name": 5}]})"; }, {"name", "a string"}},
+        {"NameList", [](const fs::path&) { return R"({"objects": [{"name": [1, 2]}]})"; }, {"name", "a list"}},
+        {"NameBool", [](const fs::path&) { return R"({"objects": [{"name": true}]})"; }, {"name", "a bool"}},
+        {"NameNull", [](const fs::path&) { return R"({"objects": [{"name": null}]})"; }, {"name", "null"}},
+        {"ChildNameObject",
+         [](const fs::path&) { return R"({"objects": [{"name": "A", "children": [{"name": {"x": 1}}]}]})"; },
+         {"\"A/(unnamed)\"", "name", "an object"}},
+        {"TemplateNameNumber",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Numbered.json", R"({"name": 12, "components": []})");
+             return R"({"objects": [{"template": "Numbered"}]})";
+         },
+         {"Numbered", "name", "an integer"}},
+        {"CopyNameNumber",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain.json", R"({"name": "Plain"})");
+             return R"({"objects": [{"template": "Plain", "name": 3.5}]})";
+         },
+         {"name", "a number"}},
+        {"OverrideOfBadComponentList",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain2.json", R"({"name": "Plain2"})");
+             return R"({"objects": [{"template": "Plain2", "override": [{"type": "HardProbe", "count": 1}]}]})";
+         },
+         {"override", "HardProbe"}},
+        {"ScaleHuge", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": 1e300}]})"; },
+         {"scale", "out of range"}},
+        {"FrameRateHuge",
+         [](const fs::path&) { return R"({"objects": [], "targetFrameRate": 99999999999999})"; },
+         {"targetFrameRate"}},
+        {"DeepJson", [](const fs::path&) { return "{\"objects\": [" + nested(15000) + "]}"; },
+         {"nested deeper than"}},
+        {"DeepThroughTemplates",
+         [](const fs::path& a) {
+             // Each file is within the bracket cap; the copy placed at the bottom takes the tree past the depth cap.
+             writeText(a / "templates" / "Tall.json", nested(200));
+             return "{\"objects\": [" + nested(100, "{\"template\": \"Tall\"}") + "]}";
+         },
+         {"nest deeper than 256"}},
+        {"TemplateBomb",
+         [](const fs::path& a) {
+             // Eight nested ten-way levels in a few KB ask for 10^8 objects.
+             for (int level = 0; level < 8; ++level) {
+                 const std::string child = level == 7 ? R"({"name": "Leaf"})"
+                                                      : "{\"template\": \"Bomb" + std::to_string(level + 1) + "\"}";
+                 writeText(a / "templates" / ("Bomb" + std::to_string(level) + ".json"),
+                           "{\"name\": \"B\", \"children\": [" + repeated(child, 10) + "]}");
+             }
+             return R"({"objects": [{"template": "Bomb0"}]})";
+         },
+         {"more than 100000 objects"}},
+        {"ManyComponents",
+         [](const fs::path&) {
+             return "{\"objects\": [{\"name\": \"A\", \"components\": [" +
+                    repeated(R"({"type": "HardProbe"})", 100000) + "]}]}";
+         },
+         {"\"A\"", "components", "more than 256"}},
+        {"ManySiblings",
+         [](const fs::path&) { return "{\"objects\": [" + repeated(R"({"name": "o"})", 100001) + "]}"; },
+         {"more than 100000 objects"}},
+    };
+    std::vector<std::pair<std::string, std::string>> scenes{{"Fine", R"({"objects": [{"name": "Fine"}]})"}};
+    for (const auto& c : cases) scenes.push_back({c.scene, c.make(dir)});
+    start(scenes);
+    ASSERT_TRUE(engine->scenes().loadNow("Fine"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Log::clear();
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(engine->scenes().loadNow(c.scene));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        const auto lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.scene + ".json"), std::string::npos) << lines[0];
+        for (const auto& part : c.mentions)
+            EXPECT_NE(lines[0].find(part), std::string::npos) << "\"" << part << "\" missing in " << lines[0];
+        EXPECT_EQ(engine->scenes().activeName(), "Fine");
+        ASSERT_NE(engine->sceneRoot().find("Fine"), nullptr);
+    }
+}
+
+TEST_F(HardeningTest, ControllerWithTooManyStatesIsRefusedAtOnce) {
+    start({{"Fine", R"({"objects": []})"}});
+    std::string states;
+    for (int i = 0; i < 100000; ++i) states += (i ? "," : "") + ("{\"name\": \"S" + std::to_string(i) + "\"}");
+    writeText(dir / "animations" / "huge.json", "{\"states\": [" + states + "]}");
+    writeText(dir / "animations" / "farkey.json",
+              R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "alpha", "keys": [[1e300, 1]]}]}}]})");
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {{"huge", "more than 256"}, {"farkey", "finite number"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        const auto began = std::chrono::steady_clock::now();
+        AnimatorControllerPtr controller = AnimatorController::load(c.name);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(controller->states().empty());
+        ASSERT_EQ(errors().size(), 1u) << ::testing::PrintToString(errors());
+        EXPECT_NE(errors()[0].find(c.problem), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(HardeningTest, ParticleCountsAndRatesAreClampedWithALogLine) {
+    start({{"Sparks", R"({"objects": [
+        {"name": "Burst", "components": [{"type": "ParticleSystem", "burstCount": 2147483647,
+                                          "maxParticles": 2147483647, "lifetime": 10}]},
+        {"name": "Stream", "components": [{"type": "ParticleSystem", "burstCount": 0, "rate": 3.4e38,
+                                           "loop": true, "lifetime": 10}]}]})"}});
+    ASSERT_TRUE(engine->scenes().loadNow("Sparks"));
+    for (int i = 0; i < 5; ++i) engine->step(kFrame);
+    auto* burst = engine->sceneRoot().find("Burst")->getComponent<ParticleSystem>();
+    auto* stream = engine->sceneRoot().find("Stream")->getComponent<ParticleSystem>();
+    EXPECT_EQ(burst->particleCount(), ParticleSystem::maxParticlesCap);
+    EXPECT_GT(stream->particleCount(), 0);
+    EXPECT_LE(stream->particleCount(), 500);  // its own maxParticles
+    const auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("Burst"), std::string::npos);
+    EXPECT_NE(lines[0].find("maxParticles"), std::string::npos);
+}
+
+TEST_F(HardeningTest, LeavingAHugeSceneIsLinearInItsSize) {
+    start({{"Many", "{\"objects\": [" + repeated(R"({"name": "o", "components": [{"type": "HardProbe"}]})", 100000) +
+                        "]}"},
+           {"Empty", R"({"objects": []})"}});
+    using Clock = std::chrono::steady_clock;
+    // A whole scene file at the object cap loads and leaves in moments.
+    auto began = Clock::now();
+    ASSERT_TRUE(engine->scenes().loadNow("Many")) << ::testing::PrintToString(errors());
+    EXPECT_EQ(engine->sceneRoot().childCount(), 100000u);
+    ASSERT_TRUE(engine->scenes().loadNow("Empty"));
+    EXPECT_EQ(engine->sceneRoot().childCount(), 0u);
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
+    // Scripts may make more than a file may ask for: 400,000 top-level objects and as many under one parent
+    // go at quit (a quadratic teardown took minutes here).
+    began = Clock::now();
+    for (int i = 0; i < 400000; ++i) GameObject::create("top");
+    GameObject* parent = GameObject::create("parent");
+    for (int i = 0; i < 400000; ++i) GameObject::create("kid", parent);
+    engine.reset();
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
+}
+
+}  // namespace
