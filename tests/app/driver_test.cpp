@@ -1,8 +1,10 @@
 // The headless driver against a small fixture scene: every command answers one JSON line, bad input
 // answers ok:false with a message and the session goes on.
 #include "app/driver.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +126,43 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+TEST(DriverOptions, FrameStepIsBoundedToASaneRange) {
+    const struct {
+        const char* dt;
+        bool accepted;
+    } cases[] = {{"1e-300", false}, {"1e-9", false}, {"0", false}, {"-0.1", false}, {"nan", false},
+                 {"inf", false},    {"2", false},    {"0.0001", true}, {"0.05", true}, {"1", true}};
+    for (const auto& c : cases) {
+        char program[] = "pairo", headless[] = "--headless", flag[] = "--dt";
+        std::string value = c.dt;
+        char* argv[] = {program, headless, flag, value.data()};
+        std::string error;
+        auto options = pairo::parseOptions(4, argv, error);
+        EXPECT_EQ(options.has_value(), c.accepted) << c.dt;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("--dt"), std::string::npos) << c.dt << ": " << error;
+        }
+    }
+}
+
+TEST_F(DriverTest, RunHasTheSameFrameCapAsFrames) {
+    Json tooLong = ask("run 36000");
+    EXPECT_EQ(tooLong["ok"], false);
+    EXPECT_NE(tooLong["error"].get<std::string>().find("at most 1000000 frames"), std::string::npos) << tooLong;
+    EXPECT_EQ(ask("state")["frame"], 0) << "a refused run runs nothing";
+    // A fine step: the frames asked for are counted before they become an integer.
+    Driver fine(*engine_, 1e-3);
+    Json one = Json::parse(fine.handle("run 1"));
+    EXPECT_EQ(one["ok"], true);
+    EXPECT_EQ(one["frame"], 1000);
+    Json many = Json::parse(fine.handle("run 1001"));
+    EXPECT_EQ(many["ok"], false);
+    EXPECT_NE(many["error"].get<std::string>().find("1001000 frames"), std::string::npos) << many;
+    Driver tiny(*engine_, 1e-300);  // below what the options accept: still no overflow, a clear refusal
+    EXPECT_EQ(Json::parse(tiny.handle("run 1"))["ok"], false);
+    EXPECT_EQ(Json::parse(tiny.handle("run 0"))["ok"], true);
+}
+
 TEST_F(DriverTest, PointerCommandsGoThroughThePointerPath) {
     EXPECT_TRUE(ask("click Canvas/Go")["ok"]);
     EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 3);
@@ -224,3 +263,49 @@ TEST(DriverProcess, CorruptStoreStartsEmptyAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// Runs the real binary with a script on stdin; returns its answers and exit status.
+struct ProcessRun {
+    std::vector<Json> answers;
+    int status = -1;
+};
+ProcessRun runBinary(const std::string& args, const std::string& script) {
+    const std::string scriptFile = testing::TempDir() + "/pairo_driver_in_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(scriptFile);
+        out << script;
+    }
+    ProcessRun run;
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[65536];
+    while (std::fgets(buf, sizeof buf, p)) run.answers.push_back(Json::parse(buf, nullptr, false));
+    run.status = pclose(p);
+    std::remove(scriptFile.c_str());
+    return run;
+}
+}  // namespace
+
+TEST(DriverProcess, StartSceneWithANameOfTheWrongKindIsRefusedNotAborted) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_bad_start";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Start"]})";
+    std::ofstream(dir / "scenes" / "Start.json") << R"({"objects": [{"name": 5}]})";
+    ProcessRun run = runBinary("--prefs :memory: --assets " + dir.string(), "state\nload Start\nlog\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.answers.size(), 4u);
+    EXPECT_EQ(run.answers[0]["ok"], true);
+    EXPECT_EQ(run.answers[1]["ok"], false);
+    EXPECT_EQ(run.answers[1]["error"].get<std::string>().find("internal"), std::string::npos) << run.answers[1];
+    bool named = false;
+    for (const auto& line : run.answers[2]["lines"])
+        named = named || line["text"].get<std::string>().find("Start.json: object \"(unnamed)\": field name") !=
+                             std::string::npos;
+    EXPECT_TRUE(named) << run.answers[2];
+    fs::remove_all(dir);
+}
