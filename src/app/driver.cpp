@@ -86,6 +86,16 @@ engine::Component* componentOf(GameObject& object, const std::string& type) {
     return nullptr;
 }
 
+// A change to a store that was asked for a file but cannot keep anything is an error for the driver: the
+// game goes on with it in memory, but it will not be kept.
+bool notKept(const char* what, std::string& error) {
+    const std::string why = engine::Prefs::unsavedReason();
+    if (why.empty()) return true;
+    error = std::string("the ") + what + " will not be kept: progress cannot be saved (" + why +
+            "); it holds in memory for this run only";
+    return false;
+}
+
 Json prefsDump() {
     Json all = Json::object();
     for (const auto& e : engine::Prefs::all()) {
@@ -425,6 +435,8 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
     }
     if (cmd == "prefs") {
         reply["prefs"] = prefsDump();
+        reply["durable"] = engine::Prefs::durable();
+        if (const std::string why = engine::Prefs::unsavedReason(); !why.empty()) reply["unsaved"] = why;
         return true;
     }
     if (cmd == "prefs-set") {
@@ -457,7 +469,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "the store refused the write";
             return false;
         }
-        return true;
+        return notKept("value", error);
     }
     if (cmd == "prefs-delete") {
         if (!need(1, "prefs-delete KEY")) return false;
@@ -465,7 +477,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "the store refused the delete";
             return false;
         }
-        return true;
+        return notKept("delete", error);
     }
     if (cmd == "log") {
         Json lines = Json::array();

@@ -2,10 +2,12 @@
 // answers ok:false with a message and the session goes on.
 #include "app/driver.h"
 #include "app/options.h"
+#include "app/runner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include "engine/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
+#include "engine/services/services.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 
@@ -307,5 +311,81 @@ TEST(DriverProcess, StartSceneWithANameOfTheWrongKindIsRefusedNotAborted) {
         named = named || line["text"].get<std::string>().find("Start.json: object \"(unnamed)\": field name") !=
                              std::string::npos;
     EXPECT_TRUE(named) << run.answers[2];
+    fs::remove_all(dir);
+}
+
+namespace {
+// Keeps the text of every drawn string.
+class TextRecorder : public engine::Renderer {
+public:
+    std::vector<std::string> texts;
+    engine::Vec2 outputSize() const override { return {1280, 720}; }
+    void beginFrame(engine::Color) override {}
+    void endFrame() override {}
+    void drawPicture(const engine::Picture&, const engine::PictureDraw&) override {}
+    void drawText(const std::string& text, const engine::TextDraw&) override { texts.push_back(text); }
+    void drawPolyline(const std::vector<engine::Vec2>&, float, engine::Color) override {}
+    void drawGradientRect(engine::Vec2, engine::Vec2, engine::Color, engine::Color) override {}
+    engine::Vec2 measureText(const std::string&, float, engine::FontFace) override { return {100, 30}; }
+    bool savePng(const std::string&) override { return false; }
+    engine::RenderStats stats() const override { return {}; }
+};
+}  // namespace
+
+TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_unsaved_store";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "prefs.sqlite");  // a folder where the file should be
+    pairo::Options options;
+    options.prefsPath = (dir / "prefs.sqlite").string();
+    pairo::openStore(options, *engine_);
+    EXPECT_FALSE(Prefs::durable());
+    Json set = ask("prefs-set Level int 3");
+    EXPECT_EQ(set["ok"], false);
+    EXPECT_NE(set["error"].get<std::string>().find("will not be kept"), std::string::npos) << set;
+    EXPECT_NE(set["error"].get<std::string>().find("folder"), std::string::npos) << set;
+    EXPECT_EQ(ask("prefs")["prefs"]["Level"]["value"], 3) << "the game goes on with it for this run";
+    EXPECT_EQ(ask("prefs")["durable"], false);
+    EXPECT_EQ(ask("prefs-delete Level")["ok"], false);
+    // The notice is drawn over every scene, frame after frame, scene switch or not.
+    auto recorder = std::make_unique<TextRecorder>();
+    TextRecorder* texts = recorder.get();
+    engine_->setRenderer(std::move(recorder));
+    const std::string notice = engine_->services().lastingNotice();
+    EXPECT_NE(notice.find("Progress cannot be saved"), std::string::npos) << notice;
+    ask("frames 2");
+    ask("load 1");
+    ask("frames 100");
+    EXPECT_EQ(std::count(texts->texts.begin(), texts->texts.end(), notice), 102);
+    // A store that works shows no notice.
+    options.prefsPath = ":memory:";
+    pairo::openStore(options, *engine_);
+    EXPECT_TRUE(engine_->services().lastingNotice().empty());
+    EXPECT_EQ(ask("prefs-set Level int 3")["ok"], true);
+    fs::remove_all(dir);
+}
+
+TEST(DriverProcess, ASecondProcessOnTheStoreIsToldItIsInUse) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_store_in_use";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string db = (dir / "prefs.sqlite").string();
+    {
+        auto owner = PrefStore::open(db);  // this test process owns the store
+        ASSERT_TRUE(owner->durable());
+        ASSERT_TRUE(owner->setInt("Level", 4));
+        ProcessRun run = runBinary("--prefs " + db, "prefs\nprefs-set Level int 9\nquit\n");
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.answers.size(), 3u);
+        EXPECT_EQ(run.answers[0]["durable"], false);
+        EXPECT_NE(run.answers[0]["unsaved"].get<std::string>().find("in use"), std::string::npos) << run.answers[0];
+        EXPECT_EQ(run.answers[1]["ok"], false);
+        EXPECT_NE(run.answers[1]["error"].get<std::string>().find("in use"), std::string::npos) << run.answers[1];
+    }
+    // Once the owner is gone the next process owns it, and nothing was overwritten.
+    ProcessRun run = runBinary("--prefs " + db, "prefs\nquit\n");
+    ASSERT_EQ(run.answers.size(), 2u);
+    EXPECT_EQ(run.answers[0]["durable"], true);
+    EXPECT_EQ(run.answers[0]["prefs"]["Level"]["value"], 4);
     fs::remove_all(dir);
 }

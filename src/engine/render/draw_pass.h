@@ -46,7 +46,8 @@ struct DrawContext {
 ViewMapping canvasMapping(Vec2 outputPixels);
 
 // Draws the live scene: every enabled component of every active object, depth first in hierarchy
-// order, then black letter-box bars around the canvas and the services' notice, if one is showing.
+// order, then black letter-box bars around the canvas and the services' notices: the short one, if it is
+// showing, and the lasting one (progress cannot be saved) over every scene.
 void drawScene(Engine& engine);
 
 }  // namespace engine

@@ -20,6 +20,10 @@ public:
     double noticeUntil() const { return noticeUntil_; }
     // What was asked so far, oldest first ("open <url>", "share <text>").
     const std::vector<std::string>& requests() const { return requests_; }
+    // A notice that stays on screen over every scene for the whole run (for instance that progress cannot
+    // be saved, and why); empty shows none.
+    void setLastingNotice(std::string text) { lastingNotice_ = std::move(text); }
+    const std::string& lastingNotice() const { return lastingNotice_; }
 
     static bool isSafeUrl(const std::string& url);
     static Services& get();
@@ -32,6 +36,7 @@ private:
     std::vector<std::string> requests_;
     std::string notice_;
     double noticeUntil_ = 0;
+    std::string lastingNotice_;
 };
 
 std::unique_ptr<Services> makeHeadlessServices(std::string applicationId);
