@@ -17,6 +17,8 @@
 #include "engine/core/log.h"
 #include "engine/effects/particle_system.h"
 #include "engine/engine_components.h"
+#include "engine/render/picture.h"
+#include "engine/scene/asset_codecs.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_manager.h"
@@ -256,6 +258,44 @@ TEST_F(HardeningTest, LeavingAHugeSceneIsLinearInItsSize) {
     for (int i = 0; i < 400000; ++i) GameObject::create("kid", parent);
     engine.reset();
     EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureFiles, ALinkThatLeadsOutOfTheAssetsFolderIsRefused) {
+    char pattern[] = "/tmp/pairo-links-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path assets = root / "assets", outside = root / "outside";
+    writeText(assets / "pictures" / "inside.png", "png");
+    writeText(outside / "secret.png", "secret");
+    fs::create_symlink(outside / "secret.png", assets / "pictures" / "out.png");
+    fs::create_symlink("/etc/passwd", assets / "pictures" / "system.png");
+    fs::create_symlink(outside, assets / "pictures" / "elsewhere");
+    fs::create_symlink("inside.png", assets / "pictures" / "alias.png");
+    DecodeContext context;
+    context.assetsDir = assets.string();
+    const struct {
+        const char* file;
+        bool accepted;
+    } cases[] = {{"pictures/inside.png", true},
+                 {"pictures/alias.png", true},
+                 {"pictures/out.png", false},
+                 {"pictures/system.png", false},
+                 {"pictures/elsewhere/secret.png", false}};
+    for (const auto& c : cases) {
+        Picture p;
+        std::string problem;
+        const bool ok = FieldCodec<Picture>::decode(Json{{"file", c.file}}, p, context, problem);
+        EXPECT_EQ(ok, c.accepted) << c.file << ": " << problem;
+        if (!c.accepted) {
+            EXPECT_NE(problem.find("leaves the assets folder"), std::string::npos) << problem;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/scene/asset_codecs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -131,6 +132,14 @@ bool decodeFile(const Json& j, Picture& out, DecodeContext& context, std::string
     std::error_code error;
     if (!std::filesystem::is_regular_file(full, error)) {
         problem = "file \"" + file + "\": no such file in the assets folder";
+        return false;
+    }
+    // Names are checked above; links are resolved here, so a link inside the folder cannot lead out of it.
+    const auto real = std::filesystem::canonical(full, error);
+    const auto realDir = error ? std::filesystem::path() : std::filesystem::canonical(assetsDirOf(context), error);
+    const auto inside = std::mismatch(realDir.begin(), realDir.end(), real.begin(), real.end());
+    if (error || realDir.empty() || inside.first != realDir.end() || inside.second == real.end()) {
+        problem = "file \"" + file + "\": its real path leaves the assets folder (a link to outside?)";
         return false;
     }
     std::string name;
