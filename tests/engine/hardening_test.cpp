@@ -2,6 +2,7 @@
 // message, without a crash, a hang or a stack overflow; and leaving a huge scene is linear in its size.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -296,6 +297,49 @@ TEST(PictureFiles, ALinkThatLeadsOutOfTheAssetsFolderIsRefused) {
     }
     std::error_code ec;
     fs::remove_all(root, ec);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogEcho, ControlCharactersAndBadBytesAreEscapedForTheTerminal) {
+    const struct {
+        std::string raw, shown;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xc3\xa9 \xf0\x9f\x90\xb6", "caf\xc3\xa9 \xf0\x9f\x90\xb6"},  // valid UTF-8 stays
+        {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"line\nnext\ttab\r", "line\\nnext\\ttab\\r"},
+        {"bad \xff\xfe end", "bad \\xFF\\xFE end"},
+        {"cut \xe2\x82", "cut \\xE2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+        {"c1 \xc2\x9b" "31m", "c1 \\x9B31m"},
+        {"del \x7f", "del \\x7F"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::escapeForTerminal(c.raw), c.shown) << c.shown;
+
+    // What reaches standard error is the escaped form; the kept line is the text as given.
+    fflush(stderr);
+    const int saved = dup(2);
+    char name[] = "/tmp/pairo-log-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    Log::setEcho(true);
+    Log::clear();
+    Log::error(std::string("evil \x1b[31mred\x1b[0m \0 end", 23));
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(name, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    close(fd);
+    std::remove(name);
+    EXPECT_EQ(written, "[error] evil \\x1B[31mred\\x1B[0m \\x00 end\n");
+    EXPECT_EQ(Log::lines().back().text, std::string("evil \x1b[31mred\x1b[0m \0 end", 23));
+    Log::clear();
 }
 
 }  // namespace
