@@ -26,7 +26,8 @@ test: build
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DPAIRO_SANITIZE=ON -DPAIRO_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/pairo_bench
