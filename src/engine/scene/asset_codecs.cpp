@@ -44,12 +44,12 @@ bool readFraction(const Json& j, const char* key, float& value, std::string& pro
         problem = std::string(key) + ": expected a number, got " + jsonKindName(j[key]);
         return false;
     }
-    const float v = j[key].get<float>();
+    const double v = j[key].get<double>();  // checked before it becomes a float
     if (!(v >= 0 && v <= 1)) {
         problem = std::string(key) + ": " + std::to_string(v) + " is outside 0..1 (a fraction of the shorter edge)";
         return false;
     }
-    value = v;
+    value = static_cast<float>(v);
     return true;
 }
 
@@ -253,8 +253,16 @@ bool loadTileSet(const std::string& assetsDir, const std::string& name, std::vec
     const std::string file = assetsDir + "/tilesets/" + name + ".json";
     Json j;
     if (!readJsonFile(file, j, problem)) return false;
+    return decodeTileSet(j, file, out, problem);
+}
+
+bool decodeTileSet(const Json& j, const std::string& file, std::vector<Picture>& out, std::string& problem) {
     if (!j.is_object() || !j.contains("emoji") || !j["emoji"].is_array()) {
         problem = file + ": expected {\"name\": ..., \"emoji\": [\"1F436\", ...]}";
+        return false;
+    }
+    if (j["emoji"].size() > maxTileSetSize) {
+        problem = file + ": more than " + std::to_string(maxTileSetSize) + " emoji";
         return false;
     }
     std::vector<Picture> pictures;
