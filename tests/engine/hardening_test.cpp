@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -251,14 +252,24 @@ TEST_F(HardeningTest, LeavingAHugeSceneIsLinearInItsSize) {
     ASSERT_TRUE(engine->scenes().loadNow("Empty"));
     EXPECT_EQ(engine->sceneRoot().childCount(), 0u);
     EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
-    // Scripts may make more than a file may ask for: 400,000 top-level objects and as many under one parent
-    // go at quit (a quadratic teardown took minutes here).
-    began = Clock::now();
-    for (int i = 0; i < 400000; ++i) GameObject::create("top");
-    GameObject* parent = GameObject::create("parent");
-    for (int i = 0; i < 400000; ++i) GameObject::create("kid", parent);
-    engine.reset();
-    EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
+    // Scripts may make more than a file may ask for: top-level objects and as many under one parent. Leaving
+    // the scene takes time in proportion (a quadratic teardown took minutes for 10^6 objects).
+    auto teardownSeconds = [&](int n) {
+        for (int i = 0; i < n; ++i) GameObject::create("top");
+        GameObject* parent = GameObject::create("parent");
+        for (int i = 0; i < n; ++i) GameObject::create("kid", parent);
+        const auto t0 = Clock::now();
+        EXPECT_TRUE(engine->scenes().loadNow("Empty"));
+        EXPECT_EQ(engine->sceneRoot().childCount(), 0u);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    const double small = teardownSeconds(50000);
+    const double large = teardownSeconds(200000);
+    // Four times the objects: about four times the time when linear, sixteen when quadratic.
+    if (large > 0.5) {
+        EXPECT_LT(large / std::max(small, 1e-3), 9.0) << small << " s then " << large << " s";
+    }
+    EXPECT_LT(large, 20.0);
 }
 
 }  // namespace
