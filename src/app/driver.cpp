@@ -1,6 +1,8 @@
 #include "app/driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -84,6 +86,16 @@ engine::Component* componentOf(GameObject& object, const std::string& type) {
     for (auto& c : object.components())
         if (c->typeName() == type) return c.get();
     return nullptr;
+}
+
+// A change to a store that was asked for a file but cannot keep anything is an error for the driver: the
+// game goes on with it in memory, but it will not be kept.
+bool notKept(const char* what, std::string& error) {
+    const std::string why = engine::Prefs::unsavedReason();
+    if (why.empty()) return true;
+    error = std::string("the ") + what + " will not be kept: progress cannot be saved (" + why +
+            "); it holds in memory for this run only";
+    return false;
 }
 
 Json prefsDump() {
@@ -222,17 +234,26 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
         if (!need(1, cmd == "frames" ? "frames N" : "run SECONDS")) return false;
         long frames = 0;
         if (cmd == "frames") {
-            if (!parseLong(w[1], frames) || frames < 0 || frames > 1000000) {
-                error = "frames takes a whole number from 0 to 1000000";
+            if (!parseLong(w[1], frames) || frames < 0 || frames > maxFramesPerCommand) {
+                error = "frames takes a whole number from 0 to " + std::to_string(maxFramesPerCommand);
                 return false;
             }
         } else {
             float seconds;
-            if (!parseFloat(w[1], seconds) || seconds < 0 || seconds > 36000) {
-                error = "run takes seconds from 0 to 36000";
+            if (!parseFloat(w[1], seconds) || seconds < 0) {
+                error = "run takes seconds (a number from 0)";
                 return false;
             }
-            frames = static_cast<long>(std::ceil(seconds / dt_ - 1e-6));
+            // Counted in double and checked before it becomes an integer: the same cap as frames.
+            const double wanted = std::max(0.0, std::ceil(static_cast<double>(seconds) / dt_ - 1e-6));
+            if (!(wanted <= static_cast<double>(maxFramesPerCommand))) {
+                char text[160];
+                std::snprintf(text, sizeof text, "run %g covers %.0f frames of %g s; at most %ld frames per command",
+                              static_cast<double>(seconds), wanted, dt_, maxFramesPerCommand);
+                error = text;
+                return false;
+            }
+            frames = static_cast<long>(wanted);
         }
         runFrames(frames);
         reply["frame"] = engine::Time::frameCount();
@@ -435,6 +456,8 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
     }
     if (cmd == "prefs") {
         reply["prefs"] = prefsDump();
+        reply["durable"] = engine::Prefs::durable();
+        if (const std::string why = engine::Prefs::unsavedReason(); !why.empty()) reply["unsaved"] = why;
         return true;
     }
     if (cmd == "prefs-set") {
@@ -467,7 +490,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "the store refused the write";
             return false;
         }
-        return true;
+        return notKept("value", error);
     }
     if (cmd == "prefs-delete") {
         if (!need(1, "prefs-delete KEY")) return false;
@@ -475,7 +498,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "the store refused the delete";
             return false;
         }
-        return true;
+        return notKept("delete", error);
     }
     if (cmd == "log") {
         Json lines = Json::array();

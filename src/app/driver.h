@@ -26,6 +26,9 @@ public:
 
     explicit Driver(engine::Engine& engine, double dt);
 
+    // The most frames one `frames` or `run` command may ask for.
+    static constexpr long maxFramesPerCommand = 1000000;
+
     // Handles one line; returns the JSON answer, or an empty string for a blank or comment line.
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }

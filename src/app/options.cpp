@@ -47,8 +47,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.prefsPath)) return std::nullopt;
         } else if (a == "--dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.dt) || !(o.dt > 0) || o.dt > 1) {
-                error = "--dt takes seconds between 0 and 1";
+            if (!parseNumber(v, o.dt) || !(o.dt >= minDt) || !(o.dt <= maxDt)) {
+                error = "--dt takes seconds from 0.0001 to 1 (a frame step)";
                 return std::nullopt;
             }
         } else if (a == "--assets") {

@@ -5,6 +5,10 @@
 
 namespace pairo {
 
+// The headless frame step may range from a tenth of a millisecond to a second.
+constexpr double minDt = 1e-4;
+constexpr double maxDt = 1.0;
+
 struct Options {
     bool headless = false;
     std::optional<unsigned long long> seed;

@@ -59,10 +59,17 @@ engine::EngineConfig configFor(const Options& o, bool headless) {
     return c;
 }
 
-void openStore(const Options& o) {
+}  // namespace
+
+void openStore(const Options& o, engine::Engine& e) {
     std::string path = o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
     engine::Prefs::install(engine::PrefStore::open(path));
+    // The game stays playable on a store that cannot keep anything, and the player is told so for good.
+    const std::string why = engine::Prefs::unsavedReason();
+    e.services().setLastingNotice(why.empty() ? std::string() : "Progress cannot be saved: " + why);
 }
+
+namespace {
 
 bool enterStartScene(engine::Engine& e, const Options& o) {
     if (!e.scenes().readBuildList() || e.scenes().buildList().empty()) {
@@ -85,7 +92,7 @@ int runHeadless(const Options& o) {
     registerJourneyDriver();
     seed(o);
     engine::Engine e(configFor(o, true));
-    openStore(o);
+    openStore(o, e);
     if (!enterStartScene(e, o)) engine::Log::error("the driver starts with an empty scene");
     installAdsDriver();
     int rc;
@@ -116,7 +123,7 @@ int runDesktop(const Options& o) {
     if (auto mixer = engine::makeMixerAudio()) e.setAudio(std::move(mixer));
     else engine::Log::info("no audio device: running without sound");
     e.setServices(engine::makeDesktopServices(applicationId, window.get()));
-    openStore(o);
+    openStore(o, e);
     if (!enterStartScene(e, o)) {
         std::cerr << "pairo: the start scene could not be loaded (see the log above)\n";
         return 1;

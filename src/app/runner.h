@@ -3,7 +3,15 @@
 #pragma once
 #include "app/options.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace pairo {
+// Opens and installs the preference store the options name. A store that cannot keep anything (read-only,
+// in use by another process, another program's database) becomes the engine's lasting on-screen notice.
+void openStore(const Options& options, engine::Engine& engine);
+
 int runDesktop(const Options& options);
 int runHeadless(const Options& options);
 }  // namespace pairo

@@ -1,9 +1,13 @@
 // The headless driver against a small fixture scene: every command answers one JSON line, bad input
 // answers ok:false with a message and the session goes on.
 #include "app/driver.h"
+#include "app/options.h"
+#include "app/runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,8 @@
 #include "engine/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
+#include "engine/services/services.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 
@@ -124,6 +130,43 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+TEST(DriverOptions, FrameStepIsBoundedToASaneRange) {
+    const struct {
+        const char* dt;
+        bool accepted;
+    } cases[] = {{"1e-300", false}, {"1e-9", false}, {"0", false}, {"-0.1", false}, {"nan", false},
+                 {"inf", false},    {"2", false},    {"0.0001", true}, {"0.05", true}, {"1", true}};
+    for (const auto& c : cases) {
+        char program[] = "pairo", headless[] = "--headless", flag[] = "--dt";
+        std::string value = c.dt;
+        char* argv[] = {program, headless, flag, value.data()};
+        std::string error;
+        auto options = pairo::parseOptions(4, argv, error);
+        EXPECT_EQ(options.has_value(), c.accepted) << c.dt;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("--dt"), std::string::npos) << c.dt << ": " << error;
+        }
+    }
+}
+
+TEST_F(DriverTest, RunHasTheSameFrameCapAsFrames) {
+    Json tooLong = ask("run 36000");
+    EXPECT_EQ(tooLong["ok"], false);
+    EXPECT_NE(tooLong["error"].get<std::string>().find("at most 1000000 frames"), std::string::npos) << tooLong;
+    EXPECT_EQ(ask("state")["frame"], 0) << "a refused run runs nothing";
+    // A fine step: the frames asked for are counted before they become an integer.
+    Driver fine(*engine_, 1e-3);
+    Json one = Json::parse(fine.handle("run 1"));
+    EXPECT_EQ(one["ok"], true);
+    EXPECT_EQ(one["frame"], 1000);
+    Json many = Json::parse(fine.handle("run 1001"));
+    EXPECT_EQ(many["ok"], false);
+    EXPECT_NE(many["error"].get<std::string>().find("1001000 frames"), std::string::npos) << many;
+    Driver tiny(*engine_, 1e-300);  // below what the options accept: still no overflow, a clear refusal
+    EXPECT_EQ(Json::parse(tiny.handle("run 1"))["ok"], false);
+    EXPECT_EQ(Json::parse(tiny.handle("run 0"))["ok"], true);
+}
+
 TEST_F(DriverTest, PointerCommandsGoThroughThePointerPath) {
     EXPECT_TRUE(ask("click Canvas/Go")["ok"]);
     EXPECT_EQ(ask("get Root DriverCounter.count")["value"], 3);
@@ -228,3 +271,125 @@ TEST(DriverProcess, CorruptStoreStartsEmptyAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// Runs the real binary with a script on stdin; returns its answers and exit status.
+struct ProcessRun {
+    std::vector<Json> answers;
+    int status = -1;
+};
+ProcessRun runBinary(const std::string& args, const std::string& script) {
+    const std::string scriptFile = testing::TempDir() + "/pairo_driver_in_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(scriptFile);
+        out << script;
+    }
+    ProcessRun run;
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[65536];
+    while (std::fgets(buf, sizeof buf, p)) run.answers.push_back(Json::parse(buf, nullptr, false));
+    run.status = pclose(p);
+    std::remove(scriptFile.c_str());
+    return run;
+}
+}  // namespace
+
+TEST(DriverProcess, StartSceneWithANameOfTheWrongKindIsRefusedNotAborted) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_bad_start";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Start"]})";
+    std::ofstream(dir / "scenes" / "Start.json") << R"({"objects": [{"name": 5}]})";
+    ProcessRun run = runBinary("--prefs :memory: --assets " + dir.string(), "state\nload Start\nlog\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.answers.size(), 4u);
+    EXPECT_EQ(run.answers[0]["ok"], true);
+    EXPECT_EQ(run.answers[1]["ok"], false);
+    EXPECT_EQ(run.answers[1]["error"].get<std::string>().find("internal"), std::string::npos) << run.answers[1];
+    bool named = false;
+    for (const auto& line : run.answers[2]["lines"])
+        named = named || line["text"].get<std::string>().find("Start.json: object \"(unnamed)\": field name") !=
+                             std::string::npos;
+    EXPECT_TRUE(named) << run.answers[2];
+    fs::remove_all(dir);
+}
+
+namespace {
+// Keeps the text of every drawn string.
+class TextRecorder : public engine::Renderer {
+public:
+    std::vector<std::string> texts;
+    engine::Vec2 outputSize() const override { return {1280, 720}; }
+    void beginFrame(engine::Color) override {}
+    void endFrame() override {}
+    void drawPicture(const engine::Picture&, const engine::PictureDraw&) override {}
+    void drawText(const std::string& text, const engine::TextDraw&) override { texts.push_back(text); }
+    void drawPolyline(const std::vector<engine::Vec2>&, float, float, engine::Color) override {}
+    void drawGradientRect(engine::Vec2, engine::Vec2, engine::Color, engine::Color) override {}
+    engine::Vec2 measureText(const std::string&, float, engine::FontFace) override { return {100, 30}; }
+    bool savePng(const std::string&) override { return false; }
+    engine::RenderStats stats() const override { return {}; }
+};
+}  // namespace
+
+TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_unsaved_store";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "prefs.sqlite");  // a folder where the file should be
+    pairo::Options options;
+    options.prefsPath = (dir / "prefs.sqlite").string();
+    pairo::openStore(options, *engine_);
+    EXPECT_FALSE(Prefs::durable());
+    Json set = ask("prefs-set Level int 3");
+    EXPECT_EQ(set["ok"], false);
+    EXPECT_NE(set["error"].get<std::string>().find("will not be kept"), std::string::npos) << set;
+    EXPECT_NE(set["error"].get<std::string>().find("folder"), std::string::npos) << set;
+    EXPECT_EQ(ask("prefs")["prefs"]["Level"]["value"], 3) << "the game goes on with it for this run";
+    EXPECT_EQ(ask("prefs")["durable"], false);
+    EXPECT_EQ(ask("prefs-delete Level")["ok"], false);
+    // The notice is drawn over every scene, frame after frame, scene switch or not.
+    auto recorder = std::make_unique<TextRecorder>();
+    TextRecorder* texts = recorder.get();
+    engine_->setRenderer(std::move(recorder));
+    const std::string notice = engine_->services().lastingNotice();
+    EXPECT_NE(notice.find("Progress cannot be saved"), std::string::npos) << notice;
+    ask("frames 2");
+    ask("load 1");
+    ask("frames 100");
+    EXPECT_EQ(std::count(texts->texts.begin(), texts->texts.end(), notice), 102);
+    // A store that works shows no notice.
+    options.prefsPath = ":memory:";
+    pairo::openStore(options, *engine_);
+    EXPECT_TRUE(engine_->services().lastingNotice().empty());
+    EXPECT_EQ(ask("prefs-set Level int 3")["ok"], true);
+    fs::remove_all(dir);
+}
+
+TEST(DriverProcess, ASecondProcessOnTheStoreIsToldItIsInUse) {
+    const fs::path dir = fs::path(testing::TempDir()) / "pairo_store_in_use";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string db = (dir / "prefs.sqlite").string();
+    {
+        auto owner = PrefStore::open(db);  // this test process owns the store
+        ASSERT_TRUE(owner->durable());
+        ASSERT_TRUE(owner->setInt("Level", 4));
+        ProcessRun run = runBinary("--prefs " + db, "prefs\nprefs-set Level int 9\nquit\n");
+        EXPECT_EQ(run.status, 0);
+        ASSERT_EQ(run.answers.size(), 3u);
+        EXPECT_EQ(run.answers[0]["durable"], false);
+        EXPECT_NE(run.answers[0]["unsaved"].get<std::string>().find("in use"), std::string::npos) << run.answers[0];
+        EXPECT_EQ(run.answers[1]["ok"], false);
+        EXPECT_NE(run.answers[1]["error"].get<std::string>().find("in use"), std::string::npos) << run.answers[1];
+    }
+    // Once the owner is gone the next process owns it, and nothing was overwritten.
+    ProcessRun run = runBinary("--prefs " + db, "prefs\nquit\n");
+    ASSERT_EQ(run.answers.size(), 2u);
+    EXPECT_EQ(run.answers[0]["durable"], true);
+    EXPECT_EQ(run.answers[0]["prefs"]["Level"]["value"], 4);
+    fs::remove_all(dir);
+}

@@ -16,9 +16,10 @@ TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shot = testing::TempDir() + "/pairo_smoke.png";
     std::remove(shot.c_str());
-    // System libraries behind the window (D-Bus, GL drivers) keep allocations until exit; our own code's
-    // leaks are checked by the headless tests.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+    // Leaks are checked in the sanitizer build; the system's D-Bus library keeps allocations until exit and
+    // is suppressed by name (tests/lsan.supp), so a leak in our own code still fails.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" PAIRO_TEST_FIXTURES
+                            "/../lsan.supp xvfb-run -a -s '-screen 0 1280x720x24' " +
                             std::string(PAIRO_BINARY) +
                             " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs :memory: --size 1280x720" +
                             " --screenshot " + shot + " --after 1.5 >/dev/null 2>&1";
@@ -42,6 +43,41 @@ TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
     SDL_FreeSurface(s);
     EXPECT_GT(colours.size(), 50u) << "the screenshot looks blank";
     EXPECT_TRUE(sawWarm) << "no tile or button colour in the screenshot";
+}
+
+// Reddish pixels in the top band of a screenshot, where the lasting notice is drawn; -1 when none was written.
+int warningPixelsAtTop(const std::string& prefs, const std::string& shot) {
+    std::remove(shot.c_str());
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                            std::string(PAIRO_BINARY) + " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs " + prefs +
+                            " --size 1280x720 --screenshot " + shot + " --after 1 >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return -1;
+    int count = 0;
+    for (int y = 0; y < s->h / 8; ++y)
+        for (int x = s->w / 4; x < s->w * 3 / 4; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            if (p[0] > 70 && p[0] > 3 * p[1] && p[0] > 3 * p[2]) ++count;
+        }
+    SDL_FreeSurface(s);
+    return count;
+}
+
+TEST(DesktopSmoke, AStoreThatCannotSaveShowsALastingNotice) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string folder = testing::TempDir() + "/pairo_smoke_store_is_a_folder";
+    std::system(("mkdir -p " + folder).c_str());  // a folder where the store file should be: nothing is kept
+    const int withNotice = warningPixelsAtTop(folder, testing::TempDir() + "/pairo_smoke_notice.png");
+    const int without = warningPixelsAtTop(":memory:", testing::TempDir() + "/pairo_smoke_plain.png");
+    ASSERT_GE(withNotice, 0);
+    ASSERT_GE(without, 0);
+    EXPECT_GT(withNotice, 2000) << "no warning pill at the top of the window";
+    EXPECT_LT(without, withNotice / 10);
+    std::system(("rmdir " + folder).c_str());
 }
 
 }  // namespace

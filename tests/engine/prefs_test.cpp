@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +203,7 @@ TEST_F(PrefStoreTest, WritingAnotherTypeReplacesTheValue) {
     ASSERT_TRUE(store->setString("k", "seven"));
     expectHolds(*store, "k", ofString("seven"));
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     expectHolds(*store, "k", ofString("seven"));
     ASSERT_TRUE(store->setFloat("k", 7.5f));
@@ -220,6 +223,7 @@ TEST_F(PrefStoreTest, HasDeleteAndDeleteAllPersist) {
     EXPECT_EQ(store->getFloat("b", -1), -1);
 
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     EXPECT_TRUE(store->hasKey("a"));
     EXPECT_FALSE(store->hasKey("b"));
@@ -229,6 +233,7 @@ TEST_F(PrefStoreTest, HasDeleteAndDeleteAllPersist) {
     EXPECT_TRUE(store->all().empty());
     EXPECT_FALSE(store->hasKey("a"));
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     EXPECT_TRUE(store->all().empty());
     ASSERT_TRUE(store->setInt("a", 9));
@@ -304,11 +309,11 @@ TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
              writeBytes(p + "-wal", garbage(4096, 4));
          },
          {"-wal"}},
-        {"foreign prefs table",
-         [](const std::string& p) { runSql(p, "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"); },
+        {"our mark with a foreign prefs table",
+         [](const std::string& p) {
+             runSql(p, "PRAGMA application_id=1346455890; CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);");
+         },
          {}},
-        {"prefs is a view",
-         [](const std::string& p) { runSql(p, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;"); }, {}},
         {"truncated database",
          [](const std::string& p) {
              {
@@ -363,6 +368,7 @@ TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
         // The fresh database is healthy: reopening keeps the write and moves nothing more.
         store.reset();
         Log::clear();
+        store.reset();  // one owner at a time
         store = PrefStore::open(path);
         EXPECT_EQ(store->getInt("after"), 1);
         EXPECT_EQ(movedAside(path).size(), 1u);
@@ -432,6 +438,7 @@ TEST_F(PrefStoreTest, OddKeysRoundTripAndLeaveOtherKeysAlone) {
     };
     expectAll(*store, {});
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     expectAll(*store, {});
 
@@ -440,6 +447,7 @@ TEST_F(PrefStoreTest, OddKeysRoundTripAndLeaveOtherKeysAlone) {
     for (const auto& key : gone) ASSERT_TRUE(store->deleteKey(key));
     expectAll(*store, gone);
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     expectAll(*store, gone);
     EXPECT_EQ(errorLines(), 0u);
@@ -461,6 +469,7 @@ TEST_F(PrefStoreTest, RowsItCannotReadAreIgnoredWithAnError) {
 
     ASSERT_TRUE(store->setInt("unknown type", 1));
     store.reset();
+    store.reset();  // one owner at a time
     store = PrefStore::open(dbPath);
     EXPECT_EQ(store->getInt("unknown type"), 1);
 }
@@ -608,4 +617,212 @@ TEST_F(PrefStoreTest, FacadeForwardsToTheInstalledStore) {
 }
 
 }  // namespace
+
+// Runs check in a child process that cannot override file permissions (root drops to nobody), so read-only
+// files are read-only for it; answers the child's exit status (0 = every check held).
+int asUnprivileged(const std::function<int()>& check) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(200);
+        Log::setEcho(false);
+        _exit(check());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
+    return WEXITSTATUS(status);
+}
+
+bool hasCompanions(const std::string& path) {
+    return fs::exists(path + "-wal") || fs::exists(path + "-shm") || fs::exists(path + "-journal");
+}
+
+TEST_F(PrefStoreTest, UnusablePathsGiveAnHonestNotDurableStore) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const fs::path& folder)> make;  // answers the store path
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& f) { fs::create_directory(f / "prefs.sqlite"); return (f / "prefs.sqlite").string(); },
+         "folder"},
+        {"a FIFO",
+         [](const fs::path& f) {
+             mkfifo((f / "prefs.sqlite").c_str(), 0600);
+             return (f / "prefs.sqlite").string();
+         },
+         "not a regular file"},
+        {"a missing folder", [](const fs::path& f) { return (f / "nowhere" / "prefs.sqlite").string(); },
+         "folder does not exist"},
+        {"a dangling link",
+         [](const fs::path& f) {
+             fs::create_symlink(f / "gone" / "target.sqlite", f / "prefs.sqlite");
+             return (f / "prefs.sqlite").string();
+         },
+         "link to a missing file"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = c.make(folder);
+        Log::clear();
+        auto store = PrefStore::open(path);
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->unsavedReason().find(c.reason), std::string::npos) << store->unsavedReason();
+        ASSERT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(errorLineWith({path, "will not be saved"}));
+        // Playable: the values hold for the run.
+        EXPECT_TRUE(store->setInt("k", 3));
+        EXPECT_EQ(store->getInt("k"), 3);
+        store.reset();
+        EXPECT_FALSE(hasCompanions(path));
+        EXPECT_FALSE(fs::exists(folder / "gone"));
+    }
+    // ":memory:" asked for on purpose is not durable, and says nothing is wrong.
+    auto memory = PrefStore::open(":memory:");
+    EXPECT_FALSE(memory->durable());
+    EXPECT_EQ(memory->unsavedReason(), "");
+    EXPECT_TRUE(PrefStore::open(dbPath)->durable());
+}
+
+TEST_F(PrefStoreTest, ReadableReadOnlyStoreIsReadNotReplaced) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        const char* reason;
+    } cases[] = {{"read-only file", fs::perms::all, fs::perms(0444), "save file is read-only"},
+                 {"read-only folder", fs::perms(0555), fs::perms(0666), "save folder is read-only"}};
+    fs::permissions(dir, fs::perms(0755));
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite").string();
+        {
+            auto store = PrefStore::open(path);
+            for (int i = 0; i < 50; ++i) ASSERT_TRUE(store->setInt("key" + std::to_string(i), i));
+        }
+        fs::remove(path + ".lock");
+        ASSERT_FALSE(hasCompanions(path));
+        const std::string before = readBytes(path);
+        fs::permissions(path, c.file);
+        fs::permissions(folder, c.folder);
+        const int status = asUnprivileged([&]() {
+            Log::clear();
+            auto store = PrefStore::open(path);
+            int failures = 0;
+            if (store->all().size() != 50 || store->getInt("key49") != 49) failures |= 1;
+            if (store->durable()) failures |= 2;
+            if (store->unsavedReason().find(c.reason) == std::string::npos) failures |= 4;
+            if (!store->setInt("key0", 100) || store->getInt("key0") != 100) failures |= 8;
+            if (errorLines() != 1) failures |= 16;
+            store.reset();
+            if (hasCompanions(path) || fs::exists(path + ".lock")) failures |= 32;
+            return failures;
+        });
+        fs::permissions(folder, fs::perms::all);
+        fs::permissions(path, fs::perms(0644));
+        EXPECT_EQ(status, 0) << "failure bits: 1 keys, 2 durable, 4 reason, 8 playable, 16 log, 32 files left";
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_TRUE(PrefStore::open(path)->durable());
+    }
+}
+
+TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsNeverModified) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"another application id", "PRAGMA application_id=42; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                                   "type INTEGER NOT NULL, value);"},
+        {"no prefs table", "CREATE TABLE notes(x); INSERT INTO notes VALUES('hello');"},
+        {"a prefs table of another shape", "CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);"},
+        {"prefs is a view", "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;"},
+        {"in WAL mode", "PRAGMA journal_mode=WAL; CREATE TABLE music(title); INSERT INTO music VALUES('a');"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite").string();
+        runSql(path, c.sql);
+        ASSERT_FALSE(hasCompanions(path));
+        const std::string before = readBytes(path);
+        Log::clear();
+        auto store = PrefStore::open(path);
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->unsavedReason().find("another program"), std::string::npos) << store->unsavedReason();
+        EXPECT_TRUE(errorLineWith({path, "another program"}));
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(store->setInt("k", 1));
+        store.reset();
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_FALSE(hasCompanions(path));
+        EXPECT_TRUE(movedAside(path).empty());
+    }
+}
+
+TEST_F(PrefStoreTest, OurDatabaseIsMarkedAndAnUnmarkedOneFromBeforeIsAdopted) {
+    runSql(dbPath,
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+           "INSERT INTO prefs VALUES('Level', 0, 7);");
+    {
+        auto store = PrefStore::open(dbPath);
+        EXPECT_TRUE(store->durable());
+        EXPECT_EQ(store->getInt("Level"), 7);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 0x50414952);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefStoreTest, OneOwnerAtATimeAndACrashFreesTheStore) {
+    auto first = PrefStore::open(dbPath);
+    ASSERT_TRUE(first->durable());
+    ASSERT_TRUE(first->setInt("mine", 1));
+    Log::clear();
+    auto second = PrefStore::open(dbPath);
+    EXPECT_FALSE(second->durable());
+    EXPECT_NE(second->unsavedReason().find("in use"), std::string::npos) << second->unsavedReason();
+    EXPECT_TRUE(errorLineWith({dbPath, "in use"}));
+    EXPECT_TRUE(second->setInt("theirs", 2));
+    second.reset();
+    first.reset();
+    EXPECT_FALSE(PrefStore::open(dbPath)->hasKey("theirs")) << "the second process overwrote nothing";
+
+    // Another process holds the store; killed, it leaves it free.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        auto store = PrefStore::open(dbPath);
+        const char ok = store->durable() && store->setInt("child", 5) ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_NE(PrefStore::open(dbPath)->unsavedReason().find("in use"), std::string::npos);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto after = PrefStore::open(dbPath);
+    EXPECT_TRUE(after->durable());
+    EXPECT_EQ(after->getInt("child"), 5);
+}
+
 }  // namespace engine

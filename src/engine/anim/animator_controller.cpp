@@ -11,6 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_builder.h"
 
 namespace engine {
 
@@ -94,12 +95,17 @@ bool readBool(const Json& j, const std::string& where) {
 float readNumber(const Json& j, const std::string& where) {
     if (!j.is_number()) fail(where, "expected a number, got " + jsonKindName(j));
     const double v = j.get<double>();
-    if (!std::isfinite(v)) fail(where, "not a finite number");
+    if (!std::isfinite(v) || std::fabs(v) > 1e30) fail(where, "not a finite number of sane size");
     return static_cast<float>(v);
 }
 
-const Json& readList(const Json& j, const std::string& where) {
+// Caps on what one controller file may ask for; no real controller comes near them.
+constexpr size_t maxParameters = 256, maxStates = 256, maxTransitions = 1024, maxTracks = 64, maxKeys = 1024,
+                 maxEvents = 256, maxConditions = 64;
+
+const Json& readList(const Json& j, const std::string& where, size_t cap = 1024) {
     if (!j.is_array()) fail(where, "expected a list, got " + jsonKindName(j));
+    if (j.size() > cap) fail(where, "more than " + std::to_string(cap) + " items");
     return j;
 }
 
@@ -163,17 +169,17 @@ public:
         auto c = std::make_shared<AnimatorController>();
         c->name_ = source;
         allowKeys(j, "", {"parameters", "defaultState", "states", "transitions"});
-        if (const Json* ps = optional(j, "parameters")) readParameters(*c, readList(*ps, "parameters"));
+        if (const Json* ps = optional(j, "parameters")) readParameters(*c, readList(*ps, "parameters", maxParameters));
         const Json* states = optional(j, "states");
         if (!states) fail("", "no \"states\"");
-        readStates(*c, readList(*states, "states"));
+        readStates(*c, readList(*states, "states", maxStates));
         if (c->states_.empty()) fail("states", "needs at least one state");
         if (const Json* d = optional(j, "defaultState")) {
             const std::string name = readString(*d, "defaultState");
             c->defaultState_ = c->stateIndex(name);
             if (c->defaultState_ < 0) fail("defaultState", "no state named \"" + name + "\"");
         }
-        if (const Json* ts = optional(j, "transitions")) readTransitions(*c, readList(*ts, "transitions"));
+        if (const Json* ts = optional(j, "transitions")) readTransitions(*c, readList(*ts, "transitions", maxTransitions));
         index(*c);
         return c;
     }
@@ -222,14 +228,14 @@ private:
         AnimClip clip;
         float latest = 0;
         if (const Json* ts = optional(j, "tracks")) {
-            const Json& list = readList(*ts, where + ".tracks");
+            const Json& list = readList(*ts, where + ".tracks", maxTracks);
             for (size_t i = 0; i < list.size(); ++i) {
                 clip.tracks.push_back(readTrack(list[i], where + ".tracks[" + std::to_string(i) + "]"));
                 latest = std::max(latest, clip.tracks.back().keys.back().time);
             }
         }
         if (const Json* es = optional(j, "events")) {
-            const Json& list = readList(*es, where + ".events");
+            const Json& list = readList(*es, where + ".events", maxEvents);
             for (size_t i = 0; i < list.size(); ++i) {
                 const std::string at = where + ".events[" + std::to_string(i) + "]";
                 allowKeys(list[i], at, {"time", "call"});
@@ -263,7 +269,7 @@ private:
         track.property = readName(j["property"], where + ".property", kProperties);
         if (const Json* e = optional(j, "ease")) track.ease = readName(*e, where + ".ease", kEases);
         if (!j.contains("keys")) fail(where, "no \"keys\"");
-        const Json& keys = readList(j["keys"], where + ".keys");
+        const Json& keys = readList(j["keys"], where + ".keys", maxKeys);
         if (keys.empty()) fail(where + ".keys", "needs at least one key");
         for (size_t i = 0; i < keys.size(); ++i) {
             const std::string at = where + ".keys[" + std::to_string(i) + "]";
@@ -298,12 +304,12 @@ private:
             if (const Json* e = optional(t, "exitTime")) tr.exitTime = readBool(*e, where + ".exitTime");
             if (const Json* s = optional(t, "canSelf")) tr.canSelf = readBool(*s, where + ".canSelf");
             if (const Json* ex = optional(t, "except")) {
-                const Json& names = readList(*ex, where + ".except");
+                const Json& names = readList(*ex, where + ".except", maxStates);
                 for (size_t k = 0; k < names.size(); ++k)
                     tr.except.push_back(stateNamed(c, names[k], where + ".except[" + std::to_string(k) + "]"));
             }
             if (const Json* cs = optional(t, "conditions")) {
-                const Json& conds = readList(*cs, where + ".conditions");
+                const Json& conds = readList(*cs, where + ".conditions", maxConditions);
                 for (size_t k = 0; k < conds.size(); ++k) tr.conditions.push_back(readCondition(c, conds[k], where + ".conditions[" + std::to_string(k) + "]"));
             }
             if (tr.from == AnimTransition::anyState && tr.conditions.empty() && !tr.exitTime)
@@ -415,11 +421,7 @@ AnimatorControllerPtr AnimatorController::load(const std::string& name) {
         text << in.rdbuf();
         Json json;
         std::string why;
-        try {
-            json = Json::parse(text.str());
-        } catch (const std::exception& e) {
-            why = e.what();  // names the line and column of the fault
-        }
+        if (!parseJsonText(text.str(), json, why) && why.empty()) why = "cannot be read";
         if (!why.empty()) {
             result = refuse(path, why);
         } else {

@@ -2,6 +2,7 @@
 // owns its children and their components; the world's hidden scene root owns the top-level objects.
 // Destruction is queued and carried out at the end of the frame; Refs read empty afterwards.
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,7 +152,8 @@ private:
     bool isSceneRoot_ = false;
     bool live_ = false;
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    // A deque: clearing a scene detaches the roots from the front, so leaving a scene stays linear.
+    std::deque<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};

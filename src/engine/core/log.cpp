@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace engine {
@@ -20,11 +21,59 @@ void write(LogLevel level, std::string_view text) {
     if (lines.size() >= maxKeptLines) lines.erase(lines.begin(), lines.begin() + maxKeptLines / 2);
     lines.push_back({level, std::string(text)});
     if (echo()) {
-        std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]",
-                     static_cast<int>(text.size()), text.data());
+        const std::string shown = Log::escapeForTerminal(text);
+        std::fprintf(stderr, "%s %s\n", level == LogLevel::Error ? "[error]" : "[info]", shown.c_str());
     }
 }
+
+// Length of the valid UTF-8 sequence at s[i] (0 when invalid), and its code point.
+size_t utf8Sequence(std::string_view s, size_t i, uint32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    size_t n;
+    if (b < 0x80) { cp = b; return 1; }
+    if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
+    else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
+    else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
 }  // namespace
+
+std::string Log::escapeForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char buf[16];
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t n = utf8Sequence(text, i, cp);
+        if (n == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(text[i]));
+            out += buf;
+            ++i;
+            continue;
+        }
+        if (cp == '\n') out += "\\n";
+        else if (cp == '\r') out += "\\r";
+        else if (cp == '\t') out += "\\t";
+        else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+            // C0 and C1 controls (ESC, CSI, NUL, ...) and line separators never reach the terminal raw.
+            std::snprintf(buf, sizeof buf, cp < 0x100 ? "\\x%02X" : "\\u%04X", cp);
+            out += buf;
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
 
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }

@@ -1,5 +1,7 @@
 // The engine's log: information and error lines. Lines go to standard error (unless muted) and are
-// kept in memory so the headless driver and tests can read them back. Never throws.
+// kept in memory so the headless driver and tests can read them back. What goes to the terminal is
+// escaped (control characters, escape sequences, NUL, invalid UTF-8 become \xNN), so text from files or
+// input can never drive the terminal; the kept lines hold the text as it was. Never throws.
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,6 +29,8 @@ public:
     // Whether lines also go to standard error (on by default).
     static void setEcho(bool echo);
     static bool contains(std::string_view text);
+    // The text as the terminal shows it: valid UTF-8 kept, controls and bad bytes written as \xNN, \n, \t...
+    static std::string escapeForTerminal(std::string_view text);
 };
 
 }  // namespace engine

@@ -41,12 +41,21 @@ void ParticleSystem::onEnable() {
 
 void ParticleSystem::onDisable() { stop(true); }
 
+int ParticleSystem::particleCap() {
+    if (maxParticles > maxParticlesCap && !capReported_) {
+        capReported_ = true;
+        Log::error("ParticleSystem: maxParticles " + std::to_string(maxParticles) + " on " + gameObject().path() +
+                   " is beyond the cap; using " + std::to_string(maxParticlesCap));
+    }
+    return std::clamp(maxParticles, 0, maxParticlesCap);
+}
+
 void ParticleSystem::emit(int count) {
     if (count < 0) {
         Log::error("ParticleSystem: negative particle count " + std::to_string(count) + " on " + gameObject().path());
         return;
     }
-    const int cap = std::max(0, maxParticles);
+    const int cap = particleCap();
     const int room = cap - static_cast<int>(particles_.size());
     count = std::min(count, room);
     if (count <= 0) return;
@@ -87,9 +96,12 @@ void ParticleSystem::update() {
     // Rate particles owed for the part of this frame that lies inside the emission window.
     float window = dt;
     if (!loop && elapsed_ > duration) window = std::max(0.0f, dt - (elapsed_ - duration));
-    if (rate > 0) {
-        rateCarry_ += rate * window;
-        int owed = static_cast<int>(rateCarry_);
+    if (rate > 0 && std::isfinite(rate)) {
+        // Never more than the cap is owed, so the float always fits the int it becomes.
+        const float cap = static_cast<float>(particleCap());
+        rateCarry_ = std::min(rateCarry_ + rate * window, cap);
+        if (!(rateCarry_ >= 0)) rateCarry_ = 0;
+        const int owed = static_cast<int>(rateCarry_);
         rateCarry_ -= static_cast<float>(owed);
         emit(owed);
     }

@@ -1,7 +1,8 @@
 // ParticleSystem: bursts and steady streams of small pictures (sparkles, unlock bits) that fly out from
 // the object's world position, fall under gravity and shrink and fade over their life. Particles live in
 // world space, so moving the object later leaves the flying ones behind. Owned by its object; bad
-// settings (unknown shape, negative counts) log an error and fall back to safe values.
+// settings (unknown shape, negative counts, counts beyond maxParticlesCap) log an error and fall back to safe
+// values.
 #pragma once
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     std::string shape = "circle";  // circle (soft), dot (hard circle), square, ring
     Picture picture;           // when set, drawn instead of the shape
     bool simulateUnscaled = false;
-    int maxParticles = 500;
+    int maxParticles = 500;    // clamped to maxParticlesCap (with one error line)
+    static constexpr int maxParticlesCap = 10000;
 
     void play();
     // Ends emission; with clearParticles the live particles vanish too.
@@ -84,6 +86,7 @@ private:
         float life = 0;
     };
     void emit(int count);
+    int particleCap();
     void simulate(float dt);
     const Picture& shapePicture();
 
@@ -92,6 +95,7 @@ private:
     bool pendingPlay_ = false;
     float elapsed_ = 0;     // seconds since play() in this cycle
     float rateCarry_ = 0;   // fraction of a particle owed by the rate
+    bool capReported_ = false;
     std::string shapeBuilt_;
     Picture shapePicture_;
 };

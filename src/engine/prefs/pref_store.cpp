@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,17 +29,19 @@ constexpr const char* memoryPath = ":memory:";
 constexpr int typeInt = 0;
 constexpr int typeFloat = 1;
 constexpr int typeString = 2;
-// Another instance of the game may hold the write lock for a moment.
+// Another connection may hold the write lock for a moment.
 constexpr int busyTimeoutMs = 2000;
+// SQLite's application id that marks a database as a Pairo preference store ("PAIR").
+constexpr int32_t pairoApplicationId = 0x50414952;
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
-// Why an open attempt failed: a corrupt or unreadable file is moved aside, anything else (a lock held
-// elsewhere, no memory, a read-only file) leaves the file alone.
-enum class Fault { None, Corrupt, Unavailable };
+// Why an open attempt failed: a corrupt or unreadable file of ours is moved aside; another program's
+// database is never touched; anything else (no memory, an I/O error) leaves the file alone.
+enum class Fault { None, Corrupt, Unavailable, Foreign };
 
 struct Attempt {
     sqlite3* db = nullptr;
@@ -164,6 +169,52 @@ int checkSchema(sqlite3* db, std::string& problem) {
     return SQLITE_OK;
 }
 
+// Whose database this is. Ours carries our application id; a database without any id is ours only when it
+// is empty (a new file) or holds nothing but a prefs table (written before the id existed).
+enum class Owner { Ours, Fresh, Legacy, Foreign };
+
+int checkOwner(sqlite3* db, Owner& owner, std::string& problem) {
+    std::string answer;
+    int rc = firstText(db, "PRAGMA application_id", answer);
+    if (rc != SQLITE_OK) return rc;
+    const long long id = std::strtoll(answer.c_str(), nullptr, 10);
+    if (id == pairoApplicationId) {
+        owner = Owner::Ours;
+        return SQLITE_OK;
+    }
+    if (id != 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "it is another program's database (application id 0x%08llX)",
+                      static_cast<unsigned long long>(id) & 0xFFFFFFFFull);
+        owner = Owner::Foreign;
+        problem = text;
+        return SQLITE_OK;
+    }
+    Stmt stmt;
+    rc = prepare(db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'", stmt);
+    if (rc != SQLITE_OK) return rc;
+    size_t count = 0;
+    bool prefsTable = false;
+    std::string other;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        ++count;
+        const std::string type = columnText(stmt.get(), 0), name = columnText(stmt.get(), 1);
+        if (type == "table" && sqlite3_stricmp(name.c_str(), "prefs") == 0) prefsTable = true;
+        else if (other.empty()) other = type + " '" + name + "'";
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (count == 0) {
+        owner = Owner::Fresh;
+    } else if (prefsTable && count == 1) {
+        owner = Owner::Legacy;
+    } else {
+        owner = Owner::Foreign;
+        problem = "it is another program's database (it holds " + (other.empty() ? std::string("other tables") : other) +
+                  " and no Pairo mark)";
+    }
+    return SQLITE_OK;
+}
+
 // Reads every row into entries; rows this code cannot have written are counted in skipped.
 int loadEntries(sqlite3* db, std::map<std::string, PrefEntry, std::less<>>& entries, int& skipped) {
     Stmt stmt;
@@ -208,25 +259,67 @@ int loadEntries(sqlite3* db, std::map<std::string, PrefEntry, std::less<>>& entr
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Attempt tryOpen(const std::string& path) {
+// SQLite URI for a file name: every byte outside the unreserved set is percent-encoded.
+std::string fileUri(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// Opens the database. With readOnly the file is only read (immutable: no lock, no -wal or -shm made) and
+// the connection is closed again; the entries (unless only the owner is checked) are what counts.
+Attempt tryOpen(const std::string& path, bool readOnly = false, bool ownerOnly = false) {
     Attempt a;
     const bool inMemory = path == memoryPath;
-    int rc = sqlite3_open_v2(path.c_str(), &a.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = readOnly ? sqlite3_open_v2((fileUri(path) + "?mode=ro&immutable=1").c_str(), &a.db,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &a.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK) return failRc(a, rc, path, "open");
     sqlite3_extended_result_codes(a.db, 1);
     sqlite3_busy_timeout(a.db, busyTimeoutMs);
 
-    // Read-only checks come first so that a bad file has not been written to when it is moved aside.
+    // Read-only checks come first so that a bad file has not been written to when it is moved aside, and a
+    // database that is not ours is never written at all.
     std::string answer;
     if ((rc = firstText(a.db, "PRAGMA quick_check", answer)) != SQLITE_OK) return failRc(a, rc, path, "check");
     if (answer != "ok") return fail(a, Fault::Corrupt, "integrity check: " + answer);
+    Owner owner = Owner::Fresh;
     std::string problem;
+    if ((rc = checkOwner(a.db, owner, problem)) != SQLITE_OK) return failRc(a, rc, path, "owner");
+    if (owner == Owner::Foreign) return fail(a, Fault::Foreign, problem);
     if ((rc = checkSchema(a.db, problem)) != SQLITE_OK) return failRc(a, rc, path, "schema");
-    if (!problem.empty()) return fail(a, Fault::Corrupt, problem);
+    if (!problem.empty()) {
+        // A marked database of ours is damaged; an unmarked one may well be someone else's.
+        if (owner == Owner::Legacy) return fail(a, Fault::Foreign, "it is another program's database (" + problem + ")");
+        return fail(a, Fault::Corrupt, problem);
+    }
+    if (readOnly) {
+        int skipped = 0;
+        if (!ownerOnly && owner != Owner::Fresh && (rc = loadEntries(a.db, a.entries, skipped)) != SQLITE_OK)
+            return failRc(a, rc, path, "load");
+        if (skipped > 0)
+            Log::error("prefs: ignored " + std::to_string(skipped) + " stored entries of unknown type in " + path);
+        closeUntouched(a.db);
+        a.db = nullptr;
+        return a;
+    }
     if (!inMemory && sqlite3_db_readonly(a.db, "main") == 1)
         return fail(a, Fault::Unavailable, "the file can only be opened read-only");
 
+    if (owner != Owner::Ours) {
+        const std::string mark = "PRAGMA application_id=" + std::to_string(pairoApplicationId);
+        if ((rc = sqlite3_exec(a.db, mark.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return failRc(a, rc, path, "mark");
+    }
     if (!inMemory) {
         if ((rc = firstText(a.db, "PRAGMA journal_mode=WAL", answer)) != SQLITE_OK)
             return failRc(a, rc, path, "journal");
@@ -333,12 +426,15 @@ struct PrefStore::Impl {
     std::string path;
     Stmt upsert, removeOne, removeAll;
     std::map<std::string, PrefEntry, std::less<>> entries;
+    int lockFd = -1;      // the advisory lock that makes this process the file's one owner
+    std::string unsaved;  // why a file store runs in memory; empty otherwise
 
     ~Impl() {
         upsert.reset();
         removeOne.reset();
         removeAll.reset();
         if (db) sqlite3_close_v2(db);
+        if (lockFd >= 0) ::close(lockFd);  // closing releases the lock, after the last write
     }
 
     // Steps a bound write statement once; the statement is left reset and unbound either way.
@@ -391,8 +487,42 @@ struct PrefStore::Impl {
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PrefStore::~PrefStore() = default;
 
+namespace {
+
+// The owner's lock beside the store file. The kernel drops it when the process ends, however it ends, so a
+// crash never leaves the store locked.
+enum class LockResult { Held, InUse, NoFolderWrite, Failed };
+
+LockResult takeLock(const std::string& path, int& fd, std::string& why) {
+    const std::string lockPath = path + ".lock";
+    fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        why = lockPath + ": " + std::strerror(errno);
+        return (errno == EACCES || errno == EROFS || errno == EPERM) ? LockResult::NoFolderWrite : LockResult::Failed;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = lockPath + ": not a regular file";
+        ::close(fd);
+        fd = -1;
+        return LockResult::Failed;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        fd = -1;
+        why = lockPath + ": " + std::strerror(err);
+        return err == EWOULDBLOCK ? LockResult::InUse : LockResult::Failed;
+    }
+    return LockResult::Held;
+}
+
+}  // namespace
+
 std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
-    auto adopt = [](const std::string& where, Attempt& a) {
+    int lockFd = -1;
+    auto adopt = [&lockFd](const std::string& where, Attempt& a, std::string unsaved) {
         auto impl = std::make_unique<Impl>();
         impl->db = a.db;
         impl->path = where;
@@ -400,46 +530,114 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
         impl->removeOne = std::move(a.removeOne);
         impl->removeAll = std::move(a.removeAll);
         impl->entries = std::move(a.entries);
+        impl->unsaved = std::move(unsaved);
         a.db = nullptr;
+        if (where != memoryPath) {
+            impl->lockFd = lockFd;
+            lockFd = -1;
+        }
         return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
     };
-    auto inMemory = [&adopt]() {
+    // The not-durable store: in memory, seeded with what could be read, and honest about it.
+    auto inMemory = [&](std::string unsaved, std::map<std::string, PrefEntry, std::less<>> seed = {}) {
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
         Attempt a = tryOpen(memoryPath);
         if (a.fault != Fault::None)
             Log::error("prefs: even an in-memory store failed (" + a.why + "); writes will fail");
-        return adopt(memoryPath, a);
+        auto store = adopt(memoryPath, a, std::move(unsaved));
+        for (auto& [key, entry] : seed) store->impl_->put(entry);
+        return store;
+    };
+    auto fallBack = [&](const std::string& reason, const std::string& detail,
+                        std::map<std::string, PrefEntry, std::less<>> seed = {}) {
+        Log::error("prefs: " + detail + "; progress will not be saved (" + reason +
+                   "): using a throw-away in-memory store");
+        return inMemory(reason, std::move(seed));
     };
 
-    if (path == memoryPath) return inMemory();
-    if (path.empty()) {
-        Log::error("prefs: no database path given; using a throw-away in-memory store");
-        return inMemory();
+    if (path == memoryPath) return inMemory("");
+    if (path.empty()) return fallBack("no save file was given", "no database path given");
+
+    // What is at the path decides before SQLite sees it: SQLite would block on a FIFO, follow a dangling
+    // link or take a folder for a file.
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    const auto linkStatus = std::filesystem::symlink_status(file, ec);
+    const bool exists = std::filesystem::exists(linkStatus);
+    if (exists) {
+        const auto status = std::filesystem::status(file, ec);
+        if (!std::filesystem::exists(status))
+            return fallBack("the save file is a link to a missing file", path + " is a link to a missing file");
+        if (std::filesystem::is_directory(status))
+            return fallBack("the save file is a folder", path + " is a folder, not a database");
+        if (!std::filesystem::is_regular_file(status))
+            return fallBack("the save file is not a regular file", path + " is not a regular file");
     }
-    Attempt first = tryOpen(path);
-    if (first.fault == Fault::None) return adopt(path, first);
-    if (first.fault == Fault::Unavailable) {
-        Log::error("prefs: could not open " + path + " (" + first.why + "); using a throw-away in-memory store");
-        return inMemory();
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(folder, ec))
+        return fallBack("the save folder does not exist", "the folder of " + path + " does not exist");
+
+    const bool fileReadOnly = exists && ::access(path.c_str(), W_OK) != 0;
+    const bool folderReadOnly = ::access(folder.c_str(), W_OK | X_OK) != 0;
+    std::string lockWhy;
+    if (!fileReadOnly && !folderReadOnly) {
+        switch (takeLock(path, lockFd, lockWhy)) {
+            case LockResult::Held: break;
+            case LockResult::InUse:
+                return fallBack("the save file is in use by another Pairo window",
+                                path + " is in use by another process (it holds " + path + ".lock)");
+            case LockResult::NoFolderWrite:
+            case LockResult::Failed:
+                return fallBack("the save file cannot be locked", "could not lock " + lockWhy);
+        }
+    }
+    if (fileReadOnly || folderReadOnly) {
+        const std::string reason = fileReadOnly ? "the save file is read-only" : "the save folder is read-only";
+        if (!exists) return fallBack(reason, "cannot create " + path + " (" + reason + ")");
+        // A readable read-only store is read, not replaced: the player sees their progress.
+        Attempt snapshot = tryOpen(path, true);
+        switch (snapshot.fault) {
+            case Fault::None:
+                return fallBack(reason, "read " + std::to_string(snapshot.entries.size()) + " entries from " + path +
+                                            ", which cannot be written",
+                                std::move(snapshot.entries));
+            case Fault::Foreign:
+                return fallBack("the save file belongs to another program", path + ": " + snapshot.why);
+            case Fault::Corrupt:
+                return fallBack("the save file is damaged and read-only",
+                                path + " is unusable (" + snapshot.why + ") and cannot be moved aside");
+            default: return fallBack(reason, "could not read " + path + " (" + snapshot.why + ")");
+        }
     }
 
+    // Another program's database is recognised through a read-only look first, so that not even a -wal or
+    // -shm file appears beside it; a damaged file is left to the full open below, which moves it aside.
+    if (exists) {
+        Attempt peek = tryOpen(path, true, true);
+        if (peek.fault == Fault::Foreign)
+            return fallBack("the save file belongs to another program", path + " is left untouched: " + peek.why);
+    }
+    Attempt first = tryOpen(path);
+    if (first.fault == Fault::None) return adopt(path, first, "");
+    if (first.fault == Fault::Foreign)
+        return fallBack("the save file belongs to another program",
+                        path + " is left untouched: " + first.why);
+    if (first.fault == Fault::Unavailable)
+        return fallBack("the save file could not be opened", "could not open " + path + " (" + first.why + ")");
+
     Moved moved = moveAside(path);
-    if (moved.target.empty()) {
-        Log::error("prefs: " + path + " is unusable (" + first.why + ") and could not be moved aside (" + moved.why +
-                   "); using a throw-away in-memory store");
-        return inMemory();
-    }
-    if (!moved.why.empty()) {
-        Log::error("prefs: " + path + " is unusable (" + first.why + "); moved it to " + moved.target + " but " +
-                   moved.why + "; using a throw-away in-memory store");
-        return inMemory();
-    }
+    if (moved.target.empty())
+        return fallBack("the save file is damaged", path + " is unusable (" + first.why +
+                                                        ") and could not be moved aside (" + moved.why + ")");
+    if (!moved.why.empty())
+        return fallBack("the save file is damaged", path + " is unusable (" + first.why + "); moved it to " +
+                                                        moved.target + " but " + moved.why);
     Log::error("prefs: " + path + " is unusable (" + first.why + "); moved it to " + moved.target +
                " and started a fresh database");
     Attempt fresh = tryOpen(path);
-    if (fresh.fault == Fault::None) return adopt(path, fresh);
-    Log::error("prefs: the fresh database " + path + " failed too (" + fresh.why +
-               "); using a throw-away in-memory store");
-    return inMemory();
+    if (fresh.fault == Fault::None) return adopt(path, fresh, "");
+    return fallBack("the save file could not be opened", "the fresh database " + path + " failed too (" + fresh.why + ")");
 }
 
 std::string PrefStore::defaultPath() {
@@ -523,6 +721,8 @@ std::vector<PrefEntry> PrefStore::all() const {
 }
 
 std::string PrefStore::path() const { return impl_->path; }
+bool PrefStore::durable() const { return impl_->db && impl_->path != memoryPath; }
+const std::string& PrefStore::unsavedReason() const { return impl_->unsaved; }
 
 namespace {
 std::unique_ptr<PrefStore>& installed() {
@@ -551,5 +751,7 @@ bool Prefs::deleteAll() { return store().deleteAll(); }
 bool Prefs::save() { return store().save(); }
 std::vector<PrefEntry> Prefs::all() { return store().all(); }
 std::string Prefs::path() { return store().path(); }
+bool Prefs::durable() { return store().durable(); }
+std::string Prefs::unsavedReason() { return store().unsavedReason(); }
 
 }  // namespace engine

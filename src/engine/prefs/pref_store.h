@@ -1,9 +1,14 @@
 // The preference store: integers, floats and strings under string keys, kept in a SQLite database (or
 // in memory for ":memory:") with an in-memory mirror so reads never touch the disk. A store owns its
-// database connection for its whole lifetime; every write is committed and synced before it returns.
+// database connection for its whole lifetime and is the file's one owner: it holds an advisory lock on
+// "<path>.lock" (dropped by the kernel when the process ends, even by a crash), so a second process is told
+// the store is in use. Every write is committed and synced before it returns. The database carries
+// SQLite's application id for Pairo; another program's database is never modified.
 // Errors never throw: a write that the database refuses returns false and logs an error line, reads of
-// a missing or differently typed key give the caller's default, and a database that cannot be used at
-// open is moved aside (or, failing that, replaced by an in-memory store) with an error line.
+// a missing or differently typed key give the caller's default. A corrupt database of ours is moved aside
+// at open. A file that cannot be used (read-only, in use, another program's, not a file) gives a
+// not-durable store: it runs in memory (seeded with what a readable read-only file holds), logs one error
+// line, and says why through unsavedReason(), so the game can tell the player that progress is not saved.
 // Not thread-safe: use from the main thread.
 #pragma once
 #include <cstdint>
@@ -54,6 +59,11 @@ public:
     std::vector<PrefEntry> all() const;
     // The database file in use, or ":memory:" for an in-memory store (including a fallback one).
     std::string path() const;
+    // Whether what is written outlives the process: false in memory (asked for or fallen back to).
+    bool durable() const;
+    // Why a store that was asked for a file is not durable, in words for the player ("the save file is
+    // read-only"); empty for a durable store and for ":memory:" asked for on purpose.
+    const std::string& unsavedReason() const;
 
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -84,6 +94,8 @@ public:
     static bool save();
     static std::vector<PrefEntry> all();
     static std::string path();
+    static bool durable();
+    static std::string unsavedReason();
 };
 
 }  // namespace engine

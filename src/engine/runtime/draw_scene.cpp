@@ -30,29 +30,37 @@ void drawLetterbox(Renderer& renderer, const ViewMapping& canvas) {
     }
 }
 
-// A small pill at the bottom centre of the canvas ("Copied to the clipboard").
-void drawNotice(Renderer& renderer, const ViewMapping& canvas) {
-    const Services* installed = Installed<Services>::get();
-    if (!installed) return;
-    const Services& services = *installed;
-    if (services.notice().empty() || Time::realtimeSinceStartup() >= services.noticeUntil()) return;
+// A pill with one line of text, centred at a canvas point.
+void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& message, float canvasY, Color back) {
     const float ppu = canvas.pixelsPerUnit;
     const float fontPixels = 30 * ppu;
-    const Vec2 textSize = renderer.measureText(services.notice(), fontPixels, FontFace::Regular);
+    const Vec2 textSize = renderer.measureText(message, fontPixels, FontFace::Regular);
     const Vec2 pill{std::max(textSize.x + 64 * ppu, 200 * ppu), 64 * ppu};
-    const Vec2 center = canvas.toPixels({0, -referenceSize.y / 2 + 80});
+    const Vec2 center = canvas.toPixels({0, canvasY});
     static const Picture shape = Picture::shape(ShapeKind::RoundRect, 0.5f, 0, 0, "notice");
-    PictureDraw back;
-    back.center = center;
-    back.size = pill;
-    back.tint = Color{0, 0, 0, 0.7f};  // reads on any background
-    renderer.drawPicture(shape, back);
+    PictureDraw backDraw;
+    backDraw.center = center;
+    backDraw.size = pill;
+    backDraw.tint = back;
+    renderer.drawPicture(shape, backDraw);
     TextDraw text;
     text.center = center;
     text.boxSize = pill;
     text.pixelSize = fontPixels;
     text.color = Color::hex(0xFFF6E5);
-    renderer.drawText(services.notice(), text);
+    renderer.drawText(message, text);
+}
+
+// The short notice at the bottom centre ("Copied to the clipboard") and the lasting one at the top.
+void drawNotice(Renderer& renderer, const ViewMapping& canvas) {
+    const Services* installed = Installed<Services>::get();
+    if (!installed) return;
+    const Services& services = *installed;
+    if (!services.lastingNotice().empty())
+        drawPill(renderer, canvas, services.lastingNotice(), referenceSize.y / 2 - 60,
+                 Color{0.45f, 0.08f, 0.05f, 0.85f});  // a warning red that reads on any background
+    if (services.notice().empty() || Time::realtimeSinceStartup() >= services.noticeUntil()) return;
+    drawPill(renderer, canvas, services.notice(), -referenceSize.y / 2 + 80, Color{0, 0, 0, 0.7f});
 }
 
 }  // namespace

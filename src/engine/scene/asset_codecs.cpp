@@ -1,5 +1,6 @@
 #include "engine/scene/asset_codecs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,12 +44,12 @@ bool readFraction(const Json& j, const char* key, float& value, std::string& pro
         problem = std::string(key) + ": expected a number, got " + jsonKindName(j[key]);
         return false;
     }
-    const float v = j[key].get<float>();
+    const double v = j[key].get<double>();  // checked before it becomes a float
     if (!(v >= 0 && v <= 1)) {
         problem = std::string(key) + ": " + std::to_string(v) + " is outside 0..1 (a fraction of the shorter edge)";
         return false;
     }
-    value = v;
+    value = static_cast<float>(v);
     return true;
 }
 
@@ -131,6 +132,14 @@ bool decodeFile(const Json& j, Picture& out, DecodeContext& context, std::string
     std::error_code error;
     if (!std::filesystem::is_regular_file(full, error)) {
         problem = "file \"" + file + "\": no such file in the assets folder";
+        return false;
+    }
+    // Names are checked above; links are resolved here, so a link inside the folder cannot lead out of it.
+    const auto real = std::filesystem::canonical(full, error);
+    const auto realDir = error ? std::filesystem::path() : std::filesystem::canonical(assetsDirOf(context), error);
+    const auto inside = std::mismatch(realDir.begin(), realDir.end(), real.begin(), real.end());
+    if (error || realDir.empty() || inside.first != realDir.end() || inside.second == real.end()) {
+        problem = "file \"" + file + "\": its real path leaves the assets folder (a link to outside?)";
         return false;
     }
     std::string name;
@@ -244,8 +253,16 @@ bool loadTileSet(const std::string& assetsDir, const std::string& name, std::vec
     const std::string file = assetsDir + "/tilesets/" + name + ".json";
     Json j;
     if (!readJsonFile(file, j, problem)) return false;
+    return decodeTileSet(j, file, out, problem);
+}
+
+bool decodeTileSet(const Json& j, const std::string& file, std::vector<Picture>& out, std::string& problem) {
     if (!j.is_object() || !j.contains("emoji") || !j["emoji"].is_array()) {
         problem = file + ": expected {\"name\": ..., \"emoji\": [\"1F436\", ...]}";
+        return false;
+    }
+    if (j["emoji"].size() > maxTileSetSize) {
+        problem = file + ": more than " + std::to_string(maxTileSetSize) + " emoji";
         return false;
     }
     std::vector<Picture> pictures;

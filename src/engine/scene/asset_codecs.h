@@ -34,5 +34,8 @@ std::string codepointsHex(const std::vector<uint32_t>& codepoints);
 // The emoji pictures of assets/tilesets/NAME.json, named by their hex strings as the file writes them.
 bool loadTileSet(const std::string& assetsDir, const std::string& name, std::vector<Picture>& out,
                  std::string& problem);
+// The same from the file's JSON (file names it in messages); at most maxTileSetSize emoji.
+constexpr size_t maxTileSetSize = 4096;
+bool decodeTileSet(const Json& json, const std::string& file, std::vector<Picture>& out, std::string& problem);
 
 }  // namespace engine

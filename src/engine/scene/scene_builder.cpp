@@ -1,5 +1,6 @@
 #include "engine/scene/scene_builder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -11,21 +12,67 @@
 
 namespace engine {
 
+namespace {
+// The deepest bracket nesting of JSON text, outside strings; stops counting past limit.
+int jsonNesting(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+}  // namespace
+
+bool parseJsonText(const std::string& text, Json& out, std::string& problem) {
+    if (text.size() > SceneLimits::maxFileBytes) {
+        problem = "larger than " + std::to_string(SceneLimits::maxFileBytes >> 20) + " MB";
+        return false;
+    }
+    if (jsonNesting(text, SceneLimits::maxJsonNesting) > SceneLimits::maxJsonNesting) {
+        problem = "nested deeper than " + std::to_string(SceneLimits::maxJsonNesting) + " levels";
+        return false;
+    }
+    try {
+        out = Json::parse(text);
+    } catch (const Json::exception& e) {
+        // Keep the parser's "at line L, column C: ..." and drop its "[json.exception...]" prefix.
+        std::string detail = e.what();
+        if (size_t at = detail.find("at line"); at != std::string::npos) detail = detail.substr(at);
+        problem = "not valid JSON: parse error " + detail;
+        return false;
+    } catch (const std::bad_alloc&) {
+        problem = "too large to read";
+        return false;
+    }
+    return true;
+}
+
 bool readJsonFile(const std::string& path, Json& out, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         problem = path + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const Json::exception& e) {
-        // Keep the parser's "at line L, column C: ..." and drop its "[json.exception...]" prefix.
-        std::string detail = e.what();
-        if (size_t at = detail.find("at line"); at != std::string::npos) detail = detail.substr(at);
-        problem = path + ": not valid JSON: " + detail;
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > SceneLimits::maxFileBytes) break;  // parseJsonText names the cap
+    }
+    if (!parseJsonText(text, out, problem)) {
+        problem = path + ": " + problem;
         return false;
     }
     return true;
@@ -60,9 +107,17 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
         return nullptr;
     }
     const Json* j = &source;
-    std::string name = j->value("name", std::string());
+    // Every value read from the file is checked for its kind before use.
+    std::string name;
+    if (j->contains("name")) {
+        if (!(*j)["name"].is_string()) {
+            const std::string shown = parentPath.empty() ? "(unnamed)" : parentPath + "/(unnamed)";
+            fail(shown, "name", "expected a string, got " + jsonKindName((*j)["name"]));
+            return nullptr;
+        }
+        name = (*j)["name"].get<std::string>();
+    }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-
     // A copy of a template in place: the template's tree with this entry's name, transform and
     // component overrides. References inside it resolve against the copy's root.
     if (j->contains("template")) {
@@ -106,8 +161,10 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
                     return nullptr;
                 }
                 bool found = false;
-                for (Json& c : (*merged)["components"])
-                    if (c.value("type", std::string()) == o["type"].get<std::string>()) {
+                Json& components = (*merged)["components"];
+                if (!components.is_array()) components = Json::array();
+                for (Json& c : components)
+                    if (c.is_object() && c.contains("type") && c["type"] == o["type"]) {
                         for (auto it = o.begin(); it != o.end(); ++it) c[it.key()] = it.value();
                         found = true;
                         break;
@@ -126,6 +183,21 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
         if (object) refRoots_[static_cast<size_t>(slot)] = object.get();
         --templateDepth_;
         return object;
+    }
+
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(++d) {}
+        ~DepthGuard() { --depth; }
+    } guard(depth_);
+    if (depth_ > SceneLimits::maxDepth) {
+        fail(path, "children", "objects nest deeper than " + std::to_string(SceneLimits::maxDepth) + " levels");
+        return nullptr;
+    }
+    if (++objectCount_ > SceneLimits::maxObjects) {
+        fail(path, "", "the file asks for more than " + std::to_string(SceneLimits::maxObjects) +
+                           " objects (template copies included)");
+        return nullptr;
     }
 
     for (auto it = j->begin(); it != j->end(); ++it)
@@ -164,7 +236,11 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
     if (j->contains("scale")) {
         const Json& s = (*j)["scale"];
         if (s.is_number()) {
-            float v = s.get<float>();
+            float v = 1;
+            if (!FieldCodec<float>::decode(s, v, plain, problem)) {
+                fail(path, "scale", problem);
+                return nullptr;
+            }
             scale = {v, v, v};
         } else if (!FieldCodec<Vec3>::decode(s, scale, plain, problem)) {
             fail(path, "scale", problem);
@@ -184,6 +260,17 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
         const Json& list = (*j)["components"];
         if (!list.is_array()) {
             fail(path, "components", "expected a list");
+            return nullptr;
+        }
+        if (list.size() > SceneLimits::maxComponentsPerObject) {
+            fail(path, "components", "more than " + std::to_string(SceneLimits::maxComponentsPerObject) +
+                                         " components on one object");
+            return nullptr;
+        }
+        componentCount_ += list.size();
+        if (componentCount_ > SceneLimits::maxComponents) {
+            fail(path, "components", "the file asks for more than " + std::to_string(SceneLimits::maxComponents) +
+                                         " components (template copies included)");
             return nullptr;
         }
         for (const Json& cj : list) {
@@ -266,7 +353,26 @@ bool SceneBuilder::setFields() {
     return true;
 }
 
+// No exception from the JSON library (or an allocation) escapes a loader: it becomes the file's one message.
 std::vector<std::unique_ptr<GameObject>> SceneBuilder::buildList(const Json& objects) {
+    try {
+        return buildListUnguarded(objects);
+    } catch (const std::exception& e) {
+        fail("", "", std::string("cannot be read (") + e.what() + ")");
+        return {};
+    }
+}
+
+std::unique_ptr<GameObject> SceneBuilder::buildOne(const Json& object) {
+    try {
+        return buildOneUnguarded(object);
+    } catch (const std::exception& e) {
+        fail("", "", std::string("cannot be read (") + e.what() + ")");
+        return nullptr;
+    }
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneBuilder::buildListUnguarded(const Json& objects) {
     std::vector<std::unique_ptr<GameObject>> out;
     if (!objects.is_array()) {
         fail("", "objects", "expected a list of objects");
@@ -282,7 +388,7 @@ std::vector<std::unique_ptr<GameObject>> SceneBuilder::buildList(const Json& obj
     return out;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::buildOne(const Json& object) {
+std::unique_ptr<GameObject> SceneBuilder::buildOneUnguarded(const Json& object) {
     // A template's references resolve against its own root.
     refRoots_.push_back(nullptr);
     auto root = buildObject(object, "", 0);

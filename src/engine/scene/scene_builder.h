@@ -13,6 +13,17 @@ namespace engine {
 
 class GameObject;
 
+// Caps on the work one file may ask for; no real scene comes near them. A file beyond one is refused with
+// the one-message rule.
+struct SceneLimits {
+    static constexpr int maxDepth = 256;                      // levels of "children", template copies included
+    static constexpr size_t maxObjects = 100000;              // objects one build makes, template copies included
+    static constexpr size_t maxComponentsPerObject = 256;
+    static constexpr size_t maxComponents = 200000;           // components one build makes
+    static constexpr size_t maxFileBytes = 16u << 20;         // an asset file (scene, template, tile set, ...)
+    static constexpr int maxJsonNesting = 2 * maxDepth + 16;  // brackets open at once in an asset file
+};
+
 class SceneBuilder {
 public:
     explicit SceneBuilder(std::string file, std::string assetsDir);
@@ -34,6 +45,8 @@ private:
         const Json* value;
         int refSlot;  // index into refRoots_, -1 for the scene's roots
     };
+    std::vector<std::unique_ptr<GameObject>> buildListUnguarded(const Json& objects);
+    std::unique_ptr<GameObject> buildOneUnguarded(const Json& object);
     std::unique_ptr<GameObject> buildObject(const Json& j, const std::string& parentPath, int refSlot);
     bool fail(const std::string& objectPath, const std::string& field, const std::string& problem);
     bool setFields();
@@ -47,9 +60,15 @@ private:
     std::vector<GameObject*> refRoots_;
     std::vector<std::unique_ptr<Json>> ownedJson_;
     int templateDepth_ = 0;
+    int depth_ = 0;
+    size_t objectCount_ = 0;
+    size_t componentCount_ = 0;
 };
 
-// Reads a JSON file; on failure returns false with a message naming the file.
+// Reads a JSON file; on failure returns false with a message naming the file. Files larger than
+// SceneLimits::maxFileBytes or nested deeper than SceneLimits::maxJsonNesting are refused.
 bool readJsonFile(const std::string& path, Json& out, std::string& problem);
+// Parses JSON text under the same caps (for files read elsewhere); never throws.
+bool parseJsonText(const std::string& text, Json& out, std::string& problem);
 
 }  // namespace engine

@@ -118,11 +118,12 @@ bool SceneManager::switchTo(const std::string& name) {
         }
     }
     if (j.contains("targetFrameRate")) {
-        if (!j["targetFrameRate"].is_number_integer() || j["targetFrameRate"].get<int>() < 1) {
-            Log::error(file + ": targetFrameRate: expected a whole number of frames per second");
+        const Json& fps = j["targetFrameRate"];
+        if (!fps.is_number_integer() || fps.get<long long>() < 1 || fps.get<long long>() > 1000) {
+            Log::error(file + ": targetFrameRate: expected a whole number of frames per second from 1 to 1000");
             return false;
         }
-        Time::setTargetFrameRate(j["targetFrameRate"].get<int>());
+        Time::setTargetFrameRate(static_cast<int>(fps.get<long long>()));
     }
     world_.clearScene();
     activeName_ = name;

@@ -23,6 +23,10 @@ public:
     double noticeUntil() const { return noticeUntil_; }
     // What was asked so far, oldest first ("open <url>", "share <text>").
     const std::vector<std::string>& requests() const { return requests_; }
+    // A notice that stays on screen over every scene for the whole run (for instance that progress cannot
+    // be saved, and why); empty shows none.
+    void setLastingNotice(std::string text) { lastingNotice_ = std::move(text); }
+    const std::string& lastingNotice() const { return lastingNotice_; }
 
     static bool isSafeUrl(const std::string& url);
     static Services& get();
@@ -42,6 +46,7 @@ private:
     std::string notice_;
     double noticeUntil_ = 0;
     std::shared_ptr<MobileServices> mobile_;
+    std::string lastingNotice_;
 };
 
 std::unique_ptr<Services> makeHeadlessServices(std::string applicationId);

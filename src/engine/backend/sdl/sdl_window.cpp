@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 
@@ -8,8 +10,31 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PAIRO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAIRO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace engine {
 namespace {
+
+// Sanitizer builds only: SDL and Mesa unload the GL driver when the window closes, after which
+// LeakSanitizer cannot name the driver's own leaks at exit, and tests/lsan.supp could not suppress them by
+// library. Pinning the libraries loaded once the window is up (RTLD_NOLOAD loads nothing) keeps them named.
+void pinLoadedLibrariesForLeakChecks() {
+#if PAIRO_ADDRESS_SANITIZER
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 class SdlWindowImpl final : public SdlWindow {
 public:
@@ -151,6 +176,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
+    pinLoadedLibrariesForLeakChecks();
     return std::make_unique<SdlWindowImpl>(window, renderer);
 }
 

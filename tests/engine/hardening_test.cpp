@@ -1,0 +1,356 @@
+// Files that ask for too much or hold values of the wrong kind: each is refused (or clamped) with one clear
+// message, without a crash, a hang or a stack overflow; and leaving a huge scene is linear in its size.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/runtime/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/effects/particle_system.h"
+#include "engine/engine_components.h"
+#include "engine/render/picture.h"
+#include "engine/scene/asset_codecs.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/template_asset.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 30.0;
+
+class HardProbe : public Component {
+public:
+    int count = 0;
+    template <class B>
+    static void reflect(B& b) {
+        b.field("count", &HardProbe::count);
+    }
+};
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// {"name": "N", "children": [ ... depth levels ... ]}
+std::string nested(int depth, const std::string& leaf = "{\"name\": \"Leaf\"}") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "{\"name\": \"L\", \"children\": [";
+    s += leaf;
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+
+std::string repeated(const std::string& item, size_t n) {
+    std::string s;
+    s.reserve((item.size() + 1) * n);
+    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + item;
+    return s;
+}
+
+class HardeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pairo-hardening-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        Log::setEcho(false);
+        Log::clear();
+        registerEngineComponents();
+        Registry::add<HardProbe>("HardProbe");
+    }
+    void TearDown() override {
+        engine.reset();
+        Template::clearCache();
+        AnimatorController::clearCache();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        Log::clear();
+        Log::setEcho(true);
+    }
+    // Writes the scenes (and templates, controllers) and starts an engine on that assets folder.
+    void start(const std::vector<std::pair<std::string, std::string>>& scenes) {
+        std::string list;
+        for (const auto& [name, text] : scenes) {
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+            writeText(dir / "scenes" / (name + ".json"), text);
+        }
+        writeText(dir / "build.json", "{\"scenes\": [" + list + "]}");
+        EngineConfig config;
+        config.assetsDir = dir.string();
+        config.headless = true;
+        engine = std::make_unique<Engine>(config);
+        ASSERT_TRUE(engine->scenes().readBuildList());
+    }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto& line : Log::lines())
+            if (line.level == LogLevel::Error) out.push_back(line.text);
+        return out;
+    }
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+struct RefusedCase {
+    std::string scene;
+    std::function<std::string(const fs::path& assets)> make;  // writes templates if any, returns the scene
+    std::vector<std::string> mentions;
+};
+
+TEST_F(HardeningTest, FilesThatAskTooMuchOrHoldWrongKindsAreRefusedWithOneMessage) {
+    const std::vector<RefusedCase> cases = {
+        {"NameNumber", [](const fs::path&) { return R"({"objects": [{"name": 5}]})"; }, {"name", "a string"}},
+        {"NameList", [](const fs::path&) { return R"({"objects": [{"name": [1, 2]}]})"; }, {"name", "a list"}},
+        {"NameBool", [](const fs::path&) { return R"({"objects": [{"name": true}]})"; }, {"name", "a bool"}},
+        {"NameNull", [](const fs::path&) { return R"({"objects": [{"name": null}]})"; }, {"name", "null"}},
+        {"ChildNameObject",
+         [](const fs::path&) { return R"({"objects": [{"name": "A", "children": [{"name": {"x": 1}}]}]})"; },
+         {"\"A/(unnamed)\"", "name", "an object"}},
+        {"TemplateNameNumber",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Numbered.json", R"({"name": 12, "components": []})");
+             return R"({"objects": [{"template": "Numbered"}]})";
+         },
+         {"Numbered", "name", "an integer"}},
+        {"CopyNameNumber",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain.json", R"({"name": "Plain"})");
+             return R"({"objects": [{"template": "Plain", "name": 3.5}]})";
+         },
+         {"name", "a number"}},
+        {"OverrideOfBadComponentList",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain2.json", R"({"name": "Plain2"})");
+             return R"({"objects": [{"template": "Plain2", "override": [{"type": "HardProbe", "count": 1}]}]})";
+         },
+         {"override", "HardProbe"}},
+        {"ScaleHuge", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": 1e300}]})"; },
+         {"scale", "out of range"}},
+        {"FrameRateHuge",
+         [](const fs::path&) { return R"({"objects": [], "targetFrameRate": 99999999999999})"; },
+         {"targetFrameRate"}},
+        {"DeepJson", [](const fs::path&) { return "{\"objects\": [" + nested(15000) + "]}"; },
+         {"nested deeper than"}},
+        {"DeepThroughTemplates",
+         [](const fs::path& a) {
+             // Each file is within the bracket cap; the copy placed at the bottom takes the tree past the depth cap.
+             writeText(a / "templates" / "Tall.json", nested(200));
+             return "{\"objects\": [" + nested(100, "{\"template\": \"Tall\"}") + "]}";
+         },
+         {"nest deeper than 256"}},
+        {"TemplateBomb",
+         [](const fs::path& a) {
+             // Eight nested ten-way levels in a few KB ask for 10^8 objects.
+             for (int level = 0; level < 8; ++level) {
+                 const std::string child = level == 7 ? R"({"name": "Leaf"})"
+                                                      : "{\"template\": \"Bomb" + std::to_string(level + 1) + "\"}";
+                 writeText(a / "templates" / ("Bomb" + std::to_string(level) + ".json"),
+                           "{\"name\": \"B\", \"children\": [" + repeated(child, 10) + "]}");
+             }
+             return R"({"objects": [{"template": "Bomb0"}]})";
+         },
+         {"more than 100000 objects"}},
+        {"ManyComponents",
+         [](const fs::path&) {
+             return "{\"objects\": [{\"name\": \"A\", \"components\": [" +
+                    repeated(R"({"type": "HardProbe"})", 100000) + "]}]}";
+         },
+         {"\"A\"", "components", "more than 256"}},
+        {"ManySiblings",
+         [](const fs::path&) { return "{\"objects\": [" + repeated(R"({"name": "o"})", 100001) + "]}"; },
+         {"more than 100000 objects"}},
+    };
+    std::vector<std::pair<std::string, std::string>> scenes{{"Fine", R"({"objects": [{"name": "Fine"}]})"}};
+    for (const auto& c : cases) scenes.push_back({c.scene, c.make(dir)});
+    start(scenes);
+    ASSERT_TRUE(engine->scenes().loadNow("Fine"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Log::clear();
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(engine->scenes().loadNow(c.scene));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+        const auto lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.scene + ".json"), std::string::npos) << lines[0];
+        for (const auto& part : c.mentions)
+            EXPECT_NE(lines[0].find(part), std::string::npos) << "\"" << part << "\" missing in " << lines[0];
+        EXPECT_EQ(engine->scenes().activeName(), "Fine");
+        ASSERT_NE(engine->sceneRoot().find("Fine"), nullptr);
+    }
+}
+
+TEST_F(HardeningTest, ControllerWithTooManyStatesIsRefusedAtOnce) {
+    start({{"Fine", R"({"objects": []})"}});
+    std::string states;
+    for (int i = 0; i < 100000; ++i) states += (i ? "," : "") + ("{\"name\": \"S" + std::to_string(i) + "\"}");
+    writeText(dir / "animations" / "huge.json", "{\"states\": [" + states + "]}");
+    writeText(dir / "animations" / "farkey.json",
+              R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "alpha", "keys": [[1e300, 1]]}]}}]})");
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {{"huge", "more than 256"}, {"farkey", "finite number"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        const auto began = std::chrono::steady_clock::now();
+        AnimatorControllerPtr controller = AnimatorController::load(c.name);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(controller->states().empty());
+        ASSERT_EQ(errors().size(), 1u) << ::testing::PrintToString(errors());
+        EXPECT_NE(errors()[0].find(c.problem), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(HardeningTest, ParticleCountsAndRatesAreClampedWithALogLine) {
+    start({{"Sparks", R"({"objects": [
+        {"name": "Burst", "components": [{"type": "ParticleSystem", "burstCount": 2147483647,
+                                          "maxParticles": 2147483647, "lifetime": 10}]},
+        {"name": "Stream", "components": [{"type": "ParticleSystem", "burstCount": 0, "rate": 3.4e38,
+                                           "loop": true, "lifetime": 10}]}]})"}});
+    ASSERT_TRUE(engine->scenes().loadNow("Sparks"));
+    for (int i = 0; i < 5; ++i) engine->step(kFrame);
+    auto* burst = engine->sceneRoot().find("Burst")->getComponent<ParticleSystem>();
+    auto* stream = engine->sceneRoot().find("Stream")->getComponent<ParticleSystem>();
+    EXPECT_EQ(burst->particleCount(), ParticleSystem::maxParticlesCap);
+    EXPECT_GT(stream->particleCount(), 0);
+    EXPECT_LE(stream->particleCount(), 500);  // its own maxParticles
+    const auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("Burst"), std::string::npos);
+    EXPECT_NE(lines[0].find("maxParticles"), std::string::npos);
+}
+
+TEST_F(HardeningTest, LeavingAHugeSceneIsLinearInItsSize) {
+    start({{"Many", "{\"objects\": [" + repeated(R"({"name": "o", "components": [{"type": "HardProbe"}]})", 100000) +
+                        "]}"},
+           {"Empty", R"({"objects": []})"}});
+    using Clock = std::chrono::steady_clock;
+    // A whole scene file at the object cap loads and leaves in moments.
+    auto began = Clock::now();
+    ASSERT_TRUE(engine->scenes().loadNow("Many")) << ::testing::PrintToString(errors());
+    EXPECT_EQ(engine->sceneRoot().childCount(), 100000u);
+    ASSERT_TRUE(engine->scenes().loadNow("Empty"));
+    EXPECT_EQ(engine->sceneRoot().childCount(), 0u);
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(20));
+    // Scripts may make more than a file may ask for: top-level objects and as many under one parent. Leaving
+    // the scene takes time in proportion (a quadratic teardown took minutes for 10^6 objects).
+    auto teardownSeconds = [&](int n) {
+        for (int i = 0; i < n; ++i) GameObject::create("top");
+        GameObject* parent = GameObject::create("parent");
+        for (int i = 0; i < n; ++i) GameObject::create("kid", parent);
+        const auto t0 = Clock::now();
+        EXPECT_TRUE(engine->scenes().loadNow("Empty"));
+        EXPECT_EQ(engine->sceneRoot().childCount(), 0u);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    const double small = teardownSeconds(50000);
+    const double large = teardownSeconds(200000);
+    // Four times the objects: about four times the time when linear, sixteen when quadratic.
+    if (large > 0.5) {
+        EXPECT_LT(large / std::max(small, 1e-3), 9.0) << small << " s then " << large << " s";
+    }
+    EXPECT_LT(large, 20.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureFiles, ALinkThatLeadsOutOfTheAssetsFolderIsRefused) {
+    char pattern[] = "/tmp/pairo-links-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path assets = root / "assets", outside = root / "outside";
+    writeText(assets / "pictures" / "inside.png", "png");
+    writeText(outside / "secret.png", "secret");
+    fs::create_symlink(outside / "secret.png", assets / "pictures" / "out.png");
+    fs::create_symlink("/etc/passwd", assets / "pictures" / "system.png");
+    fs::create_symlink(outside, assets / "pictures" / "elsewhere");
+    fs::create_symlink("inside.png", assets / "pictures" / "alias.png");
+    DecodeContext context;
+    context.assetsDir = assets.string();
+    const struct {
+        const char* file;
+        bool accepted;
+    } cases[] = {{"pictures/inside.png", true},
+                 {"pictures/alias.png", true},
+                 {"pictures/out.png", false},
+                 {"pictures/system.png", false},
+                 {"pictures/elsewhere/secret.png", false}};
+    for (const auto& c : cases) {
+        Picture p;
+        std::string problem;
+        const bool ok = FieldCodec<Picture>::decode(Json{{"file", c.file}}, p, context, problem);
+        EXPECT_EQ(ok, c.accepted) << c.file << ": " << problem;
+        if (!c.accepted) {
+            EXPECT_NE(problem.find("leaves the assets folder"), std::string::npos) << problem;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogEcho, ControlCharactersAndBadBytesAreEscapedForTheTerminal) {
+    const struct {
+        std::string raw, shown;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xc3\xa9 \xf0\x9f\x90\xb6", "caf\xc3\xa9 \xf0\x9f\x90\xb6"},  // valid UTF-8 stays
+        {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"line\nnext\ttab\r", "line\\nnext\\ttab\\r"},
+        {"bad \xff\xfe end", "bad \\xFF\\xFE end"},
+        {"cut \xe2\x82", "cut \\xE2\\x82"},
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+        {"c1 \xc2\x9b" "31m", "c1 \\x9B31m"},
+        {"del \x7f", "del \\x7F"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::escapeForTerminal(c.raw), c.shown) << c.shown;
+
+    // What reaches standard error is the escaped form; the kept line is the text as given.
+    fflush(stderr);
+    const int saved = dup(2);
+    char name[] = "/tmp/pairo-log-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    Log::setEcho(true);
+    Log::clear();
+    Log::error(std::string("evil \x1b[31mred\x1b[0m \0 end", 23));
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(name, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    close(fd);
+    std::remove(name);
+    EXPECT_EQ(written, "[error] evil \\x1B[31mred\\x1B[0m \\x00 end\n");
+    EXPECT_EQ(Log::lines().back().text, std::string("evil \x1b[31mred\x1b[0m \0 end", 23));
+    Log::clear();
+}
+
+}  // namespace
