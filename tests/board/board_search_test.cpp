@@ -166,8 +166,7 @@ TEST_F(BoardSearchTest, SwapGivesUpAfterAThousandRedealsOnABoardThatNeverLinks) 
 
 TEST_F(BoardSearchTest, OpeningCheckSwapsADeadDealWithoutTouchingTheSwapCount) {
     controller();
-    // A 2 x 2 board of two kinds always holds a linkable pair, so force the check to fail once:
-    // the first deal is replaced by one without partners before the freeze.
+    // The first deal is replaced, before the freeze, by one whose only pair sits in opposite corners.
     BoardSpec spec;
     spec.rows = 3;
     spec.columns = 4;

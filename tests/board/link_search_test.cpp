@@ -163,6 +163,28 @@ TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
     EXPECT_FALSE(at(0, 1)->anim->getTrigger("hint"));
 }
 
+TEST_F(LinkSearchTest, RunsToAGlidingTileRoundHalfToEven) {
+    // A tile caught mid-glide between two cells: the run to it counts the cells strictly before it,
+    // from the distance to its centre in pitches, rounded half to even.
+    struct Case {
+        float x;  // where the obstacle in the middle row stands
+        int numberLine;
+    };
+    const Case cases[] = {{250, 0}, {260, 2}};  // 2.5 pitches: one free cell; 2.6: two
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "obstacle at x " << c.x);
+        engine_.clearScene();
+        frozenBoard({});
+        play();
+        layout({"5 6 1 7", "1 . 8 9", "10 11 12 13"});
+        at(2, 1)->gameObject().setWorldPosition({c.x, 100, 0});
+        board_->numberLine = 0;
+        at(2, 2)->Pick();
+        at(0, 1)->Pick();
+        EXPECT_EQ(board_->numberLine, c.numberLine);
+    }
+}
+
 TEST_F(LinkSearchTest, BeforePlayOpenRunsCountAgainstTheOrigin) {
     // minPoint and maxPoint hold (0, 0) until play starts: the run along the ring above the top row
     // stops after one cell, so the pair of the top corners is out of reach until then.
