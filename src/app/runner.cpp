@@ -96,6 +96,7 @@ int runHeadless(const Options& o) {
 }
 
 int runDesktop(const Options& o) {
+    const auto entered = std::chrono::steady_clock::now();
     registerAllScripts();
     seed(o);
     auto window = engine::SdlWindow::open("Pairo", o.width, o.height);
@@ -105,8 +106,8 @@ int runDesktop(const Options& o) {
     }
     engine::Engine e(configFor(o, false));
     e.setRenderer(std::make_unique<BorrowedRenderer>(window->renderer()));
-    if (auto mixer = engine::makeMixerAudio()) e.setAudio(std::move(mixer));
-    else engine::Log::info("no audio device: running without sound");
+    // Opening a sound device can take a tenth of a second, failing as long: the first frame does not wait.
+    e.setAudio(engine::makeMixerAudioInBackground());
     e.setServices(engine::makeDesktopServices(applicationId, window.get()));
     openStore(o);
     if (!enterStartScene(e, o)) {
@@ -118,6 +119,7 @@ int runDesktop(const Options& o) {
     const auto start = Clock::now();
     auto last = start;
     bool running = true;
+    bool presentedOnce = false;
     while (running) {
         for (const auto& ev : window->pollEvents()) {
             using Kind = engine::PlatformEvent::Kind;
@@ -133,6 +135,16 @@ int runDesktop(const Options& o) {
         if (dt > 0.1) dt = 0.1;
         engine::Time::state().realTime = std::chrono::duration<double>(now - start).count();
         e.step(dt);
+        if (!presentedOnce && e.renderer().stats().presented) {
+            // Wall-clock time, so a measuring script can count from the moment it started the process.
+            presentedOnce = true;
+            using std::chrono::duration_cast;
+            const auto wall = std::chrono::system_clock::now().time_since_epoch();
+            const auto wallNs = duration_cast<std::chrono::nanoseconds>(wall);
+            const auto sinceEntry = duration_cast<std::chrono::milliseconds>(Clock::now() - entered);
+            engine::Log::info("window: first frame presented at unix ns " + std::to_string(wallNs.count()) + ", " +
+                              std::to_string(sinceEntry.count()) + " ms after the runner started");
+        }
 
         if (!o.screenshotFile.empty() && engine::Time::unscaledTime() >= o.screenshotAfter) {
             const bool saved = e.renderer().savePng(o.screenshotFile);
