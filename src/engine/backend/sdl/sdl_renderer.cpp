@@ -18,6 +18,7 @@ constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (ha
 constexpr int shapePad = 2;
 constexpr int maxBitmapLevel = 3;
 constexpr int maxShapeEdge = 4096;
+constexpr float softDetail = 20;  // pixels a very soft edge is rasterised across
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
 
@@ -158,7 +159,6 @@ SdlRenderer::~SdlRenderer() {
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -169,7 +169,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::refreshOutputSize() {
-    if (!ownedSurface_ && inFrame_) return;  // the frame texture keeps its size until the frame ends
+    if (!ownedSurface_ && inFrame_) return;  // a frame keeps the size it began with
     int w = 0, h = 0;
     if (ownedSurface_) {
         w = ownedSurface_->w;
@@ -185,35 +185,10 @@ void SdlRenderer::refreshOutputSize() {
 
 void SdlRenderer::beginFrame(Color clear) {
     stats_ = {};
-    ++frameNumber_;
     if (inFrame_) Log::error("render: beginFrame called twice without endFrame");
-    if (windowed_) {
-        refreshOutputSize();
-        int w = std::max(1, static_cast<int>(size_.x)), h = std::max(1, static_cast<int>(size_.y));
-        int tw = 0, th = 0;
-        if (frameTexture_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &tw, &th);
-        if (frameTexture_ && (tw != w || th != h)) {
-            SDL_DestroyTexture(frameTexture_);
-            frameTexture_ = nullptr;
-        }
-        if (!frameTexture_ && !frameTextureFailed_) {
-            frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!frameTexture_) {
-                // Still draws; savePng then reads the back buffer before each present instead.
-                frameTextureFailed_ = true;
-                Log::error(std::string("render: no frame texture, reading frames back the slow way: ") + SDL_GetError());
-            } else {
-                SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
-            }
-        }
-        SDL_SetRenderTarget(renderer_, frameTexture_);
-    }
+    if (windowed_) refreshOutputSize();
     inFrame_ = true;
-    SDL_Color c = toSdl(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    recording_.begin(size_, clear);
 }
 
 void SdlRenderer::endFrame() {
@@ -223,22 +198,39 @@ void SdlRenderer::endFrame() {
     }
     inFrame_ = false;
     frameFinished_ = true;
+    // While hidden nothing is drawn; the first visible frame is drawn whatever it holds.
+    const bool draw = visible_ && !(onScreen_ && recording_ == last_);
+    std::swap(recording_, last_);
+    if (!visible_) onScreen_ = false;
+    if (!draw) return;
+    execute(last_);
+    if (windowed_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+    onScreen_ = true;
+    stats_.presented = true;
+}
+
+void SdlRenderer::setVisible(bool visible) {
+    if (visible && !visible_) onScreen_ = false;
+    visible_ = visible;
+}
+
+void SdlRenderer::execute(const FrameRecord& record) {
+    ++frameNumber_;
+    SDL_Color c = toSdl(record.clearColor());
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    struct Executor final : FrameRecord::Sink {
+        SdlRenderer& r;
+        explicit Executor(SdlRenderer& renderer) : r(renderer) {}
+        void picture(const Picture& p, const PictureDraw& d) override { r.executePicture(p, d); }
+        void text(const std::string& t, const TextDraw& d) override { r.executeText(t, d); }
+        void polyline(const std::vector<Vec2>& p, float w, Color c) override { r.executePolyline(p, w, c); }
+        void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
+    } executor(*this);
+    record.replay(executor);
     trimShapes();
-    if (!windowed_) {
-        SDL_RenderFlush(renderer_);
-        return;
-    }
-    if (frameTexture_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
-    } else {
-        lastFrame_ = {};
-        int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        if (w > 0 && h > 0 && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4) == 0)
-            lastFrame_ = {w, h, std::move(pixels)};
-    }
-    SDL_RenderPresent(renderer_);
 }
 
 FrameImage SdlRenderer::readFrame() {
@@ -246,21 +238,34 @@ FrameImage SdlRenderer::readFrame() {
         Log::error("render: no finished frame to read");
         return {};
     }
-    if (windowed_ && !frameTexture_) {
-        if (lastFrame_.empty()) Log::error("render: the last frame could not be read back");
-        return lastFrame_;
-    }
-    FrameImage img;
-    int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
-    if (windowed_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &w, &h);
+    if (!windowed_) return readPixels(static_cast<int>(size_.x), static_cast<int>(size_.y));
+    // The window draws straight to its back buffer, which cannot be read after presenting: the last frame
+    // is drawn once more into a texture that lives only for this read.
+    const int w = static_cast<int>(last_.outputSize().x), h = static_cast<int>(last_.outputSize().y);
     if (w <= 0 || h <= 0) return {};
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+        // Without render targets the back buffer is drawn again and read before anything presents it.
+        Log::info(std::string("render: no texture to read the frame into, reading the back buffer: ") + SDL_GetError());
+        if (target) SDL_DestroyTexture(target);
+        execute(last_);
+        onScreen_ = false;  // the back buffer was used: the next frame presents again
+        return readPixels(w, h);
+    }
+    execute(last_);
+    FrameImage img = readPixels(w, h);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    return img;
+}
+
+FrameImage SdlRenderer::readPixels(int w, int h) {
+    if (w <= 0 || h <= 0) return {};
+    FrameImage img;
     img.width = w;
     img.height = h;
     img.rgba.resize(static_cast<size_t>(w) * h);
-    if (windowed_) SDL_SetRenderTarget(renderer_, frameTexture_);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, img.rgba.data(), w * 4);
-    if (windowed_) SDL_SetRenderTarget(renderer_, nullptr);
-    if (rc != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, img.rgba.data(), w * 4) != 0) {
         Log::error(std::string("render: reading the frame failed: ") + SDL_GetError());
         return {};
     }
@@ -423,17 +428,21 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
         if (!std::isfinite(*v)) *v = 0;
     float longer = std::min(std::max(drawSize.x, drawSize.y), static_cast<float>(maxShapeEdge));
     float shorter = std::min(std::min(drawSize.x, drawSize.y), longer);
-    int big = std::min(raster::quantiseSize(longer), maxShapeEdge);
+    // A soft edge holds no detail finer than its blur, so a very soft shape (glow, vignette) is rasterised
+    // small, with the blur about softDetail pixels wide, and stretched by the draw.
+    const float blur = std::max(desc.softness, 0.0f) * shorter;
+    const float reduce = blur > softDetail ? softDetail / blur : 1.0f;
+    int big = std::min(raster::quantiseSize(longer * reduce), maxShapeEdge);
     int w = big, h = big;
-    bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
-    if (!round) {
-        int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
-        (drawSize.x >= drawSize.y ? h : w) = small;
-    }
+    int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
+    (drawSize.x >= drawSize.y ? h : w) = small;
+    const bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
     ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h};
     auto found = shapes_.find(key);
     if (found == shapes_.end()) {
-        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad));
+        // Round shapes are laid out in a square and squeezed to the draw's aspect ratio, as drawn.
+        const Vec2 sample = round ? Vec2{static_cast<float>(big), static_cast<float>(big)} : Vec2{};
+        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad, sample));
         if (!t) return false;
         found = shapes_.emplace(key, ShapeEntry{t, 0}).first;
     }
@@ -480,9 +489,20 @@ bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out) 
     return false;
 }
 
+bool SdlRenderer::recordable() {
+    if (inFrame_) return true;
+    if (!outsideFrameReported_) Log::error("render: drawing outside beginFrame/endFrame is ignored");
+    outsideFrameReported_ = true;
+    return false;
+}
+
 void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
     if (picture.empty()) return;
     ++stats_.pictures;
+    if (recordable()) recording_.addPicture(picture, draw);
+}
+
+void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw) {
     if (!(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.tint.a > 0)) return;
     if (!std::isfinite(draw.center.x) || !std::isfinite(draw.center.y) || !std::isfinite(draw.size.x) ||
         !std::isfinite(draw.size.y) || !std::isfinite(draw.rotationDeg))
@@ -509,6 +529,9 @@ void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
             size.x = size.y * src.aspect;
         else
             size.y = size.x / src.aspect;
+        // Shapes are rasterised at the drawn aspect ratio: a round one fitted into its box needs its own.
+        if (size != d.size && picture.desc()->kind == PictureKind::Shape && !shapeSource(*picture.desc(), size, src))
+            return;
     }
     drawQuad(src, d, size);
 }
@@ -654,6 +677,10 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
 
 void SdlRenderer::drawText(const std::string& utf8, const TextDraw& draw) {
     ++stats_.texts;
+    if (recordable()) recording_.addText(utf8, draw);
+}
+
+void SdlRenderer::executeText(const std::string& utf8, const TextDraw& draw) {
     if (utf8.empty() || !(draw.pixelSize > 0) || !(draw.color.a > 0)) return;
     int px = std::clamp(static_cast<int>(std::lround(draw.pixelSize)), 1, 1000);
     TextEntry* entry = textTexture(utf8, draw.face, px, draw.align);
@@ -715,6 +742,10 @@ Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace
 void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Color color) {
     if (points.size() < 2) return;
     ++stats_.lines;
+    if (recordable()) recording_.addPolyline(points, width, color);
+}
+
+void SdlRenderer::executePolyline(const std::vector<Vec2>& points, float width, Color color) {
     if (!(color.a > 0) || !(width > 0) || !std::isfinite(width)) return;
     for (Vec2 p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
@@ -741,6 +772,10 @@ void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float width, Col
 
 void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) {
     ++stats_.quads;
+    if (recordable()) recording_.addGradient(center, size, top, bottom);
+}
+
+void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color bottom) {
     if (!(size.x > 0) || !(size.y > 0)) return;
     SDL_Color t = toSdl(top), b = toSdl(bottom);
     float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
