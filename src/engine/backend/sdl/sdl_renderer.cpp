@@ -21,6 +21,7 @@ constexpr int maxShapeEdge = 4096;
 constexpr float softDetail = 20;  // pixels a very soft edge is rasterised across
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
+constexpr size_t maxGradients = 64;
 
 const char* const emojiFontPaths[] = {
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
@@ -158,6 +159,7 @@ SdlRenderer::~SdlRenderer() {
         for (SDL_Texture* t : bitmap.levels)
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
+    for (auto& [key, gradient] : gradients_) SDL_DestroyTexture(gradient.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
@@ -459,6 +461,35 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
     out.padV = static_cast<float>(shapePad) / h;
     out.aspect = round ? 1 : drawSize.x / drawSize.y;
     return true;
+}
+
+SDL_Texture* SdlRenderer::gradientColumn(SDL_Color top, SDL_Color bottom, int rows) {
+    const GradientKey key{(Uint32(top.r) << 16) | (Uint32(top.g) << 8) | top.b,
+                          (Uint32(bottom.r) << 16) | (Uint32(bottom.g) << 8) | bottom.b, rows};
+    auto found = gradients_.find(key);
+    if (found == gradients_.end()) {
+        if (gradients_.size() >= maxGradients) {
+            for (auto& [k, e] : gradients_) SDL_DestroyTexture(e.texture);
+            gradients_.clear();
+        }
+        raster::Pixels column;
+        column.width = 1;
+        column.height = rows;
+        column.argb.resize(static_cast<size_t>(rows));
+        for (int y = 0; y < rows; ++y) {
+            const float f = (y + 0.5f) / rows;
+            auto mix = [f](Uint8 a, Uint8 b) { return static_cast<Uint32>(std::lround(a + (b - a) * f)); };
+            column.argb[static_cast<size_t>(y)] =
+                0xFF000000u | (mix(top.r, bottom.r) << 16) | (mix(top.g, bottom.g) << 8) | mix(top.b, bottom.b);
+        }
+        SDL_Texture* texture = upload(column);
+        if (!texture) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        found = gradients_.emplace(key, ShapeEntry{texture, 0}).first;
+    }
+    found->second.lastUsed = frameNumber_;
+    return found->second.texture;
 }
 
 void SdlRenderer::trimShapes() {
@@ -780,6 +811,17 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
     SDL_Color t = toSdl(top), b = toSdl(bottom);
     float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
     float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
+    if (softwareSampling_ && !ownedSurface_ && t.a == 255 && b.a == 255) {
+        // The software renderer fills a blended triangle through a temporary surface of its size (80 ms on
+        // a full 1080p screen); an opaque stretched column of the gradient copies in a few.
+        const int top0 = static_cast<int>(std::lround(y0)), rows = std::max(1, static_cast<int>(std::lround(y1)) - top0);
+        const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
+        if (SDL_Texture* column = gradientColumn(t, b, rows)) {
+            SDL_Rect to{left, top0, cols, rows};
+            SDL_RenderCopy(renderer_, column, nullptr, &to);
+            return;
+        }
+    }
     if (ownedSurface_) {
         // Row fills: the software triangle path interpolates colours per pixel and is slow on a full screen.
         SDL_RenderFlush(renderer_);

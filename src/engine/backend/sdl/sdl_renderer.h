@@ -87,6 +87,14 @@ private:
         SDL_Texture* texture = nullptr;
         long long lastUsed = 0;  // frame number, for trimming
     };
+    struct GradientKey {
+        Uint32 top, bottom;  // opaque RGB
+        int rows;
+        bool operator==(const GradientKey&) const = default;
+    };
+    struct GradientKeyHash {
+        size_t operator()(const GradientKey& k) const { return (size_t(k.top) * 31 + k.bottom) * 131 + size_t(k.rows); }
+    };
     struct TextEntry {
         std::string key;
         SDL_Texture* texture = nullptr;
@@ -114,6 +122,7 @@ private:
               Color tint);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
+    SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
 
     SdlMediaLibs libs_;
     SDL_Renderer* renderer_;
@@ -134,6 +143,7 @@ private:
     std::unordered_map<std::u32string, Bitmap> emoji_;
     std::unordered_map<std::string, Bitmap> files_;
     std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
+    std::unordered_map<GradientKey, ShapeEntry, GradientKeyHash> gradients_;  // software window only
     std::list<TextEntry> texts_;  // most recently used first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
