@@ -120,6 +120,7 @@ int runDesktop(const Options& o) {
     auto last = start;
     bool running = true;
     bool presentedOnce = false;
+    long long frames = 0, presented = 0;
     while (running) {
         for (const auto& ev : window->pollEvents()) {
             using Kind = engine::PlatformEvent::Kind;
@@ -135,6 +136,8 @@ int runDesktop(const Options& o) {
         if (dt > 0.1) dt = 0.1;
         engine::Time::state().realTime = std::chrono::duration<double>(now - start).count();
         e.step(dt);
+        ++frames;
+        if (e.renderer().stats().presented) ++presented;
         if (!presentedOnce && e.renderer().stats().presented) {
             // Wall-clock time, so a measuring script can count from the moment it started the process.
             presentedOnce = true;
@@ -155,6 +158,9 @@ int runDesktop(const Options& o) {
         const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(frameEnd);
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
+                      std::to_string(presented) + " drawn and presented");
     engine::Prefs::save();
     return 0;
 }
