@@ -832,7 +832,11 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
     vertices_ = {SDL_Vertex{{x0, y0}, t, {0, 0}}, SDL_Vertex{{x1, y0}, t, {0, 0}}, SDL_Vertex{{x1, y1}, b, {0, 0}},
                  SDL_Vertex{{x0, y1}, b, {0, 0}}};
     indices_ = {0, 1, 2, 0, 2, 3};
+    // Opaque fills need not read what lies below: a software rasteriser saves a read per pixel.
+    const bool opaque = t.a == 255 && b.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     submit(nullptr, vertices_, indices_);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine
