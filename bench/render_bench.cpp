@@ -1,5 +1,5 @@
 // Frame cost of a busy play screen: 500 pictures (tiles, frames, glows, emoji) and 100 texts at 1920 x 1080,
-// on the headless counter and on the SDL software renderer. Time is per frame.
+// on the headless counter and on the SDL software renderer, moving and still. Time is per frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -66,5 +66,17 @@ void BM_SoftwareFrame(benchmark::State& state) {
     runFrames(state, *r);
 }
 BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// A still screen: the same 600 draws every frame are recorded and compared, and nothing is drawn.
+void BM_SoftwareStillFrame(benchmark::State& state) {
+    auto r = makeSoftwareRenderer({1920, 1080});
+    Scene scene;
+    Log::setEcho(false);
+    scene.drawFrame(*r, 0);
+    for (auto _ : state) scene.drawFrame(*r, 0);
+    state.counters["presented"] = r->stats().presented ? 1 : 0;
+    Log::setEcho(true);
+}
+BENCHMARK(BM_SoftwareStillFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

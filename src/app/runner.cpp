@@ -111,6 +111,7 @@ int runHeadless(const Options& o) {
 }
 
 int runDesktop(const Options& o) {
+    const auto entered = std::chrono::steady_clock::now();
     registerAllScripts();
     seed(o);
     auto window = engine::SdlWindow::open("Pairo", o.width, o.height);
@@ -120,8 +121,8 @@ int runDesktop(const Options& o) {
     }
     engine::Engine e(configFor(o, false));
     e.setRenderer(std::make_unique<BorrowedRenderer>(window->renderer()));
-    if (auto mixer = engine::makeMixerAudio()) e.setAudio(std::move(mixer));
-    else engine::Log::info("no audio device: running without sound");
+    // Opening a sound device can take a tenth of a second, failing as long: the first frame does not wait.
+    e.setAudio(engine::makeMixerAudioInBackground());
     e.setServices(engine::makeDesktopServices(applicationId, window.get()));
     openStore(o, e);
     if (!enterStartScene(e, o)) {
@@ -143,6 +144,8 @@ int runDesktop(const Options& o) {
     const auto start = Clock::now();
     auto last = start;
     bool running = true;
+    bool presentedOnce = false;
+    long long frames = 0, presented = 0;
     while (running) {
         for (const auto& ev : window->pollEvents()) {
             using Kind = engine::PlatformEvent::Kind;
@@ -158,6 +161,18 @@ int runDesktop(const Options& o) {
         if (dt > 0.1) dt = 0.1;
         engine::Time::state().realTime = std::chrono::duration<double>(now - start).count();
         e.step(dt);
+        ++frames;
+        if (e.renderer().stats().presented) ++presented;
+        if (!presentedOnce && e.renderer().stats().presented) {
+            // Wall-clock time, so a measuring script can count from the moment it started the process.
+            presentedOnce = true;
+            using std::chrono::duration_cast;
+            const auto wall = std::chrono::system_clock::now().time_since_epoch();
+            const auto wallNs = duration_cast<std::chrono::nanoseconds>(wall);
+            const auto sinceEntry = duration_cast<std::chrono::milliseconds>(Clock::now() - entered);
+            engine::Log::info("window: first frame presented at unix ns " + std::to_string(wallNs.count()) + ", " +
+                              std::to_string(sinceEntry.count()) + " ms after the runner started");
+        }
 
         if (!o.screenshotFile.empty() && engine::Time::unscaledTime() >= o.screenshotAfter) {
             const bool saved = e.renderer().savePng(o.screenshotFile);
@@ -168,6 +183,9 @@ int runDesktop(const Options& o) {
         const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(frameEnd);
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
+                      std::to_string(presented) + " drawn and presented");
     engine::Prefs::save();
     return 0;
 }

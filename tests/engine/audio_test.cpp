@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -381,6 +384,122 @@ TEST_F(AudioTest, MixerPlaysAndStopsOnTheDummyDriver) {
     for (AudioSource* c : crowd) c->stop();
     engine_->step(0.01);
     EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A device that opens when the test says so; it keeps the headless bookkeeping and counts its starts.
+class FakeDevice final : public AudioSystem {
+public:
+    explicit FakeDevice(int& starts) : inner_(makeHeadlessAudio()), starts_(starts) {}
+    int start(const ClipData& c, float v, bool loop, bool oneShot, int slot) override {
+        ++starts_;
+        return inner_->start(c, v, loop, oneShot, slot);
+    }
+    void stop(int id) override { inner_->stop(id); }
+    void setVolume(int id, float v) override { inner_->setVolume(id, v); }
+    void setLoop(int id, bool loop) override { inner_->setLoop(id, loop); }
+    bool playing(int id) const override { return inner_->playing(id); }
+    void setListenerVolume(float v) override { inner_->setListenerVolume(v); }
+    float listenerVolume() const override { return inner_->listenerVolume(); }
+    void update(double t) override { inner_->update(t); }
+    std::vector<Voice> voices() const override { return inner_->voices(); }
+
+private:
+    std::unique_ptr<AudioSystem> inner_;
+    int& starts_;
+};
+
+class DeferredAudioTest : public ::testing::Test {
+protected:
+    DeferredAudioTest() { Log::clear(); }
+    // An audio system whose opener blocks until release() and then gives the fake device or, with
+    // `fails`, nothing and a reason.
+    std::unique_ptr<AudioSystem> make(bool fails) {
+        std::shared_future<void> go = gate_.get_future().share();
+        return makeDeferredAudio([go, fails, this](std::string& problem) -> std::unique_ptr<AudioSystem> {
+            go.wait();
+            if (fails) {
+                problem = "audio: cannot open a sound device: none here";
+                return nullptr;
+            }
+            return std::make_unique<FakeDevice>(deviceStarts_);
+        });
+    }
+    // Lets the opener finish and gives the main thread's update the chance to take its result.
+    void release(AudioSystem& audio) {
+        gate_.set_value();
+        for (int i = 0; i < 5000 && !switched(); ++i) {
+            audio.update(0);
+            if (!switched()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    static bool switched() { return Log::contains("audio: sound device open") || Log::contains("without sound"); }
+
+    std::promise<void> gate_;
+    int deviceStarts_ = 0;
+    const ClipData music{"music", "/nonexistent/music.wav", 2.0};
+    const ClipData blip{"blip", "/nonexistent/blip.wav", 0.2};
+};
+
+TEST_F(DeferredAudioTest, PlaysHeadlessUntilTheDeviceOpensThenMovesTheLoopsOverUnderTheirIds) {
+    std::unique_ptr<AudioSystem> audio = make(false);
+    // The opener is still blocked: sound works at once, on the bookkeeping.
+    const int loop = audio->start(music, 0.5f, true, false, 7);
+    const int shot = audio->start(blip, 1, false, true, 8);
+    audio->setListenerVolume(0.25f);
+    ASSERT_GT(loop, 0);
+    ASSERT_GT(shot, 0);
+    EXPECT_TRUE(audio->playing(loop));
+    EXPECT_EQ(deviceStarts_, 0);
+
+    release(*audio);
+    ASSERT_TRUE(Log::contains("audio: sound device open"));
+    EXPECT_EQ(deviceStarts_, 1) << "only the loop moves; the short one-shot is let go";
+    EXPECT_TRUE(audio->playing(loop)) << "the game's id still names the loop";
+    EXPECT_FALSE(audio->playing(shot));
+    EXPECT_FLOAT_EQ(audio->listenerVolume(), 0.25f);
+    const std::vector<Voice> voices = audio->voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].id, loop);
+    EXPECT_EQ(voices[0].clip, "music");
+    EXPECT_FLOAT_EQ(voices[0].volume, 0.5f);
+    EXPECT_EQ(voices[0].sourceSlot, 7);
+
+    audio->setVolume(loop, 0.1f);
+    EXPECT_FLOAT_EQ(audio->voices()[0].volume, 0.1f);
+    const int later = audio->start(blip, 1, false, true, 9);
+    EXPECT_EQ(deviceStarts_, 2);
+    EXPECT_TRUE(audio->playing(later));
+    audio->stop(loop);
+    EXPECT_FALSE(audio->playing(loop));
+    EXPECT_TRUE(audio->playing(later));
+}
+
+TEST_F(DeferredAudioTest, WithoutADeviceStaysSilentAndSaysWhy) {
+    std::unique_ptr<AudioSystem> audio = make(true);
+    const int loop = audio->start(music, 1, true, false, 1);
+    release(*audio);
+    EXPECT_TRUE(Log::contains("cannot open a sound device: none here"));
+    EXPECT_TRUE(Log::contains("running without sound"));
+    EXPECT_TRUE(audio->playing(loop)) << "the bookkeeping carries on";
+    const int shot = audio->start(blip, 1, false, true, 2);
+    EXPECT_TRUE(audio->playing(shot));
+    audio->update(10);
+    EXPECT_FALSE(audio->playing(shot)) << "a one-shot still ends after its length";
+    EXPECT_EQ(deviceStarts_, 0);
+}
+
+TEST_F(DeferredAudioTest, ClosingBeforeTheDeviceAnswersWaitsForTheOpener) {
+    std::unique_ptr<AudioSystem> audio = make(false);
+    audio->start(music, 1, true, false, 1);
+    gate_.set_value();
+    audio.reset();  // joins the opener and frees what it opened
+    EXPECT_EQ(deviceStarts_, 0);
 }
 
 }  // namespace

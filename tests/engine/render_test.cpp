@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/backend/sdl/picture_raster.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
@@ -354,6 +355,47 @@ TEST_F(SoftwareRendererTest, SavesAndReloadsAFrameAsPng) {
     EXPECT_TRUE(clearAt(img, 2, 2));
     std::filesystem::remove(path);
     EXPECT_FALSE(r->savePng("/nonexistent/dir/x.png"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Very soft shapes are rasterised small and stretched; drawn, they still match the exact coverage of the
+// shape (a round one squeezed to the box, as a stretched draw shows it) everywhere on screen.
+TEST(SoftShapeTest, SmallRasterStretchedMatchesTheExactShape) {
+    struct Case {
+        const char* what;
+        PictureDesc desc;
+        Vec2 size;
+    } cases[] = {
+        {"vignette ring", *Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f).desc(), {300, 190}},
+        {"glow circle", *Picture::shape(ShapeKind::Circle, 0, 0, 0.5f).desc(), {120, 180}},
+        {"soft panel", *Picture::shape(ShapeKind::RoundRect, 0.2f, 0, 0.4f).desc(), {280, 110}},
+    };
+    for (const Case& c : cases) {
+        auto r = makeSoftwareRenderer({320, 200});
+        r->beginFrame(Color::clear());
+        r->drawPicture(Picture(std::make_shared<PictureDesc>(c.desc)), {{160, 100}, c.size});
+        r->endFrame();
+        const FrameImage img = r->readFrame();
+        const bool round = c.desc.shape == ShapeKind::Circle || c.desc.shape == ShapeKind::Ring;
+        const float side = std::max(c.size.x, c.size.y);
+        float worst = 0;
+        for (int y = 0; y < 200; y += 3) {
+            for (int x = 0; x < 320; x += 3) {
+                const float px = x + 0.5f - 160, py = y + 0.5f - 100;
+                const float expected = round ? raster::shapeCoverage(c.desc, side, side, px * side / c.size.x, py * side / c.size.y)
+                                             : raster::shapeCoverage(c.desc, c.size.x, c.size.y, px, py);
+                const bool inside = std::fabs(px) < c.size.x / 2 && std::fabs(py) < c.size.y / 2;
+                worst = std::max(worst, std::fabs(img.at(x, y).a - (inside ? expected : 0.0f)));
+            }
+        }
+        // Stretching on the software target costs up to about 0.1 on hard edges; smooth ones stay closer.
+        EXPECT_LT(worst, 0.06f) << c.what;
+    }
 }
 
 }  // namespace

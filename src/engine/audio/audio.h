@@ -3,6 +3,7 @@
 // AudioSystem is the backend: SDL_mixer on the desktop, a headless one that keeps the same observable
 // state (clip, playing, loop, volume, end of a clip after its length). Missing clips log and stay silent.
 #pragma once
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -133,5 +134,12 @@ protected:
 std::unique_ptr<AudioSystem> makeHeadlessAudio();
 // SDL_mixer backend; null (after an error line) when no audio device can be opened.
 std::unique_ptr<AudioSystem> makeMixerAudio();
+// Runs `open` on a background thread and plays headless until it returns; then switches to what it
+// opened (looping voices move over, keeping their ids), or stays headless for good when it gives null
+// and logs the problem it reported. `open` must not log (the log belongs to the main thread).
+using AudioOpener = std::function<std::unique_ptr<AudioSystem>(std::string& problem)>;
+std::unique_ptr<AudioSystem> makeDeferredAudio(AudioOpener open);
+// The SDL_mixer backend opened on a background thread.
+std::unique_ptr<AudioSystem> makeMixerAudioInBackground();
 
 }  // namespace engine

@@ -178,21 +178,33 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioSystem> makeMixerAudio() {
+namespace {
+// Opens the device without logging (it may run on a background thread); null with the reason otherwise.
+std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
     if (mixerOpen()) {
-        Log::error("audio: the mixer is already open");
+        problem = "audio: the mixer is already open";
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::error(std::string("audio: no audio subsystem: ") + SDL_GetError());
+        problem = std::string("audio: no audio subsystem: ") + SDL_GetError();
         return nullptr;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::error(std::string("audio: cannot open a sound device: ") + Mix_GetError());
+        problem = std::string("audio: cannot open a sound device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return std::make_unique<MixerAudio>();
 }
+}  // namespace
+
+std::unique_ptr<AudioSystem> makeMixerAudio() {
+    std::string problem;
+    auto mixer = openMixer(problem);
+    if (!mixer) Log::error(problem);
+    return mixer;
+}
+
+std::unique_ptr<AudioSystem> makeMixerAudioInBackground() { return makeDeferredAudio(openMixer); }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ struct PictureDraw {
     FillMethod fill = FillMethod::None;
     float fillAmount = 1;  // Horizontal: left part shown; Radial360: clockwise from the top
     bool preserveAspect = false;
+    bool operator==(const PictureDraw&) const = default;  // every field, so a new one cannot go stale
 };
 
 struct TextDraw {
@@ -34,6 +35,7 @@ struct TextDraw {
     TextAlign align = TextAlign::Center;
     Color color = Color::white();
     float rotationDeg = 0;
+    bool operator==(const TextDraw&) const = default;
 };
 
 // A read-back frame: 0xRRGGBBAA pixels, rows top to bottom. Empty when the backend keeps no pixels.
@@ -53,6 +55,8 @@ struct FrameImage {
 struct RenderStats {
     int pictures = 0, texts = 0, lines = 0, quads = 0;
     int textureUploads = 0;  // rasterisations this frame (0 in a steady frame)
+    // Whether the frame reached the output; a window backend skips frames that look like the last one.
+    bool presented = false;
 };
 
 class Renderer {
@@ -60,7 +64,8 @@ public:
     virtual ~Renderer() = default;
     virtual Vec2 outputSize() const = 0;
     virtual void beginFrame(Color clear) = 0;
-    virtual void endFrame() = 0;  // presents on a window backend
+    // Presents on a window backend, unless the frame would look exactly like the one on screen.
+    virtual void endFrame() = 0;
     virtual void drawPicture(const Picture& picture, const PictureDraw& draw) = 0;
     virtual void drawText(const std::string& utf8, const TextDraw& draw) = 0;
     // Thick polyline with round joins and caps; points in pixels. The width runs from startWidth at the

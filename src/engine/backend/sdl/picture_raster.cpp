@@ -57,18 +57,21 @@ float shapeCoverage(const PictureDesc& desc, float width, float height, float px
     return 1 - smoothstep(-soft / 2, soft / 2, d);
 }
 
-Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad) {
+Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad, Vec2 sampleBox) {
     Pixels out;
     if (width <= 0 || height <= 0 || pad < 0) return out;
     out.width = width + 2 * pad;
     out.height = height + 2 * pad;
     out.argb.assign(static_cast<size_t>(out.width) * out.height, 0x00FFFFFFu);
-    // Circles keep their round shape in the box's shorter edge; the draw stretches them.
+    // Circles keep their round shape in the box's shorter edge.
+    const float boxW = sampleBox.x > 0 ? sampleBox.x : static_cast<float>(width);
+    const float boxH = sampleBox.y > 0 ? sampleBox.y : static_cast<float>(height);
+    const float sx = boxW / width, sy = boxH / height;
     for (int y = 0; y < height; ++y) {
-        float py = y + 0.5f - height / 2.0f;
+        float py = (y + 0.5f - height / 2.0f) * sy;
         for (int x = 0; x < width; ++x) {
-            float px = x + 0.5f - width / 2.0f;
-            float c = shapeCoverage(desc, static_cast<float>(width), static_cast<float>(height), px, py);
+            float px = (x + 0.5f - width / 2.0f) * sx;
+            float c = shapeCoverage(desc, boxW, boxH, px, py);
             uint32_t a = static_cast<uint32_t>(std::lround(c * 255));
             out.at(x + pad, y + pad) = (a << 24) | 0x00FFFFFFu;
         }

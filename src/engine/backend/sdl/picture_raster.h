@@ -23,7 +23,9 @@ struct Pixels {
 
 // White coverage of the shape filling a width x height box, inside a transparent margin of `pad` pixels
 // on every side (so a rotated or scaled draw keeps a soft edge). The result is (width + 2 pad) wide.
-Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad);
+// With a sample box the shape is laid out in a box of that size and squeezed into width x height, as a
+// draw stretching it would show it (a circle stretched to an ellipse, at the raster's own aspect ratio).
+Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad, Vec2 sampleBox = {});
 
 // The shape's coverage (0..1) at a point given in pixels from the centre of a width x height box.
 float shapeCoverage(const PictureDesc& desc, float width, float height, float px, float py);

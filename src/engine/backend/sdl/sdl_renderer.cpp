@@ -18,8 +18,10 @@ constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (ha
 constexpr int shapePad = 2;
 constexpr int maxBitmapLevel = 3;
 constexpr int maxShapeEdge = 4096;
+constexpr float softDetail = 20;  // pixels a very soft edge is rasterised across
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
+constexpr size_t maxGradients = 64;
 
 const char* const emojiFontPaths[] = {
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
@@ -157,8 +159,8 @@ SdlRenderer::~SdlRenderer() {
         for (SDL_Texture* t : bitmap.levels)
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
+    for (auto& [key, gradient] : gradients_) SDL_DestroyTexture(gradient.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -169,7 +171,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::refreshOutputSize() {
-    if (!ownedSurface_ && inFrame_) return;  // the frame texture keeps its size until the frame ends
+    if (!ownedSurface_ && inFrame_) return;  // a frame keeps the size it began with
     int w = 0, h = 0;
     if (ownedSurface_) {
         w = ownedSurface_->w;
@@ -185,35 +187,10 @@ void SdlRenderer::refreshOutputSize() {
 
 void SdlRenderer::beginFrame(Color clear) {
     stats_ = {};
-    ++frameNumber_;
     if (inFrame_) Log::error("render: beginFrame called twice without endFrame");
-    if (windowed_) {
-        refreshOutputSize();
-        int w = std::max(1, static_cast<int>(size_.x)), h = std::max(1, static_cast<int>(size_.y));
-        int tw = 0, th = 0;
-        if (frameTexture_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &tw, &th);
-        if (frameTexture_ && (tw != w || th != h)) {
-            SDL_DestroyTexture(frameTexture_);
-            frameTexture_ = nullptr;
-        }
-        if (!frameTexture_ && !frameTextureFailed_) {
-            frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!frameTexture_) {
-                // Still draws; savePng then reads the back buffer before each present instead.
-                frameTextureFailed_ = true;
-                Log::error(std::string("render: no frame texture, reading frames back the slow way: ") + SDL_GetError());
-            } else {
-                SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
-            }
-        }
-        SDL_SetRenderTarget(renderer_, frameTexture_);
-    }
+    if (windowed_) refreshOutputSize();
     inFrame_ = true;
-    SDL_Color c = toSdl(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    recording_.begin(size_, clear);
 }
 
 void SdlRenderer::endFrame() {
@@ -223,22 +200,41 @@ void SdlRenderer::endFrame() {
     }
     inFrame_ = false;
     frameFinished_ = true;
+    // While hidden nothing is drawn; the first visible frame is drawn whatever it holds.
+    const bool draw = visible_ && !(onScreen_ && recording_ == last_);
+    std::swap(recording_, last_);
+    if (!visible_) onScreen_ = false;
+    if (!draw) return;
+    execute(last_);
+    if (windowed_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+    onScreen_ = true;
+    stats_.presented = true;
+}
+
+void SdlRenderer::setVisible(bool visible) {
+    if (visible && !visible_) onScreen_ = false;
+    visible_ = visible;
+}
+
+void SdlRenderer::execute(const FrameRecord& record) {
+    ++frameNumber_;
+    SDL_Color c = toSdl(record.clearColor());
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    struct Executor final : FrameRecord::Sink {
+        SdlRenderer& r;
+        explicit Executor(SdlRenderer& renderer) : r(renderer) {}
+        void picture(const Picture& p, const PictureDraw& d) override { r.executePicture(p, d); }
+        void text(const std::string& t, const TextDraw& d) override { r.executeText(t, d); }
+        void polyline(const std::vector<Vec2>& p, float w0, float w1, Color c) override {
+            r.executePolyline(p, w0, w1, c);
+        }
+        void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
+    } executor(*this);
+    record.replay(executor);
     trimShapes();
-    if (!windowed_) {
-        SDL_RenderFlush(renderer_);
-        return;
-    }
-    if (frameTexture_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
-    } else {
-        lastFrame_ = {};
-        int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        if (w > 0 && h > 0 && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(), w * 4) == 0)
-            lastFrame_ = {w, h, std::move(pixels)};
-    }
-    SDL_RenderPresent(renderer_);
 }
 
 FrameImage SdlRenderer::readFrame() {
@@ -246,21 +242,34 @@ FrameImage SdlRenderer::readFrame() {
         Log::error("render: no finished frame to read");
         return {};
     }
-    if (windowed_ && !frameTexture_) {
-        if (lastFrame_.empty()) Log::error("render: the last frame could not be read back");
-        return lastFrame_;
-    }
-    FrameImage img;
-    int w = static_cast<int>(size_.x), h = static_cast<int>(size_.y);
-    if (windowed_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &w, &h);
+    if (!windowed_) return readPixels(static_cast<int>(size_.x), static_cast<int>(size_.y));
+    // The window draws straight to its back buffer, which cannot be read after presenting: the last frame
+    // is drawn once more into a texture that lives only for this read.
+    const int w = static_cast<int>(last_.outputSize().x), h = static_cast<int>(last_.outputSize().y);
     if (w <= 0 || h <= 0) return {};
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
+        // Without render targets the back buffer is drawn again and read before anything presents it.
+        Log::info(std::string("render: no texture to read the frame into, reading the back buffer: ") + SDL_GetError());
+        if (target) SDL_DestroyTexture(target);
+        execute(last_);
+        onScreen_ = false;  // the back buffer was used: the next frame presents again
+        return readPixels(w, h);
+    }
+    execute(last_);
+    FrameImage img = readPixels(w, h);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    return img;
+}
+
+FrameImage SdlRenderer::readPixels(int w, int h) {
+    if (w <= 0 || h <= 0) return {};
+    FrameImage img;
     img.width = w;
     img.height = h;
     img.rgba.resize(static_cast<size_t>(w) * h);
-    if (windowed_) SDL_SetRenderTarget(renderer_, frameTexture_);
-    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, img.rgba.data(), w * 4);
-    if (windowed_) SDL_SetRenderTarget(renderer_, nullptr);
-    if (rc != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, img.rgba.data(), w * 4) != 0) {
         Log::error(std::string("render: reading the frame failed: ") + SDL_GetError());
         return {};
     }
@@ -423,17 +432,21 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
         if (!std::isfinite(*v)) *v = 0;
     float longer = std::min(std::max(drawSize.x, drawSize.y), static_cast<float>(maxShapeEdge));
     float shorter = std::min(std::min(drawSize.x, drawSize.y), longer);
-    int big = std::min(raster::quantiseSize(longer), maxShapeEdge);
+    // A soft edge holds no detail finer than its blur, so a very soft shape (glow, vignette) is rasterised
+    // small, with the blur about softDetail pixels wide, and stretched by the draw.
+    const float blur = std::max(desc.softness, 0.0f) * shorter;
+    const float reduce = blur > softDetail ? softDetail / blur : 1.0f;
+    int big = std::min(raster::quantiseSize(longer * reduce), maxShapeEdge);
     int w = big, h = big;
-    bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
-    if (!round) {
-        int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
-        (drawSize.x >= drawSize.y ? h : w) = small;
-    }
+    int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
+    (drawSize.x >= drawSize.y ? h : w) = small;
+    const bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
     ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h};
     auto found = shapes_.find(key);
     if (found == shapes_.end()) {
-        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad));
+        // Round shapes are laid out in a square and squeezed to the draw's aspect ratio, as drawn.
+        const Vec2 sample = round ? Vec2{static_cast<float>(big), static_cast<float>(big)} : Vec2{};
+        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad, sample));
         if (!t) return false;
         found = shapes_.emplace(key, ShapeEntry{t, 0}).first;
     }
@@ -450,6 +463,35 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
     out.padV = static_cast<float>(shapePad) / h;
     out.aspect = round ? 1 : drawSize.x / drawSize.y;
     return true;
+}
+
+SDL_Texture* SdlRenderer::gradientColumn(SDL_Color top, SDL_Color bottom, int rows) {
+    const GradientKey key{(Uint32(top.r) << 16) | (Uint32(top.g) << 8) | top.b,
+                          (Uint32(bottom.r) << 16) | (Uint32(bottom.g) << 8) | bottom.b, rows};
+    auto found = gradients_.find(key);
+    if (found == gradients_.end()) {
+        if (gradients_.size() >= maxGradients) {
+            for (auto& [k, e] : gradients_) SDL_DestroyTexture(e.texture);
+            gradients_.clear();
+        }
+        raster::Pixels column;
+        column.width = 1;
+        column.height = rows;
+        column.argb.resize(static_cast<size_t>(rows));
+        for (int y = 0; y < rows; ++y) {
+            const float f = (y + 0.5f) / rows;
+            auto mix = [f](Uint8 a, Uint8 b) { return static_cast<Uint32>(std::lround(a + (b - a) * f)); };
+            column.argb[static_cast<size_t>(y)] =
+                0xFF000000u | (mix(top.r, bottom.r) << 16) | (mix(top.g, bottom.g) << 8) | mix(top.b, bottom.b);
+        }
+        SDL_Texture* texture = upload(column);
+        if (!texture) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        found = gradients_.emplace(key, ShapeEntry{texture, 0}).first;
+    }
+    found->second.lastUsed = frameNumber_;
+    return found->second.texture;
 }
 
 void SdlRenderer::trimShapes() {
@@ -480,9 +522,20 @@ bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out) 
     return false;
 }
 
+bool SdlRenderer::recordable() {
+    if (inFrame_) return true;
+    if (!outsideFrameReported_) Log::error("render: drawing outside beginFrame/endFrame is ignored");
+    outsideFrameReported_ = true;
+    return false;
+}
+
 void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
     if (picture.empty()) return;
     ++stats_.pictures;
+    if (recordable()) recording_.addPicture(picture, draw);
+}
+
+void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw) {
     if (!(draw.size.x > 0) || !(draw.size.y > 0) || !(draw.tint.a > 0)) return;
     if (!std::isfinite(draw.center.x) || !std::isfinite(draw.center.y) || !std::isfinite(draw.size.x) ||
         !std::isfinite(draw.size.y) || !std::isfinite(draw.rotationDeg))
@@ -509,6 +562,9 @@ void SdlRenderer::drawPicture(const Picture& picture, const PictureDraw& draw) {
             size.x = size.y * src.aspect;
         else
             size.y = size.x / src.aspect;
+        // Shapes are rasterised at the drawn aspect ratio: a round one fitted into its box needs its own.
+        if (size != d.size && picture.desc()->kind == PictureKind::Shape && !shapeSource(*picture.desc(), size, src))
+            return;
     }
     drawQuad(src, d, size);
 }
@@ -654,6 +710,10 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
 
 void SdlRenderer::drawText(const std::string& utf8, const TextDraw& draw) {
     ++stats_.texts;
+    if (recordable()) recording_.addText(utf8, draw);
+}
+
+void SdlRenderer::executeText(const std::string& utf8, const TextDraw& draw) {
     if (utf8.empty() || !(draw.pixelSize > 0) || !(draw.color.a > 0)) return;
     int px = std::clamp(static_cast<int>(std::lround(draw.pixelSize)), 1, 1000);
     TextEntry* entry = textTexture(utf8, draw.face, px, draw.align);
@@ -715,6 +775,10 @@ Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace
 void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) {
     if (points.size() < 2) return;
     ++stats_.lines;
+    if (recordable()) recording_.addPolyline(points, startWidth, endWidth, color);
+}
+
+void SdlRenderer::executePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) {
     if (!(color.a > 0) || !(startWidth >= 0) || !(endWidth >= 0) || !(std::max(startWidth, endWidth) > 0) ||
         !std::isfinite(startWidth) || !std::isfinite(endWidth))
         return;
@@ -743,10 +807,25 @@ void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float startWidth
 
 void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bottom) {
     ++stats_.quads;
+    if (recordable()) recording_.addGradient(center, size, top, bottom);
+}
+
+void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color bottom) {
     if (!(size.x > 0) || !(size.y > 0)) return;
     SDL_Color t = toSdl(top), b = toSdl(bottom);
     float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;
     float y0 = center.y - size.y / 2, y1 = center.y + size.y / 2;
+    if (softwareSampling_ && !ownedSurface_ && t.a == 255 && b.a == 255) {
+        // The software renderer fills a blended triangle through a temporary surface of its size (80 ms on
+        // a full 1080p screen); an opaque stretched column of the gradient copies in a few.
+        const int top0 = static_cast<int>(std::lround(y0)), rows = std::max(1, static_cast<int>(std::lround(y1)) - top0);
+        const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
+        if (SDL_Texture* column = gradientColumn(t, b, rows)) {
+            SDL_Rect to{left, top0, cols, rows};
+            SDL_RenderCopy(renderer_, column, nullptr, &to);
+            return;
+        }
+    }
     if (ownedSurface_) {
         // Row fills: the software triangle path interpolates colours per pixel and is slow on a full screen.
         SDL_RenderFlush(renderer_);
@@ -757,7 +836,11 @@ void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bott
     vertices_ = {SDL_Vertex{{x0, y0}, t, {0, 0}}, SDL_Vertex{{x1, y0}, t, {0, 0}}, SDL_Vertex{{x1, y1}, b, {0, 0}},
                  SDL_Vertex{{x0, y1}, b, {0, 0}}};
     indices_ = {0, 1, 2, 0, 2, 3};
+    // Opaque fills need not read what lies below: a software rasteriser saves a read per pixel.
+    const bool opaque = t.a == 255 && b.a == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     submit(nullptr, vertices_, indices_);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

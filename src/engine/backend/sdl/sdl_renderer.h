@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/picture_raster.h"
+#include "engine/render/frame_record.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -31,9 +32,10 @@ public:
 
 class SdlRenderer final : public Renderer {
 public:
-    // Without a surface the renderer draws for a window: each frame goes into a texture that endFrame copies
-    // to the window and presents, so the finished frame can still be read back. With a surface (the target
-    // of a software renderer) it takes ownership of both and destroys them with itself.
+    // Draws are recorded during a frame; endFrame draws and presents them only when they differ from the
+    // frame on screen. Without a surface the renderer draws straight to a window's back buffer (a read-back
+    // draws the last frame again into a short-lived texture). With a surface (the target of a software
+    // renderer) it takes ownership of both and destroys them with itself.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
     ~SdlRenderer() override;
 
@@ -52,6 +54,10 @@ public:
 
     // Re-reads the output size (after the window was resized).
     void refreshOutputSize();
+    // While hidden (minimised, covered by the system) frames are recorded but not drawn.
+    void setVisible(bool visible);
+    // The picture on screen was lost (window exposed, targets reset): the next frame draws in any case.
+    void invalidate() { onScreen_ = false; }
 
 private:
     // A picture ready to draw: its texture and where the picture's own box sits in it (texture units).
@@ -82,12 +88,27 @@ private:
         SDL_Texture* texture = nullptr;
         long long lastUsed = 0;  // frame number, for trimming
     };
+    struct GradientKey {
+        Uint32 top, bottom;  // opaque RGB
+        int rows;
+        bool operator==(const GradientKey&) const = default;
+    };
+    struct GradientKeyHash {
+        size_t operator()(const GradientKey& k) const { return (size_t(k.top) * 31 + k.bottom) * 131 + size_t(k.rows); }
+    };
     struct TextEntry {
         std::string key;
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
     };
 
+    bool recordable();
+    void execute(const FrameRecord& record);
+    FrameImage readPixels(int width, int height);
+    void executePicture(const Picture& picture, const PictureDraw& draw);
+    void executeText(const std::string& utf8, const TextDraw& draw);
+    void executePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color);
+    void executeGradient(Vec2 center, Vec2 size, Color top, Color bottom);
     bool sourceFor(const Picture& picture, Vec2 drawSize, Source& out);
     bool bitmapSource(Bitmap& bitmap, float drawPixels, Source& out);
     bool shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out);
@@ -102,17 +123,20 @@ private:
               Color tint);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
+    SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
 
     SdlMediaLibs libs_;
     SDL_Renderer* renderer_;
     SDL_Surface* ownedSurface_;
     bool windowed_;
     bool softwareSampling_ = false;  // the software renderer samples triangles without filtering
-    SDL_Texture* frameTexture_ = nullptr;  // the frame being drawn, on a window
-    bool frameTextureFailed_ = false;
-    FrameImage lastFrame_;                 // read back before present when no frame texture can be had
+    FrameRecord recording_;  // the frame being built
+    FrameRecord last_;       // the last finished frame
+    bool onScreen_ = false;  // whether the output shows last_
+    bool visible_ = true;
     bool frameFinished_ = false;
     bool inFrame_ = false;
+    bool outsideFrameReported_ = false;
     Vec2 size_;
     RenderStats stats_;
     long long frameNumber_ = 0;
@@ -120,6 +144,7 @@ private:
     std::unordered_map<std::u32string, Bitmap> emoji_;
     std::unordered_map<std::string, Bitmap> files_;
     std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
+    std::unordered_map<GradientKey, ShapeEntry, GradientKeyHash> gradients_;  // software window only
     std::list<TextEntry> texts_;  // most recently used first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;

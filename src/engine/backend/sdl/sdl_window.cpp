@@ -62,14 +62,27 @@ public:
                     quit = true;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                        quit = true;
-                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        renderer_->refreshOutputSize();
-                        ev.kind = PlatformEvent::Kind::Resized;
-                        ev.position = renderer_->outputSize();
-                        out.push_back(ev);
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            renderer_->refreshOutputSize();
+                            ev.kind = PlatformEvent::Kind::Resized;
+                            ev.position = renderer_->outputSize();
+                            out.push_back(ev);
+                            break;
+                        // Frames are drawn only when they change, so a damaged window must be drawn again.
+                        case SDL_WINDOWEVENT_EXPOSED: renderer_->invalidate(); break;
+                        case SDL_WINDOWEVENT_HIDDEN:
+                        case SDL_WINDOWEVENT_MINIMIZED: renderer_->setVisible(false); break;
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED: renderer_->setVisible(true); break;
+                        default: break;
                     }
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    renderer_->invalidate();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -163,9 +176,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    // SDL would put a software renderer's window surface on an OpenGL texture, loading the whole GL stack
+    // (tens of megabytes, a tenth of a second) only to copy pixels; plain X11 or Wayland copies do.
+    // The environment variable still overrides this.
+    auto plainFramebuffer = [] { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); };
+    const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (requested && SDL_strcasecmp(requested, "software") == 0) plainFramebuffer();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
         Log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "), using software");
+        plainFramebuffer();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {

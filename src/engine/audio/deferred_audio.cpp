@@ -1,0 +1,102 @@
+// Audio whose device opens on a background thread, so start-up never waits for a sound server or for a
+// missing device to give up. Until the device is there (or for good, without one) the headless
+// bookkeeping plays; once it opens, the looping voices still sounding move to it under their old ids.
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+class DeferredAudio final : public AudioSystem {
+public:
+    explicit DeferredAudio(AudioOpener open) : current_(makeHeadlessAudio()) {
+        opener_ = std::thread([this, open = std::move(open)] {
+            opened_ = open(problem_);
+            done_.store(true, std::memory_order_release);
+        });
+    }
+    ~DeferredAudio() override {
+        if (opener_.joinable()) opener_.join();
+    }
+
+    int start(const ClipData& clip, float volume, bool loop, bool oneShot, int sourceSlot) override {
+        adopt();
+        int id = current_->start(clip, volume, loop, oneShot, sourceSlot);
+        if (id && !switched_) clips_[id] = clip;
+        return id;
+    }
+    void stop(int id) override {
+        current_->stop(backendId(id));
+        clips_.erase(id);
+    }
+    void setVolume(int id, float volume) override { current_->setVolume(backendId(id), volume); }
+    void setLoop(int id, bool loop) override { current_->setLoop(backendId(id), loop); }
+    bool playing(int id) const override { return current_->playing(backendId(id)); }
+    void setListenerVolume(float v) override { current_->setListenerVolume(v); }
+    float listenerVolume() const override { return current_->listenerVolume(); }
+    void update(double unscaledTime) override {
+        adopt();
+        current_->update(unscaledTime);
+        if (!switched_) std::erase_if(clips_, [&](const auto& entry) { return !current_->playing(entry.first); });
+    }
+    std::vector<Voice> voices() const override {
+        std::vector<Voice> out = current_->voices();
+        for (Voice& v : out)
+            if (auto it = publicIds_.find(v.id); it != publicIds_.end()) v.id = it->second;
+        return out;
+    }
+
+private:
+    int backendId(int id) const {
+        auto it = backendIds_.find(id);
+        return it == backendIds_.end() ? id : it->second;
+    }
+
+    // Takes the device once the thread has finished; never waits for it.
+    void adopt() {
+        if (switched_ || !done_.load(std::memory_order_acquire)) return;
+        switched_ = true;
+        opener_.join();
+        if (!opened_) {
+            if (!problem_.empty()) Log::error(problem_);
+            Log::info("audio: no sound device, running without sound");
+            clips_.clear();
+            return;
+        }
+        opened_->setListenerVolume(current_->listenerVolume());
+        // Loops (music) carry on on the device; short one-shots already under way are let go.
+        for (const Voice& v : current_->voices()) {
+            auto clip = clips_.find(v.id);
+            if (!v.loop || clip == clips_.end()) continue;
+            int moved = opened_->start(clip->second, v.volume, true, false, v.sourceSlot);
+            if (!moved) continue;
+            backendIds_[v.id] = moved;
+            publicIds_[moved] = v.id;
+        }
+        clips_.clear();
+        current_ = std::move(opened_);
+        Log::info("audio: sound device open");
+    }
+
+    std::unique_ptr<AudioSystem> current_;
+    std::unique_ptr<AudioSystem> opened_;  // written by the thread, read after done_
+    std::string problem_;                  // likewise
+    std::atomic<bool> done_{false};
+    std::thread opener_;
+    bool switched_ = false;
+    std::map<int, ClipData> clips_;     // what each voice plays, while it may still have to move
+    std::map<int, int> backendIds_;     // moved voice: id the game holds -> id on the device
+    std::map<int, int> publicIds_;      // the reverse
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSystem> makeDeferredAudio(AudioOpener open) {
+    return std::make_unique<DeferredAudio>(std::move(open));
+}
+
+}  // namespace engine
