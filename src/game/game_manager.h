@@ -10,11 +10,12 @@
 #include "engine/core/math.h"
 #include "engine/scene/field_codec.h"
 #include "engine/scene/template_asset.h"
+#include "ads/reward_listener.h"
 #include "game/listener.h"
 
 class GUI_UI;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public IRewardListener {
 public:
     enum class GameState { Menu = 0, Playing = 1, GameSuccess = 2, GameOver = 3, Pause = 4 };
 
@@ -50,7 +51,8 @@ public:
     void Home();
     void Next();
     void DeleteAll();
-    void AddHints();
+    // A seen rewarded ad: 5 more hints, stored at once.
+    void AddHints() override;
     // An empty text stands for "no text": the amount added is shown.
     void ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color);
 

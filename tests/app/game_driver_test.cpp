@@ -18,8 +18,14 @@ using Json = nlohmann::json;
 
 // Runs the commands in one headless session in the play scene (fresh in-memory store) and returns one
 // answer per command.
-std::vector<Json> session(const std::vector<std::string>& commands) {
+// The first run asks for consent to ads before anything else: the session answers it first and drops
+// those answers, so the answers line up with the commands.
+const std::vector<std::string> acceptConsent = {"frames 4", "ads press accept"};
+
+std::vector<Json> session(std::vector<std::string> commands, bool answerConsent = true) {
     namespace fs = std::filesystem;
+    const size_t skipped = answerConsent ? acceptConsent.size() : 0;
+    if (answerConsent) commands.insert(commands.begin(), acceptConsent.begin(), acceptConsent.end());
     const fs::path script = fs::path(testing::TempDir()) / ("pairo_game_driver_" + std::to_string(::getpid()) + ".txt");
     {
         std::ofstream out(script);
@@ -40,6 +46,10 @@ std::vector<Json> session(const std::vector<std::string>& commands) {
     }
     pclose(p);
     fs::remove(script);
+    for (size_t i = 0; i < skipped && !answers.empty(); ++i) {
+        EXPECT_TRUE(answers.front()["ok"]) << acceptConsent[i] << " -> " << answers.front().dump();
+        answers.erase(answers.begin());
+    }
     return answers;
 }
 
@@ -197,7 +207,11 @@ TEST(GameDriver, EveryLevelOfEveryModeDealsAFullBoardThatFitsBelowTheHud) {
             const Json& tiles = s["board"]["tiles"];
             const int columns = s["board"]["size"][0], rows = s["board"]["size"][1];
             ASSERT_EQ(static_cast<int>(tiles.size()), columns * rows);
-            for (const Json& line : a[at + 4]["lines"]) EXPECT_NE(line["level"], "error") << line.dump();
+            // The level start asks for an interstitial; on a fresh run none has loaded yet.
+            for (const Json& line : a[at + 4]["lines"])
+                if (line["text"] != "Interstitial ad is not ready yet.") {
+                    EXPECT_NE(line["level"], "error") << line.dump();
+                }
             // At least one cell of margin on every side, so the ring path around the board stays in view.
             const float cell = s["board"]["cellSize"][0];
             float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
@@ -248,7 +262,8 @@ TEST(GameDriver, LayoutRemovesAndMarksTilesWithoutAnnouncingSuccess) {
 TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
     const std::vector<std::string> c = {untilReady, play,
                                         "call MenuManager ShowVideoAdsPanel", "frames 10",
-                                        "click Canvas/VideoAdsPanel/Card/WatchButton", "frames 10", "state",
+                                        "click Canvas/VideoAdsPanel/Card/WatchButton", "frames 10", "ads close",
+                                        "frames 10", "state",
                                         "call MenuManager ShowVideoAdsPanel", "frames 10", "state",
                                         "click Canvas/VideoAdsPanel/Card/CloseButton", "frames 10",
                                         "call MenuManager ShowCantLinkBoard", "frames 10", "state",
@@ -256,16 +271,17 @@ TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
     const auto a = session(c);
     ASSERT_EQ(a.size(), c.size());
     for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
-    // Watching adds five hints (to the nine of level 1) and closes the offer.
-    EXPECT_EQ(a[6]["controller"]["HintLeft"], 14);
-    EXPECT_EQ(a[6]["panels"]["GUI_VIDEOADS"], false);
-    EXPECT_EQ(a[9]["panels"]["GUI_VIDEOADS"], true) << "a closed panel opens again";
-    EXPECT_EQ(a[14]["panels"]["GUI_CantLinkItems"], true);
-    EXPECT_EQ(a[14]["panels"]["GUI_VIDEOADS"], false);
+    // Watching shows a rewarded ad; once it has been seen (closed at once here) it adds five hints to the
+    // nine of level 1, and the offer is closed.
+    EXPECT_EQ(a[8]["controller"]["HintLeft"], 14);
+    EXPECT_EQ(a[8]["panels"]["GUI_VIDEOADS"], false);
+    EXPECT_EQ(a[11]["panels"]["GUI_VIDEOADS"], true) << "a closed panel opens again";
+    EXPECT_EQ(a[16]["panels"]["GUI_CantLinkItems"], true);
+    EXPECT_EQ(a[16]["panels"]["GUI_VIDEOADS"], false);
     // The cannot-link panel's button swaps (one swap spent) and closes the panel.
-    EXPECT_EQ(a[17]["controller"]["SwapLeft"], 14);
-    EXPECT_EQ(a[17]["panels"]["GUI_CantLinkItems"], false);
-    EXPECT_EQ(a[17]["controller"]["State"], "Playing");
+    EXPECT_EQ(a[19]["controller"]["SwapLeft"], 14);
+    EXPECT_EQ(a[19]["panels"]["GUI_CantLinkItems"], false);
+    EXPECT_EQ(a[19]["controller"]["State"], "Playing");
 }
 
 TEST(GameDriver, PausePanelSwitchesSoundResumesAndRestarts) {
@@ -319,7 +335,7 @@ TEST(GameDriver, BadCommandsAnswerClearErrorsAndTheSessionGoesOn) {
     std::vector<std::string> c = {"tile 0", "layout 0", untilReady};
     for (const Case& k : cases) c.push_back(k.command);
     c.insert(c.end(), {"load Home", "tile 0", "layout 0 0", "mode TimeChallenge", "quit"});
-    const auto a = session(c);
+    const auto a = session(c, false);
     ASSERT_EQ(a.size(), c.size());
     // Before the first frame the board has not been built yet.
     EXPECT_FALSE(a[0]["ok"]);
