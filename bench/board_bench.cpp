@@ -60,6 +60,7 @@ struct Board {
     void uniqueKinds() {
         for (size_t k = 0; k < board->pairoItems.size(); ++k) board->pairoItems[k]->ID = 1000 + static_cast<int>(k);
     }
+    // Out of the board, as a removal leaves it: off the list, collider and script off.
     void remove(PairoItem* t) {
         std::erase_if(board->pairoItems, [t](const Ref<PairoItem>& r) { return r.get() == t; });
         t->getComponent<BoxCollider2D>()->setEnabled(false);
@@ -95,9 +96,11 @@ BENCHMARK(BM_LinkSearchThreeSegments)->Unit(benchmark::kMicrosecond);
 void BM_AvailabilityCheckDeadBoard(benchmark::State& state) {
     Board b;
     b.uniqueKinds();
+    std::vector<PairoItem*> gone;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
-            if ((r + c) % 3 == 0) b.remove(b.tile(c, r));
+            if ((r + c) % 3 == 0) gone.push_back(b.tile(c, r));
+    for (PairoItem* t : gone) b.remove(t);
     // The board's own check, without its one-second wait.
     auto check = [&b] {
         for (const Ref<PairoItem>& ref : b.board->pairoItems)
@@ -121,13 +124,23 @@ void BM_Swap(benchmark::State& state) {
 }
 BENCHMARK(BM_Swap)->Unit(benchmark::kMicrosecond);
 
-// A frame of play with Up gravity: every tile casts its ray and keeps its glide target.
-void BM_FrameWithGravity(benchmark::State& state) {
+// A frame of play with Up gravity: every tile casts its ray and keeps its glide target. The same
+// frame without gravity is the baseline the ratio is read against.
+void BM_FrameOfPlay(benchmark::State& state, HandleGameplay::ArcadeGravityDirection gravity) {
     Board b;
-    b.board->_ArcadeGravityDirection = HandleGameplay::ArcadeGravityDirection::Up;
-    for (int c = 0; c < kColumns; c += 2) b.remove(b.tile(c, 1));
+    b.board->_ArcadeGravityDirection = gravity;
+    PairoItem* below = b.tile(0, 2);
+    const Vec2 cell = b.tile(1, 1)->centre() - Vec2{kPitch, 0};
+    std::vector<PairoItem*> gone;
+    for (int c = 0; c < kColumns; c += 2) gone.push_back(b.tile(c, 1));
+    for (PairoItem* t : gone) b.remove(t);
+    for (int f = 0; f < 60; ++f) b.engine.step(1.0 / 60);  // the columns close up
+    const bool slid = below->centre() == cell;
+    if (slid != (gravity == HandleGameplay::ArcadeGravityDirection::Up)) state.SkipWithError("gravity did not act");
     for (auto _ : state) b.engine.step(1.0 / 60);
 }
-BENCHMARK(BM_FrameWithGravity)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameOfPlay, gravityUp, HandleGameplay::ArcadeGravityDirection::Up)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameOfPlay, gravityNone, HandleGameplay::ArcadeGravityDirection::None)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
