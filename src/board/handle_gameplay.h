@@ -80,10 +80,6 @@ public:
     void CheckExplosion(int id, engine::Vec2 pos);
 
     void IPlay() override;
-    void ISuccess() override {}
-    void IPause() override {}
-    void IUnPause() override {}
-    void IGameOver() override {}
 
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }

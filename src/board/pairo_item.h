@@ -60,11 +60,6 @@ public:
     // Removal started (Correct without unlock): the tile takes no more picks and counts as no start tile.
     bool isRemoving() const { return removing_ || !enabled(); }
 
-    void IPlay() override {}
-    void ISuccess() override {}
-    void IPause() override {}
-    void IUnPause() override {}
-    void IGameOver() override {}
 
     template <class B> static void reflect(B& b) {
         b.field("ID", &PairoItem::ID)

@@ -19,11 +19,6 @@ public:
     int Swap = 15;
 
     void start() override;
-    void IPlay() override {}
-    void ISuccess() override {}
-    void IPause() override {}
-    void IUnPause() override {}
-    void IGameOver() override {}
 
     template <class B> static void reflect(B& b) {
         b.field("GameModeName", &GameMode_Classic::GameModeName)

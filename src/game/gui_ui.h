@@ -22,11 +22,6 @@ public:
 
     void start() override;
     void update() override;
-    void IPlay() override {}
-    void ISuccess() override {}
-    void IPause() override {}
-    void IUnPause() override {}
-    void IGameOver() override {}
 
     template <class B> static void reflect(B& b) {
         b.field("level", &GUI_UI::level)

@@ -47,7 +47,6 @@ public:
     void IPlay() override;
     void ISuccess() override;
     void IPause() override;
-    void IUnPause() override {}
     void IGameOver() override;
 
     void awake() override;

@@ -23,10 +23,6 @@ public:
     void start() override;
     void update() override;
     void IPlay() override;
-    void ISuccess() override {}
-    void IPause() override {}
-    void IUnPause() override {}
-    void IGameOver() override {}
 
     int maxPointValue() const { return maxPoint; }
 

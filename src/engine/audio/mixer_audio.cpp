@@ -205,6 +205,13 @@ std::unique_ptr<AudioSystem> makeMixerAudio() {
     return mixer;
 }
 
-std::unique_ptr<AudioSystem> makeMixerAudioInBackground() { return makeDeferredAudio(openMixer); }
+std::unique_ptr<AudioSystem> makeMixerAudioInBackground() {
+    return makeDeferredAudio([](std::string& problem) {
+        std::unique_ptr<AudioSystem> audio = openMixer(problem);
+        // SDL keeps an error buffer per thread and frees it only for threads it made itself.
+        SDL_TLSCleanup();
+        return audio;
+    });
+}
 
 }  // namespace engine
