@@ -16,7 +16,10 @@
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
 #include "game/gui_ui.h"
+#include "game/home_menu.h"
 #include "game/menu_manager.h"
+#include "game/more_game.h"
+#include "game/share_and_rate.h"
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
 #include "progress/camera_controls.h"
@@ -66,6 +69,11 @@ void registerAllScripts() {
     Registry::add<GUI_UI>("GUI_UI");
     Registry::add<GUI_STARTGAME>("GUI_STARTGAME");
     Registry::add<GUI_Success>("GUI_Success");
+    // Home screen: mode choice, music and sound, links and share.
+    Registry::add<HomeMenu>("HomeMenu");
+    Registry::add<ModeRecord>("ModeRecord");
+    Registry::add<MoreGame>("MoreGame");
+    Registry::add<ShareAndRate>("ShareAndRate");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");
