@@ -21,6 +21,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/focus_pause.h"
 
 namespace pairo {
 namespace {
@@ -168,6 +169,7 @@ int runDesktop(const Options& o) {
         const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(frameEnd);
     }
+    ::StoreOnClose();  // the window closed during play keeps what Home would
     engine::Prefs::save();
     return 0;
 }

@@ -69,6 +69,14 @@ public:
                         ev.kind = PlatformEvent::Kind::Resized;
                         ev.position = renderer_->outputSize();
                         out.push_back(ev);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                               e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        // Focus: a game in play pauses when the player looks away.
+                        ev.kind = PlatformEvent::Kind::FocusLost;
+                        out.push_back(ev);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        ev.kind = PlatformEvent::Kind::FocusGained;
+                        out.push_back(ev);
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
