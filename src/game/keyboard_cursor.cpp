@@ -120,7 +120,7 @@ void KeyboardCursor::place() {
     o.setWorldPosition(item->gameObject().worldPosition());
     const engine::Vec3 s = item->gameObject().worldScale();
     const engine::Vec2 size = item->gameObject().size();
-    o.setSize({size.x * s.x + 16, size.y * s.y + 16});
+    o.setSize({size.x * s.x + 22, size.y * s.y + 22});
 }
 
 void DefaultButton::update() {

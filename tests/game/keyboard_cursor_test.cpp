@@ -13,6 +13,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
+#include "game/focus_pause.h"
 #include "game/global_value.h"
 
 namespace {
@@ -163,6 +164,17 @@ TEST_F(Keys, LosingFocusPausesAndNeverResumesByItself) {
     EXPECT_EQ(gameState(), "Pause");
     ok("key Return");  // the pause panel's Resume
     EXPECT_EQ(gameState(), "Playing");
+}
+
+TEST_F(Keys, ClosingTheWindowInPlayStoresWhatHomeStores) {
+    startWithKeys();
+    ok("key H");
+    ok("key S");
+    ok("key S");
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyHINT", -1), -1) << "nothing stored before the close";
+    StoreOnClose();
+    EXPECT_EQ(GlobalValue::HINT("ClassicEasy"), 8);
+    EXPECT_EQ(GlobalValue::SWAP("ClassicEasy"), 13);
 }
 
 TEST_F(Keys, DriverRefusesBadKeyAndFocusArguments) {

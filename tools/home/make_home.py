@@ -90,7 +90,7 @@ def mode_panel(name, title, color, modes):
 def drift_tiles():
     out = []
     emojis = ["1F34E", "1F431", "1F33B", "1F680", "1F352", "1F422", "1F308", "1F41D"]
-    spots = [[-800, 400], [-600, 290], [-870, 40], [-870, -250], [800, 400], [600, 290], [870, 40], [870, -250]]
+    spots = [[-800, 400], [-600, 290], [-870, 40], [-870, -250], [470, 410], [600, 260], [870, 40], [870, -250]]
     for i, (e, p) in enumerate(zip(emojis, spots)):
         out.append({"name": "Tile %d" % i, "position": p, "size": [120, 120],
                     "components": [{"type": "Animator", "controller": "drift", "updateUnscaled": True}],
