@@ -184,6 +184,23 @@ TEST_F(Home, EscapeClosesAModePanelAndOtherwiseDoesNothing) {
     fails("key NoSuchKey");
 }
 
+TEST_F(Home, EnterPressesThePanelsDefaultButton) {
+    ok("click Canvas/Main/ArcadeCard");
+    ok("key Return");
+    EXPECT_EQ(GlobalValue::gameMode, PairoGame::GameMode::NoMistake);
+    ok("frames 4");
+    EXPECT_EQ(scene(), "play");
+    // On the erase confirmation Enter keeps the progress.
+    ok("load Home");
+    ok("frames 1");
+    engine::Prefs::setInt("ClassicEasyReach", 3);
+    ok("click Canvas/SettingsButton");
+    ok("click Canvas/Settings/Erase");
+    ok("key Return");
+    EXPECT_FALSE(active("Canvas/Confirm"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
+}
+
 TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
     const Links links = Links::load(PAIRO_SOURCE_ASSETS);
     const std::string id = engine_->services().applicationId();

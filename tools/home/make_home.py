@@ -77,7 +77,7 @@ def mode_panel(name, title, color, modes):
             text("Record", "", [320, 40], 28, "#FFF6E5", [-100, -32], True),
             text("Blurb", blurb, [320, 40], 24, "#FFFFFFCC", [240, -32]),
         ], [{"type": "ModeRecord", "GameModeName": record,
-             "text": {"ref": "Canvas/%s/%s/Record" % (name, record)}}])
+             "text": {"ref": "Canvas/%s/%s/Record" % (name, record)}}] + ([{"type": "DefaultButton"}] if i == 0 else []))
         children.append(b)
         y -= 170
     children.append(button("Back", [0, -335], [300, 90], [{"target": HM, "call": "Back"}], [
@@ -155,6 +155,10 @@ def main():
         ("Explosion", "1F4A3", "OpenArcadeExplosion", "Explosion", "defuse the bombs"),
         ("Time Challenge", "23F1", "OpenArcadeTimeChallenge", "TimeChallenge", "beat the clock"),
     ]))
+    # Enter on the erase confirmation keeps the progress.
+    for c in old["Confirm"]["children"]:
+        if c["name"] == "No" and not any(x["type"] == "DefaultButton" for x in c["components"]):
+            c["components"].append({"type": "DefaultButton"})
     kids += [old["Settings"], old["Confirm"], old["JourneyLoading"]]
     kids.append({"name": "Loading", "active": False, "size": [1920, 1080],
                  "components": [{"type": "Image", "color": "#000000B3", "raycastTarget": True}],
