@@ -1,5 +1,7 @@
 #include "app/game_driver.h"
 
+#include "app/desktop_driver.h"
+
 #include <cctype>
 #include <cmath>
 
@@ -363,6 +365,7 @@ void installGameDriver() {
     Driver::addCommand("tile", tileCommand);
     Driver::addCommand("layout", layoutCommand);
     Driver::addStateSection(gameState);
+    installDesktopDriver();  // focus and the keyboard cursor
 }
 
 }  // namespace pairo

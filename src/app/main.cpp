@@ -1,9 +1,16 @@
 #include <iostream>
+#include <string_view>
 
 #include "app/options.h"
 #include "app/runner.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--version") {
+            std::cout << "pairo " << pairo::kVersion << '\n';
+            return 0;
+        }
     std::string error;
     auto options = pairo::parseOptions(argc, argv, error);
     if (!options) {

@@ -8,7 +8,9 @@ namespace pairo {
 const char* usageText() {
     return "usage: pairo [--seed N] [--prefs PATH|:memory:] [--assets DIR] [--scene NAME]\n"
            "             [--screenshot FILE [--after SECONDS]] [--size WxH] [SCRIPT]\n"
-           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n";
+           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n"
+           "       pairo --help | --version\n"
+           "keys: arrows move the cursor, Enter/Space tap, H hint, S swap, P/Esc pause, F11 full screen\n";
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "game/focus_pause.h"
 
 namespace pairo {
 namespace {
@@ -186,6 +187,7 @@ int runDesktop(const Options& o) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
                       std::to_string(presented) + " drawn and presented");
+    ::StoreOnClose();  // the window closed during play keeps what Home would
     engine::Prefs::save();
     return 0;
 }

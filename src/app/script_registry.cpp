@@ -16,7 +16,12 @@
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
 #include "game/gui_ui.h"
+#include "game/focus_pause.h"
+#include "game/home_menu.h"
+#include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
+#include "game/more_game.h"
+#include "game/share_and_rate.h"
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
 #include "progress/camera_controls.h"
@@ -66,6 +71,15 @@ void registerAllScripts() {
     Registry::add<GUI_UI>("GUI_UI");
     Registry::add<GUI_STARTGAME>("GUI_STARTGAME");
     Registry::add<GUI_Success>("GUI_Success");
+    // Home screen: mode choice, music and sound, links and share.
+    Registry::add<HomeMenu>("HomeMenu");
+    Registry::add<ModeRecord>("ModeRecord");
+    Registry::add<MoreGame>("MoreGame");
+    Registry::add<ShareAndRate>("ShareAndRate");
+    // Desktop play: keyboard cursor, default buttons, pause on focus loss.
+    Registry::add<KeyboardCursor>("KeyboardCursor");
+    Registry::add<DefaultButton>("DefaultButton");
+    Registry::add<FocusPause>("FocusPause");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

@@ -147,6 +147,12 @@ void GameManager::Home() {
     engine::SceneManager::loadSceneAsync(std::string("Home"));
 }
 
+void GameManager::StoreOnClose() {
+    if (State == GameState::GameSuccess) SaveLevel();
+    GlobalValue::HINT(GameMode, HintLeft);
+    GlobalValue::SWAP(GameMode, SwapLeft);
+}
+
 void GameManager::Next() {
     SaveLevel();
     Restart();

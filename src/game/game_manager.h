@@ -56,6 +56,9 @@ public:
     // An empty text stands for "no text": the amount added is shown.
     void ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color);
 
+    // What Home stores, without leaving the scene (the window closed during play).
+    void StoreOnClose();
+
     void awake() override;
     void start() override;
     void update() override;

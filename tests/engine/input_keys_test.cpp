@@ -2,6 +2,8 @@
 // the SDL name table the window and the driver use.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/runtime/engine.h"
 #include "engine/input/input.h"
@@ -54,3 +56,16 @@ TEST(Keyboard, NamesFollowSdlSpelling) {
 }
 
 }  // namespace
+
+TEST(Keyboard, ControllerButtonsStandForTheirKeys) {
+    const struct {
+        int button;
+        const char* key;  // nullptr: the button means nothing
+    } cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+                 {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+                 {SDL_CONTROLLER_BUTTON_A, "Return"},      {SDL_CONTROLLER_BUTTON_B, "Escape"},
+                 {SDL_CONTROLLER_BUTTON_START, "P"},       {SDL_CONTROLLER_BUTTON_X, nullptr},
+                 {SDL_CONTROLLER_BUTTON_INVALID, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::sdlControllerButtonKeyId(c.button), c.key ? engine::keyId(c.key) : 0) << c.button;
+}

@@ -20,6 +20,7 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
     pressed_ = released_ = false;
     keysDown_.clear();
     keysUp_.clear();
+    focusLost_ = false;
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -72,6 +73,11 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                 keysHeld_.erase(e.key);
                 keysUp_.insert(e.key);
                 break;
+            case PlatformEvent::Kind::FocusLost:
+                focusLost_ = focused_;
+                focused_ = false;
+                break;
+            case PlatformEvent::Kind::FocusGained: focused_ = true; break;
             default: break;
         }
     }
@@ -92,6 +98,8 @@ bool Input::keyWentUp(std::string_view name) const { return keysUp_.count(knownK
 bool Input::keyHeld(std::string_view name) { return installed().keyIsHeld(name); }
 bool Input::keyPressed(std::string_view name) { return installed().keyWentDown(name); }
 bool Input::keyReleased(std::string_view name) { return installed().keyWentUp(name); }
+bool Input::focusLost() { return installed().focusWentAway(); }
+bool Input::hasFocus() { return installed().focused(); }
 
 bool Input::pointerHeld() { return installed().held(); }
 bool Input::pointerPressed() { return installed().pressedThisFrame(); }

@@ -57,6 +57,12 @@ public:
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
 
+    // Window focus: lost (or minimised) this frame, and whether the window has it now.
+    bool focusWentAway() const { return focusLost_; }
+    bool focused() const { return focused_; }
+    static bool focusLost();
+    static bool hasFocus();
+
 private:
     bool held_ = false, pressed_ = false, released_ = false;
     Vec2 position_;
@@ -64,6 +70,7 @@ private:
     std::vector<PlatformEvent> injected_;
     Vec2 screenSize_{1920, 1080};
     std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
+    bool focusLost_ = false, focused_ = true;
 };
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 namespace engine {
 
 struct PlatformEvent {
-    enum class Kind { Quit, PointerDown, PointerUp, PointerMove, TouchDown, TouchUp, TouchMove, KeyDown, Resized, KeyUp };
+    enum class Kind { Quit, PointerDown, PointerUp, PointerMove, TouchDown, TouchUp, TouchMove, KeyDown, Resized, KeyUp,
+                      FocusLost, FocusGained };  // focus: the window lost it (or was minimised) / got it back
     Kind kind = Kind::Quit;
     Vec2 position;      // pixels; for Resized, the new output size
     long long finger = 0;  // touch id for Touch* events

@@ -19,6 +19,19 @@ int sdlKeyId(int sdlKeycode) {
     return (name && *name) ? keyId(name) : 0;
 }
 
+int sdlControllerButtonKeyId(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return keyId("Left");
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return keyId("Right");
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return keyId("Up");
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return keyId("Down");
+        case SDL_CONTROLLER_BUTTON_A: return keyId("Return");
+        case SDL_CONTROLLER_BUTTON_B: return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_START: return keyId("P");
+        default: return 0;
+    }
+}
+
 std::string canonicalKeyName(std::string_view name) {
     if (name.empty()) return {};
     const std::string text(name);

@@ -10,5 +10,8 @@ namespace engine {
 int sdlKeyId(int sdlKeycode);
 // SDL's spelling of a key name, or "" when SDL knows no such key.
 std::string canonicalKeyName(std::string_view name);
+// A game controller button as the key it stands for (d-pad: arrows, A: Return, B: Escape, Start: P);
+// 0 for a button that means nothing.
+int sdlControllerButtonKeyId(int sdlButton);
 
 }  // namespace engine

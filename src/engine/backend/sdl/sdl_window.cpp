@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -46,6 +47,8 @@ public:
         renderer_.reset();
         SDL_DestroyRenderer(sdlRenderer_);
         SDL_DestroyWindow(window_);
+        for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
@@ -72,8 +75,19 @@ public:
                             break;
                         // Frames are drawn only when they change, so a damaged window must be drawn again.
                         case SDL_WINDOWEVENT_EXPOSED: renderer_->invalidate(); break;
-                        case SDL_WINDOWEVENT_HIDDEN:
-                        case SDL_WINDOWEVENT_MINIMIZED: renderer_->setVisible(false); break;
+                        case SDL_WINDOWEVENT_HIDDEN: renderer_->setVisible(false); break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            renderer_->setVisible(false);
+                            [[fallthrough]];
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            // Focus: a game in play pauses when the player looks away.
+                            ev.kind = PlatformEvent::Kind::FocusLost;
+                            out.push_back(ev);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            ev.kind = PlatformEvent::Kind::FocusGained;
+                            out.push_back(ev);
+                            break;
                         case SDL_WINDOWEVENT_SHOWN:
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_MAXIMIZED: renderer_->setVisible(true); break;
@@ -111,6 +125,16 @@ public:
                     out.push_back(ev);
                     break;
                 }
+                // Game controllers: opened as they appear; their buttons arrive as the keys they stand for.
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    ev.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? PlatformEvent::Kind::KeyDown : PlatformEvent::Kind::KeyUp;
+                    ev.key = sdlControllerButtonKeyId(e.cbutton.button);
+                    if (ev.key != 0) out.push_back(ev);
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:
                     if (e.key.repeat) break;
@@ -153,6 +177,7 @@ private:
 
     SDL_Window* window_;
     SDL_Renderer* sdlRenderer_;
+    std::vector<SDL_GameController*> pads_;
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
@@ -196,6 +221,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
+    // Without controller support the keyboard and mouse still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     pinLoadedLibrariesForLeakChecks();
     return std::make_unique<SdlWindowImpl>(window, renderer);
 }

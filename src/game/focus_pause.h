@@ -1,0 +1,15 @@
+// FocusPause: on the play scene. When the window loses focus or is minimised while the level is playing,
+// pauses through the controller's Pause (the pause button's own path: pause panel, time scale 0, volume
+// 0). It never resumes by itself. StoreOnClose: what leaving for Home stores, for a window closed in play.
+#pragma once
+#include "engine/core/component.h"
+
+class FocusPause : public engine::Component {
+public:
+    void update() override;
+
+    template <class B> static void reflect(B& b) { (void)b; }
+};
+
+// Stores the record as the controller's Home does (no scene load); does nothing without a controller.
+void StoreOnClose();

@@ -1,0 +1,123 @@
+#include "game/home_menu.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
+#include "game/global_value.h"
+#include "game/links.h"
+#include "game/sound_manager.h"
+
+namespace {
+
+void show(const engine::Ref<engine::GameObject>& panel, const char* name, bool on) {
+    if (engine::GameObject* object = panel.get()) object->setActive(on);
+    else engine::Log::error(std::string("HomeMenu: panel ") + name + " is not set in the scene");
+}
+
+bool shown(const engine::Ref<engine::GameObject>& panel) {
+    const engine::GameObject* object = panel.get();
+    return object && object->activeSelf();
+}
+
+void click() {
+    SoundManager* sm = SoundManager::instance.get();
+    SoundManager::PlaySfx(sm ? sm->soundClick : engine::AudioClip{});
+}
+
+void setPicture(const engine::Ref<engine::Image>& button, const engine::Picture& picture) {
+    if (engine::Image* image = button.get()) image->picture = picture;
+}
+
+void fillPlaceholder(std::string& field, const char* placeholder, const std::string& fromFile) {
+    if (field == placeholder) field = fromFile;
+}
+
+}  // namespace
+
+void HomeMenu::awake() {
+    show(UI, "UI", true);
+    show(Classic, "Classic", false);
+    show(Arcade, "Arcade", false);
+    show(Loading, "Loading", false);
+    const Links links = Links::current();
+    fillPlaceholder(faceBookLink, "your facebook link", links.faceBookLink);
+    fillPlaceholder(twitterLink, "your twitter link", links.twitterLink);
+    fillPlaceholder(rateGameLink, "rate link", links.rateGameLink);
+}
+
+void HomeMenu::start() {
+    setPicture(Music, GlobalValue::isMusic ? musicOn : musicOff);
+    SoundManager::setMusicVolume(GlobalValue::isMusic ? 1.0f : 0.0f);
+    setPicture(Sound, GlobalValue::isSound ? soundOn : soundOff);
+}
+
+void HomeMenu::update() {
+    if (shown(Loading)) return;
+    if ((shown(Classic) || shown(Arcade)) && engine::Input::keyPressed("Escape")) Back();
+}
+
+void HomeMenu::Back() {
+    if (!shown(Classic) && !shown(Arcade)) return;
+    click();
+    show(Classic, "Classic", false);
+    show(Arcade, "Arcade", false);
+}
+
+void HomeMenu::OpenClassicEasy() { open(PairoGame::GameMode::ClassicEasy); }
+void HomeMenu::OpenClassicMedium() { open(PairoGame::GameMode::ClassicMedium); }
+void HomeMenu::OpenClassicHard() { open(PairoGame::GameMode::ClassicHard); }
+void HomeMenu::OpenArcadeNoMistake() { open(PairoGame::GameMode::NoMistake); }
+void HomeMenu::OpenArcadeExplosion() { open(PairoGame::GameMode::Explosion); }
+void HomeMenu::OpenArcadeTimeChallenge() { open(PairoGame::GameMode::TimeChallenge); }
+
+void HomeMenu::open(PairoGame::GameMode mode) {
+    // A second press while the play scene loads would only start the same load again.
+    if (playLoad_) return;
+    click();
+    GlobalValue::Mode(mode);
+    LoadPlay();
+}
+
+void HomeMenu::LoadPlay() {
+    show(Loading, "Loading", true);
+    playLoad_ = engine::SceneManager::loadSceneAsync("play");
+}
+
+void HomeMenu::Facebook() {
+    click();
+    Links::open(faceBookLink, "HomeMenu.Facebook");
+}
+
+void HomeMenu::Twitter() { Links::open(twitterLink, "HomeMenu.Twitter"); }
+
+void HomeMenu::RateGame() {
+    click();
+    Links::open(rateGameLink, "HomeMenu.RateGame");
+}
+
+void HomeMenu::TurnMusic() {
+    click();
+    GlobalValue::isMusic = !GlobalValue::isMusic;
+    setPicture(Music, GlobalValue::isMusic ? musicOn : musicOff);
+    SoundManager::setMusicVolume(GlobalValue::isMusic ? 1.0f : 0.0f);
+}
+
+// Unlike the in-game button, the click comes after the change: switching sound on is heard, off is not.
+void HomeMenu::TurnSound() {
+    GlobalValue::isSound = !GlobalValue::isSound;
+    setPicture(Sound, GlobalValue::isSound ? soundOn : soundOff);
+    SoundManager::setSoundVolume(GlobalValue::isSound ? 1.0f : 0.0f);
+    click();
+}
+
+void ModeRecord::onEnable() {
+    engine::Text* label = text.get();
+    if (!label) {
+        engine::Log::error("ModeRecord " + GameModeName + ": text is not set in the scene");
+        return;
+    }
+    const int reach = GlobalValue::Reach(GameModeName);
+    const int best = GlobalValue::HighScore(GameModeName);
+    label->text = "Level " + std::to_string(reach) + "  \xC2\xB7  Best " + std::to_string(best);
+}

@@ -1,0 +1,44 @@
+// KeyboardCursor: desktop play on the play scene. Arrow keys move a golden ring over the board's live
+// tiles (removed tiles are skipped: the nearest live tile in that direction is taken), Enter or Space taps
+// the tile under it through the tile's own Button, H and S press the HUD's hint and swap buttons, P or
+// Escape the pause button; so every rule runs exactly as for a tap. Acts only while the level is playing
+// (pause toggles while playing or paused). Unset buttons log once and their key does nothing.
+// DefaultButton: on a panel's main button; Enter presses it while it is shown.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+
+class PairoItem;
+
+class KeyboardCursor : public engine::Component {
+public:
+    engine::Ref<engine::Button> hintButton, swapButton, pauseButton;
+    engine::Ref<engine::Image> ring;  // drawn over the tile under the cursor
+
+    // The tile under the cursor; null when the board has no live tile or play is not running.
+    PairoItem* tile() const;
+
+    void update() override;
+
+    template <class B> static void reflect(B& b) {
+        b.field("hintButton", &KeyboardCursor::hintButton)
+            .field("swapButton", &KeyboardCursor::swapButton)
+            .field("pauseButton", &KeyboardCursor::pauseButton)
+            .field("ring", &KeyboardCursor::ring);
+    }
+
+private:
+    void press(const engine::Ref<engine::Button>& button, const char* name);
+    void move(engine::Vec2 direction);
+    void place();
+    engine::Ref<PairoItem> tile_;
+    bool wasPlaying_ = false;
+};
+
+class DefaultButton : public engine::Component {
+public:
+    void update() override;
+
+    template <class B> static void reflect(B& b) { (void)b; }
+};

@@ -1,0 +1,44 @@
+// The program's own answers to --version and --help: what they print and that they exit cleanly.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/version.h"
+
+namespace {
+
+// Runs the program with args; its standard output and error, and the exit status.
+std::string run(const std::string& args, int& status) {
+    FILE* p = popen((std::string(PAIRO_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) return out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    status = pclose(p);
+    return out;
+}
+
+TEST(Version, VersionAndHelpAnswerAndExitCleanly) {
+    const struct {
+        const char* args;
+        std::string expected;
+        int status;
+    } cases[] = {
+        {"--version", std::string("pairo ") + pairo::kVersion + "\n", 0},
+        {"--help", "pairo --help | --version", 0},
+        {"--help", "P/Esc pause, F11 full screen", 0},
+        {"--no-such-option", "unknown option --no-such-option", 2},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = run(c.args, status);
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.args << ": " << out;
+        EXPECT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The home scene as a player meets it (real assets, through the driver): mode buttons, music and sound
+// switches, the link row and share, Escape on the mode panels; and the links file's faults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <memory>
+#include <string>
+
+#include "app/driver.h"
+#include "app/game_driver.h"
+#include "app/script_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/services/mobile_services.h"
+#include "engine/services/services.h"
+#include "engine/runtime/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/services.h"
+#include "engine/ui/image.h"
+#include "game/global_value.h"
+#include "game/home_menu.h"
+#include "game/links.h"
+#include "game/more_game.h"
+#include "game/sound_manager.h"
+
+namespace {
+using engine::Log;
+using pairo::Json;
+
+class Home : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        pairo::registerAllScripts();
+        pairo::installGameDriver();
+        GlobalValue::resetStatics();
+        engine::EngineConfig config;
+        config.assetsDir = PAIRO_SOURCE_ASSETS;
+        config.soundDir = PAIRO_SOUND_DIR;
+        engine_ = std::make_unique<engine::Engine>(config);
+        engine::Prefs::install(engine::PrefStore::open(":memory:"));
+        // Consent to ads was given on an earlier run, so the play scene's first-run form stays away.
+        engine::Prefs::setString("services.consentStatus", "Obtained");
+        ASSERT_TRUE(engine_->scenes().readBuildList());
+        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
+        ok("load Home");
+        ok("frames 1");
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        engine::Prefs::install(nullptr);
+        GlobalValue::resetStatics();
+        Log::setEcho(true);
+    }
+    Json ok(const std::string& line) {
+        Json reply = Json::parse(driver_->handle(line));
+        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
+        return reply;
+    }
+    Json fails(const std::string& line) {
+        Json reply = Json::parse(driver_->handle(line));
+        EXPECT_FALSE(reply["ok"].get<bool>()) << line;
+        return reply;
+    }
+    engine::GameObject* find(const std::string& path) { return engine_->sceneRoot().find(path); }
+    bool active(const std::string& path) {
+        engine::GameObject* o = find(path);
+        EXPECT_TRUE(o) << path;
+        return o && o->activeInHierarchy();
+    }
+    std::string scene() { return engine_->scenes().activeName(); }
+    int clicks() {
+        int n = 0;
+        for (const auto& v : engine_->audio().voices()) n += v.clip == "click" && v.volume > 0;
+        return n;
+    }
+    float musicVolume() { return SoundManager::instance ? SoundManager::MusicVolume() : -1; }
+    const engine::Picture& musicPicture() {
+        return find("Canvas/MusicButton/Icon")->getComponent<engine::Image>()->picture;
+    }
+    HomeMenu& menu() { return *find("Canvas/HomeMenu")->getComponent<HomeMenu>(); }
+
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<pairo::Driver> driver_;
+};
+
+TEST_F(Home, StartsOnTheMainPanelWithThePanelsClosed) {
+    EXPECT_EQ(engine_->scenes().buildList().front(), "Home");
+    EXPECT_TRUE(active("Canvas/Main"));
+    EXPECT_TRUE(active("Canvas/Journey"));
+    for (const char* p : {"Canvas/Classic", "Canvas/Arcade", "Canvas/Loading", "Canvas/Settings"})
+        EXPECT_FALSE(active(p)) << p;
+    for (const auto& line : Log::take()) ADD_FAILURE() << line.text;
+}
+
+TEST_F(Home, EachModeButtonStoresItsModeAndLoadsPlayWithItsBranch) {
+    const struct {
+        const char* card;
+        const char* button;
+        PairoGame::GameMode mode;
+        const char* branch;
+    } cases[] = {
+        {"ClassicCard", "Canvas/Classic/ClassicEasy", PairoGame::GameMode::ClassicEasy, "Canvas/_ClassicEasy"},
+        {"ClassicCard", "Canvas/Classic/ClassicMedium", PairoGame::GameMode::ClassicMedium, "Canvas/_ClassicMedium"},
+        {"ClassicCard", "Canvas/Classic/ClassicHard", PairoGame::GameMode::ClassicHard, "Canvas/_ClassicHard"},
+        {"ArcadeCard", "Canvas/Arcade/NoMistake", PairoGame::GameMode::NoMistake, "Canvas/ArcadeNoMistake"},
+        {"ArcadeCard", "Canvas/Arcade/Explosion", PairoGame::GameMode::Explosion, "Canvas/ArcadeExplosion"},
+        {"ArcadeCard", "Canvas/Arcade/TimeChallenge", PairoGame::GameMode::TimeChallenge,
+         "Canvas/ArcadeTimeChallenge"},
+    };
+    // Every third level start shows an interstitial card over the next scenes; this test is about the
+    // buttons, so no ad is ever filled.
+    engine_->services().mobile().failures().noFill = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        GlobalValue::resetStatics();
+        GlobalValue::gameMode = PairoGame::GameMode::Gravity;  // no button selects it
+        ok("load Home");
+        ok("frames 1");
+        ok(std::string("click Canvas/Main/") + c.card);
+        ASSERT_TRUE(active(c.button));
+        ok(std::string("click ") + c.button);
+        EXPECT_EQ(GlobalValue::gameMode, c.mode);
+        EXPECT_TRUE(active("Canvas/Loading"));
+        EXPECT_TRUE(menu().playLoad() != nullptr);
+        ok("frames 4");
+        ASSERT_EQ(scene(), "play");
+        EXPECT_TRUE(active(c.branch));
+    }
+}
+
+TEST_F(Home, ModeButtonsShowTheStoredRecord) {
+    GlobalValue::Reach("ClassicHard", 4);
+    GlobalValue::HighScore("ClassicHard", 1250);
+    ok("load Home");
+    ok("frames 1");
+    ok("click Canvas/Main/ClassicCard");
+    EXPECT_EQ(ok("get Canvas/Classic/ClassicHard/Record Text.text")["value"], "Level 4  \xC2\xB7  Best 1250");
+    ok("click Canvas/Classic/Back");
+    ok("click Canvas/Main/ArcadeCard");
+    EXPECT_EQ(ok("get Canvas/Arcade/Explosion/Record Text.text")["value"], "Level 1  \xC2\xB7  Best 0");
+}
+
+TEST_F(Home, SoundOffIsSilentAndSoundOnClicks) {
+    const int before = clicks();
+    ok("click Canvas/SoundButton");
+    EXPECT_FALSE(GlobalValue::isSound);
+    EXPECT_EQ(clicks(), before) << "turning sound off plays no click";
+    ok("click Canvas/SoundButton");
+    EXPECT_TRUE(GlobalValue::isSound);
+    EXPECT_EQ(clicks(), before + 1) << "turning sound on is heard";
+}
+
+TEST_F(Home, MusicOffSilencesAtOnceAndCarriesIntoPlayAndBack) {
+    const engine::Picture on = menu().musicOn, off = menu().musicOff;
+    EXPECT_EQ(musicPicture(), on);
+    EXPECT_GT(musicVolume(), 0);
+    ok("click Canvas/MusicButton");
+    EXPECT_FALSE(GlobalValue::isMusic);
+    EXPECT_EQ(musicPicture(), off);
+    EXPECT_FLOAT_EQ(musicVolume(), 0);
+    ok("click Canvas/Main/ClassicCard");
+    ok("click Canvas/Classic/ClassicEasy");
+    ok("frames 4");
+    ASSERT_EQ(scene(), "play");
+    EXPECT_FLOAT_EQ(musicVolume(), 0) << "the play scene starts silent";
+    ok("call @MenuManager Home");
+    ok("frames 4");
+    ASSERT_EQ(scene(), "Home");
+    EXPECT_EQ(musicPicture(), off);
+    EXPECT_FLOAT_EQ(musicVolume(), 0);
+}
+
+TEST_F(Home, EscapeClosesAModePanelAndOtherwiseDoesNothing) {
+    ok("click Canvas/Main/ArcadeCard");
+    EXPECT_TRUE(active("Canvas/Arcade"));
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Arcade"));
+    EXPECT_TRUE(active("Canvas/Main"));
+    ok("key Escape");
+    EXPECT_EQ(scene(), "Home");
+    ok("click Canvas/Main/ClassicCard");
+    ok("click Canvas/Classic/Back");
+    EXPECT_FALSE(active("Canvas/Classic"));
+    fails("key NoSuchKey");
+}
+
+TEST_F(Home, EnterPressesThePanelsDefaultButton) {
+    ok("click Canvas/Main/ArcadeCard");
+    ok("key Return");
+    EXPECT_EQ(GlobalValue::gameMode, PairoGame::GameMode::NoMistake);
+    ok("frames 4");
+    EXPECT_EQ(scene(), "play");
+    // On the erase confirmation Enter keeps the progress.
+    ok("load Home");
+    ok("frames 1");
+    engine::Prefs::setInt("ClassicEasyReach", 3);
+    ok("click Canvas/SettingsButton");
+    ok("click Canvas/Settings/Erase");
+    ok("key Return");
+    EXPECT_FALSE(active("Canvas/Confirm"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
+}
+
+TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
+    const Links links = Links::load(PAIRO_SOURCE_ASSETS);
+    const std::string id = engine_->services().applicationId();
+    const struct {
+        const char* button;
+        std::string request;
+    } cases[] = {
+        {"Canvas/Links/Facebook", "open " + links.faceBookLink},
+        {"Canvas/Links/Twitter", "open " + links.twitterLink},
+        {"Canvas/Links/Rate", "open " + links.rateGameLink},
+        {"Canvas/Links/MoreGames", "open " + links.moreGamesLink},
+        {"Canvas/Links/Privacy", "open " + links.privacyLink},
+        {"Canvas/Links/Share", "share Install this amazing Game: " + links.shareStoreLink},
+    };
+    for (const auto& c : cases) {
+        ok(std::string("click ") + c.button);
+        ok("frames 1");
+        ASSERT_FALSE(engine_->services().requests().empty()) << c.button;
+        EXPECT_EQ(engine_->services().requests().back(), c.request);
+    }
+    EXPECT_FALSE(engine_->services().notice().empty()) << "sharing shows the copied notice";
+    find("Canvas/Links")->getComponent<MoreGame>()->Rate();
+    EXPECT_EQ(engine_->services().requests().back(), "open " + links.storeLinkPrefix + id);
+    for (const auto& line : Log::take())
+        if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
+}
+
+class LinksFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        dir_ = std::filesystem::temp_directory_path() / ("pairo_links_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "settings");
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        Log::setEcho(true);
+    }
+    void write(const std::string& text) { std::ofstream(dir_ / "settings" / "links.json") << text; }
+    std::filesystem::path dir_;
+};
+
+TEST_F(LinksFile, FaultsLogAndLeaveTheLinkEmpty) {
+    const struct {
+        const char* text;  // nullptr: no file
+        const char* logged;
+        std::string twitter;
+    } cases[] = {
+        {nullptr, "no links file", ""},
+        {"{ not json", "not a JSON object", ""},
+        {"[1, 2]", "not a JSON object", ""},
+        {R"({"twitterLink": 7})", "must be a string", ""},
+        {R"({"twitterLink": "https://t.example/p"})", "is missing", "https://t.example/p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        std::filesystem::remove(dir_ / "settings" / "links.json");
+        if (c.text) write(c.text);
+        Log::clear();
+        const Links links = Links::load(dir_.string());
+        EXPECT_EQ(links.twitterLink, c.twitter);
+        EXPECT_TRUE(links.faceBookLink.empty());
+        const auto lines = Log::take();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const auto& l) { return l.text.find(c.logged) != std::string::npos; }));
+    }
+}
+
+TEST_F(LinksFile, OpeningAnEmptyOrUnsafeLinkDoesNothing) {
+    engine::Services& services = engine::Services::get();
+    const size_t before = services.requests().size();
+    EXPECT_FALSE(Links::open("", "test"));
+    EXPECT_FALSE(Links::open("file:///etc/passwd", "test"));
+    EXPECT_FALSE(Links::open("javascript:alert(1)", "test"));
+    EXPECT_EQ(services.requests().size(), before);
+    EXPECT_TRUE(Links::open("https://example.org/x", "test"));
+    EXPECT_EQ(services.requests().back(), "open https://example.org/x");
+}
+
+}  // namespace
