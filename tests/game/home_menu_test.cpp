@@ -206,6 +206,11 @@ TEST_F(Home, EnterPressesThePanelsDefaultButton) {
     ok("key Return");
     EXPECT_FALSE(active("Canvas/Confirm"));
     EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
+    // On the settings panel Enter closes it.
+    ok("click Canvas/SettingsButton");
+    ASSERT_TRUE(active("Canvas/Settings"));
+    ok("key Return");
+    EXPECT_FALSE(active("Canvas/Settings"));
 }
 
 TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
