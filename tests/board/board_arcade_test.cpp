@@ -45,12 +45,12 @@ TEST_F(BoardArcadeTest, GravityClosesTheGapsTowardItsEdge) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         controller();
-        BoardSpec spec;
-        spec.rows = c.rows;
-        spec.columns = c.columns;
-        spec.kinds = 2;
-        spec.gravity = c.gravity;
-        frozenBoard(spec);
+        BoardSetup setup;
+        setup.rows = c.rows;
+        setup.columns = c.columns;
+        setup.kinds = 2;
+        setup.gravity = c.gravity;
+        frozenBoard(setup);
         // The corners are taken at play start, from the full board; then the gaps open.
         play();
         gm_->State = GameManager::GameState::Menu;
@@ -71,12 +71,12 @@ TEST_F(BoardArcadeTest, GravityClosesTheGapsTowardItsEdge) {
 
 TEST_F(BoardArcadeTest, GravityStandsStillWhilePaused) {
     controller();
-    BoardSpec spec;
-    spec.rows = 3;
-    spec.columns = 2;
-    spec.kinds = 2;
-    spec.gravity = Gravity::Up;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.rows = 3;
+    setup.columns = 2;
+    setup.kinds = 2;
+    setup.gravity = Gravity::Up;
+    frozenBoard(setup);
     play();
     layout({". 1", ". 2", "3 4"});
     PairoItem* tile = at(0, 0);
@@ -91,11 +91,11 @@ TEST_F(BoardArcadeTest, GravityStandsStillWhilePaused) {
 
 TEST_F(BoardArcadeTest, ExplosiveLinkClearsItsKindOneFrameLater) {
     controller();
-    BoardSpec spec;
-    spec.rows = 3;
-    spec.mode = GameMode::Explosion;
-    spec.kinds = 5;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.rows = 3;
+    setup.mode = GameMode::Explosion;
+    setup.kinds = 5;
+    frozenBoard(setup);
     play();
     layout({"1 2 1 3", "4 1 5 6", "1X 1 7 8"});
     gm_->Score = 0;
@@ -116,10 +116,10 @@ TEST_F(BoardArcadeTest, ExplosiveLinkClearsItsKindOneFrameLater) {
 
 TEST_F(BoardArcadeTest, OnlyTheSecondPickedExplosiveClearsTheOthersWithoutRepeatingTheFirst) {
     controller();
-    BoardSpec spec;
-    spec.mode = GameMode::Explosion;
-    spec.kinds = 5;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.mode = GameMode::Explosion;
+    setup.kinds = 5;
+    frozenBoard(setup);
     play();
     layout({"1 2 1 3", "4 5 6 7", "1 1X 8 9"});
     gm_->Score = 0;
@@ -175,10 +175,10 @@ TEST_F(BoardArcadeTest, LockedTilesNeedOneMoreLink) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         controller();
-        BoardSpec spec;
-        spec.mode = GameMode::Explosion;
-        spec.kinds = 5;
-        frozenBoard(spec);
+        BoardSetup setup;
+        setup.mode = GameMode::Explosion;
+        setup.kinds = 5;
+        frozenBoard(setup);
         play();
         layout(c.layout);
         gm_->Score = 0;

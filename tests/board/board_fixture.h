@@ -1,5 +1,5 @@
 // Small live boards for the board tests: a headless engine over tests/fixtures/board, a board object
-// with a grid and HandleGameplay built from a BoardSpec, an optional real GameManager, and helpers to
+// with a grid and HandleGameplay built from a BoardSetup, an optional real GameManager, and helpers to
 // lay kinds onto the cells, tap tiles and count log lines.
 #pragma once
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct Cell {
     int column, row;
 };
 
-struct BoardSpec {
+struct BoardSetup {
     int rows = 3;
     int columns = 4;
     float cell = 100;  // the pitch: cells touch
@@ -100,30 +100,30 @@ protected:
         return gm_;
     }
 
-    HandleGameplay* makeBoard(const BoardSpec& spec) {
-        spec_ = spec;
+    HandleGameplay* makeBoard(const BoardSetup& setup) {
+        spec_ = setup;
         engine::GameObject* object = engine::GameObject::create("Board");
         object->setActive(false);
         object->setSize({2000, 2000});
         // The block is centred on the board object: place it so the bottom-left cell sits on bottomLeft.
-        const float width = spec.columns * spec.cell, height = spec.rows * spec.cell;
+        const float width = setup.columns * setup.cell, height = setup.rows * setup.cell;
         object->setLocalPosition(
-            {spec.bottomLeft.x + width / 2 - spec.cell / 2, spec.bottomLeft.y + height / 2 - spec.cell / 2, 0});
+            {setup.bottomLeft.x + width / 2 - setup.cell / 2, setup.bottomLeft.y + height / 2 - setup.cell / 2, 0});
         object->addComponent<engine::GridLayout>();
         HandleGameplay* board = object->addComponent<HandleGameplay>();
-        board->Mode = spec.mode;
-        board->_ArcadeGravityDirection = spec.gravity;
-        board->matrixSize = spec.size;
-        board->rowItems = spec.rows;
-        board->columnItem = spec.columns;
-        board->sizeOfItem = spec.cell;
-        board->maxTypeOfItems = spec.kinds;
-        board->itemSprites = pictures(spec.pictures);
-        board->ArcadeExplosionItemsLockedCouple = spec.lockedCouples;
-        board->ArcadeExplosionItems = spec.explosive;
-        board->isAutoSearch = spec.autoSearch;
-        board->showUpDelay = spec.showUpDelay;
-        board->pairoObj = engine::Template::load(spec.tile);
+        board->Mode = setup.mode;
+        board->_ArcadeGravityDirection = setup.gravity;
+        board->matrixSize = setup.size;
+        board->rowItems = setup.rows;
+        board->columnItem = setup.columns;
+        board->sizeOfItem = setup.cell;
+        board->maxTypeOfItems = setup.kinds;
+        board->itemSprites = pictures(setup.pictures);
+        board->ArcadeExplosionItemsLockedCouple = setup.lockedCouples;
+        board->ArcadeExplosionItems = setup.explosive;
+        board->isAutoSearch = setup.autoSearch;
+        board->showUpDelay = setup.showUpDelay;
+        board->pairoObj = engine::Template::load(setup.tile);
         board->emptySprite = engine::Template::load("BoardEmpty");
         board->LineEffect = engine::Template::load("BoardLine");
         object->setActive(true);
@@ -132,8 +132,8 @@ protected:
     }
 
     // A board past its layout freeze (1 s after the deal), with its geometry in place.
-    HandleGameplay* frozenBoard(const BoardSpec& spec) {
-        HandleGameplay* board = makeBoard(spec);
+    HandleGameplay* frozenBoard(const BoardSetup& setup) {
+        HandleGameplay* board = makeBoard(setup);
         seconds(1.2);
         return board;
     }
@@ -193,7 +193,7 @@ protected:
     }
 
     engine::Engine engine_;
-    BoardSpec spec_;
+    BoardSetup spec_;
     HandleGameplay* board_ = nullptr;
     GameManager* gm_ = nullptr;
     EventCounter* events_ = nullptr;

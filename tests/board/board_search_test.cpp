@@ -91,10 +91,10 @@ TEST_F(BoardSearchTest, HintWithoutAPairUnpicksAndSwapsForFree) {
 }
 
 TEST_F(BoardSearchTest, SwapKeepsCellsPicturesAndMarks) {
-    BoardSpec spec;
-    spec.rows = 4;
-    spec.kinds = 8;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.rows = 4;
+    setup.kinds = 8;
+    frozenBoard(setup);
     play();
     layout({"1L 2 3X 4", "5 6 7 1", "8 . 9 2X", "3 . 4L 10"});
     const auto before = records();
@@ -149,11 +149,11 @@ TEST_F(BoardSearchTest, SwapOnABoardThatCannotHoldAPairReturnsAtOnce) {
 }
 
 TEST_F(BoardSearchTest, SwapGivesUpAfterAThousandRedealsOnABoardThatNeverLinks) {
-    BoardSpec spec;
-    spec.rows = 1;
-    spec.columns = 2;
-    spec.kinds = 1;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.rows = 1;
+    setup.columns = 2;
+    setup.kinds = 1;
+    frozenBoard(setup);
     play();
     // Without colliders no probe ever meets a tile, so no arrangement links.
     for (auto& ref : board_->pairoItems) ref->getComponent<engine::BoxCollider2D>()->setEnabled(false);
@@ -167,10 +167,10 @@ TEST_F(BoardSearchTest, SwapGivesUpAfterAThousandRedealsOnABoardThatNeverLinks) 
 TEST_F(BoardSearchTest, OpeningCheckSwapsADeadDealWithoutTouchingTheSwapCount) {
     controller();
     // The first deal is replaced, before the freeze, by one whose only pair sits in opposite corners.
-    BoardSpec spec;
-    spec.rows = 3;
-    spec.columns = 4;
-    makeBoard(spec);
+    BoardSetup setup;
+    setup.rows = 3;
+    setup.columns = 4;
+    makeBoard(setup);
     gm_->SwapLeft = 4;
     frames(2);
     layout({"1 2 3 4", "5 6 7 8", "9 10 11 1"});
@@ -238,14 +238,14 @@ TEST_F(BoardSearchTest, RemovalAnnouncesSuccessResetsTheClockAndArmsTheSearch) {
         SCOPED_TRACE(engine::enumName(c.mode) + (c.autoSearch ? " with" : " without") + " automatic search");
         engine_.clearScene();
         controller();
-        BoardSpec spec;
-        spec.rows = 1;
-        spec.columns = 2;
-        spec.kinds = 1;
-        spec.mode = c.mode;
-        spec.autoSearch = c.autoSearch;
-        spec.explosive = 0;
-        frozenBoard(spec);
+        BoardSetup setup;
+        setup.rows = 1;
+        setup.columns = 2;
+        setup.kinds = 1;
+        setup.mode = c.mode;
+        setup.autoSearch = c.autoSearch;
+        setup.explosive = 0;
+        frozenBoard(setup);
         play();
         PairoItem* a = board_->pairoItems[0].get();
         PairoItem* b = board_->pairoItems[1].get();

@@ -38,12 +38,12 @@ protected:
 TEST_F(HandleGameplayTest, BrokenConfigurationsAreRefusedAndDealNothing) {
     struct Case {
         const char* name;
-        BoardSpec spec;
+        BoardSetup setup;
         const char* why;
     };
-    auto spec = [](int rows, int columns, int kinds, int pictures, GameMode mode = GameMode::ClassicEasy,
+    auto setup = [](int rows, int columns, int kinds, int pictures, GameMode mode = GameMode::ClassicEasy,
                    int lockedCouples = 1) {
-        BoardSpec s;
+        BoardSetup s;
         s.rows = rows;
         s.columns = columns;
         s.kinds = kinds;
@@ -52,19 +52,19 @@ TEST_F(HandleGameplayTest, BrokenConfigurationsAreRefusedAndDealNothing) {
         s.lockedCouples = lockedCouples;
         return s;
     };
-    BoardSpec unknownSize = spec(3, 4, 6, 12);
+    BoardSetup unknownSize = setup(3, 4, 6, 12);
     unknownSize.size = static_cast<HandleGameplay::MatrixSize>(7);
-    BoardSpec noTemplate = spec(3, 4, 6, 12);
+    BoardSetup noTemplate = setup(3, 4, 6, 12);
     noTemplate.tile = "Missing";
     const Case cases[] = {
-        {"odd tile count", spec(3, 3, 4, 12), "odd tile count 9"},
-        {"a single tile", spec(1, 1, 1, 12), "at least 2"},
-        {"no tiles", spec(0, 4, 1, 12), "at least 2"},
-        {"more kinds than pairs", spec(2, 2, 3, 12), "3 kinds do not fit in 2 pairs"},
-        {"kinds and locked couples over the pairs", spec(2, 2, 2, 12, GameMode::Explosion, 1),
+        {"odd tile count", setup(3, 3, 4, 12), "odd tile count 9"},
+        {"a single tile", setup(1, 1, 1, 12), "at least 2"},
+        {"no tiles", setup(0, 4, 1, 12), "at least 2"},
+        {"more kinds than pairs", setup(2, 2, 3, 12), "3 kinds do not fit in 2 pairs"},
+        {"kinds and locked couples over the pairs", setup(2, 2, 2, 12, GameMode::Explosion, 1),
          "2 kinds + 1 locked couples do not fit in 2 pairs"},
-        {"no pictures", spec(2, 2, 2, 0), "no picture kinds"},
-        {"no kinds asked for", spec(2, 2, 0, 12), "no picture kinds"},
+        {"no pictures", setup(2, 2, 2, 0), "no picture kinds"},
+        {"no kinds asked for", setup(2, 2, 0, 12), "no picture kinds"},
         {"unknown matrixSize", unknownSize, "unknown matrixSize 7"},
         {"no tile template", noTemplate, "no tile template"},
     };
@@ -72,7 +72,7 @@ TEST_F(HandleGameplayTest, BrokenConfigurationsAreRefusedAndDealNothing) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         engine::Log::clear();
-        makeBoard(c.spec);
+        makeBoard(c.setup);
         seconds(1.5);
         EXPECT_FALSE(board_->configurationOk());
         EXPECT_EQ(logCount(c.why), 1);
@@ -86,13 +86,13 @@ TEST_F(HandleGameplayTest, BrokenConfigurationsAreRefusedAndDealNothing) {
 }
 
 TEST_F(HandleGameplayTest, DefaultBoardDealsFortyTwoPairRecords) {
-    BoardSpec spec;
-    spec.rows = 7;
-    spec.columns = 12;
-    spec.cell = 35;
-    spec.kinds = 30;
-    spec.pictures = 40;
-    makeBoard(spec);
+    BoardSetup setup;
+    setup.rows = 7;
+    setup.columns = 12;
+    setup.cell = 35;
+    setup.kinds = 30;
+    setup.pictures = 40;
+    makeBoard(setup);
     frames(1);
     ASSERT_TRUE(board_->configurationOk());
     ASSERT_EQ(board_->listHalf.size(), 42u);
@@ -135,14 +135,14 @@ TEST_F(HandleGameplayTest, ArcadeDealsAddLocksAndExplosives) {
         for (int round = 0; round < 5; ++round) {
             engine_.clearScene();
             engine::Log::clear();
-            BoardSpec spec;
-            spec.rows = 7;
-            spec.columns = 12;
-            spec.cell = 35;
-            spec.kinds = 30;
-            spec.pictures = 40;
-            spec.mode = c.mode;
-            makeBoard(spec);
+            BoardSetup setup;
+            setup.rows = 7;
+            setup.columns = 12;
+            setup.cell = 35;
+            setup.kinds = 30;
+            setup.pictures = 40;
+            setup.mode = c.mode;
+            makeBoard(setup);
             frames(1);
             EXPECT_EQ(board_->listHalf.size(), c.pairRecords);
             const Counts k = counts();
@@ -166,13 +166,13 @@ TEST_F(HandleGameplayTest, KindsAreTheSmallerOfMaxTypeAndPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kinds << " kinds asked, " << c.pictures << " pictures");
         engine_.clearScene();
-        BoardSpec spec;
-        spec.rows = 7;
-        spec.columns = 12;
-        spec.cell = 35;
-        spec.kinds = c.kinds;
-        spec.pictures = c.pictures;
-        makeBoard(spec);
+        BoardSetup setup;
+        setup.rows = 7;
+        setup.columns = 12;
+        setup.cell = 35;
+        setup.kinds = c.kinds;
+        setup.pictures = c.pictures;
+        makeBoard(setup);
         frames(1);
         const Counts k = counts();
         EXPECT_EQ(k.perKind.size(), c.expected);
@@ -188,10 +188,10 @@ TEST_F(HandleGameplayTest, IdsIndexTheChosenKindsOfEachDeal) {
     std::set<std::string> pictureOfIdZero;
     for (int deal = 0; deal < 8; ++deal) {
         engine_.clearScene();
-        BoardSpec spec;
-        spec.kinds = 6;
-        spec.pictures = 12;
-        makeBoard(spec);
+        BoardSetup setup;
+        setup.kinds = 6;
+        setup.pictures = 12;
+        makeBoard(setup);
         frames(1);
         pictureOfIdZero.insert(board_->listHalf.front().sprite.name());
     }
@@ -212,11 +212,11 @@ TEST_F(HandleGameplayTest, PresetsSetCellsAndColumnsButKeepCustomCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(engine::enumName(c.size));
         engine_.clearScene();
-        BoardSpec spec;
-        spec.size = c.size;
-        spec.kinds = 30;
-        spec.pictures = 40;
-        makeBoard(spec);
+        BoardSetup setup;
+        setup.size = c.size;
+        setup.kinds = 30;
+        setup.pictures = 40;
+        makeBoard(setup);
         EXPECT_EQ(static_cast<int>(board_->pairoItems.size()), c.tiles);
         EXPECT_EQ(board_->gridLayout->constraintCount, c.columns);
         EXPECT_EQ(board_->gridLayout->cellSize, (Vec2{c.edge, c.edge}));
@@ -254,11 +254,11 @@ TEST_F(HandleGameplayTest, TilesAreNamedInGridOrderAndFrozenAfterOneSecond) {
 }
 
 TEST_F(HandleGameplayTest, SixTilesAppearFromBothEndsTowardTheMiddle) {
-    BoardSpec spec;
-    spec.rows = 2;
-    spec.columns = 3;
-    spec.kinds = 3;
-    makeBoard(spec);
+    BoardSetup setup;
+    setup.rows = 2;
+    setup.columns = 3;
+    setup.kinds = 3;
+    makeBoard(setup);
     auto shown = [this] {
         std::vector<int> out;
         for (size_t k = 0; k < board_->pairoItems.size(); ++k)
@@ -280,9 +280,9 @@ TEST_F(HandleGameplayTest, SixTilesAppearFromBothEndsTowardTheMiddle) {
 
 TEST_F(HandleGameplayTest, PlayHandsOverTheTimerAndRecordsTheCorners) {
     controller();
-    BoardSpec spec;
-    spec.bottomLeft = {-250, 40};
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.bottomLeft = {-250, 40};
+    frozenBoard(setup);
     EXPECT_EQ(board_->minPoint, (Vec2{0, 0}));
     gm_->StartGame();
     EXPECT_EQ(gm_->Timer, 300);

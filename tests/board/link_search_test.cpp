@@ -43,11 +43,11 @@ TEST_F(LinkSearchTest, LinkModeTakesTheFirstPathInProbeOrder) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         engine::Log::clear();
-        BoardSpec spec;
-        spec.rows = c.rows;
-        spec.columns = c.columns;
-        spec.kinds = c.rows * c.columns / 2;
-        frozenBoard(spec);
+        BoardSetup setup;
+        setup.rows = c.rows;
+        setup.columns = c.columns;
+        setup.kinds = c.rows * c.columns / 2;
+        frozenBoard(setup);
         play();
         ASSERT_EQ(board_->distance2items, 100);
         ASSERT_EQ(board_->minPoint, (Vec2{0, (c.rows - 1) * 100.0f}));
@@ -104,9 +104,9 @@ TEST_F(LinkSearchTest, WorkedExampleFillsTheWorkListsOfTheProbingTile) {
 
 TEST_F(LinkSearchTest, RejectedPickResetsComboAndReportsTheWrongLink) {
     controller();
-    BoardSpec spec;
-    spec.mode = GameMode::NoMistake;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.mode = GameMode::NoMistake;
+    frozenBoard(setup);
     play();
     layout({"1 2 3 4", "5 0 6 0", "7 8 9 10"});
     gm_->Combo = 3;
@@ -133,10 +133,10 @@ TEST_F(LinkSearchTest, FoundLinkRaisesComboAfterBothTilesScored) {
 }
 
 TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
-    BoardSpec spec;
-    spec.rows = 4;
-    spec.kinds = 8;
-    frozenBoard(spec);
+    BoardSetup setup;
+    setup.rows = 4;
+    setup.kinds = 8;
+    frozenBoard(setup);
     play();
     // From (0, 1) the run to the right holds (1, 1) and (2, 1); the near corner leads up into a dead
     // end, only the far corner turns up to (2, 3).
@@ -155,7 +155,7 @@ TEST_F(LinkSearchTest, PartnerModeTriesEveryCornerOfTheRun) {
     EXPECT_EQ(probe->point1, cellCentre(2, 1));
     // With the far corner closed there is no partner, and nothing is marked.
     engine_.clearScene();
-    frozenBoard(spec);
+    frozenBoard(setup);
     play();
     layout({"2 3 1 4", "5 . 13 7", "1 . . 8", "9 10 11 12"});
     EXPECT_FALSE(at(0, 1)->CheckHint(true));
