@@ -26,42 +26,20 @@
 #include "game/links.h"
 #include "game/more_game.h"
 #include "game/sound_manager.h"
+#include "live_driver.h"
 
 namespace {
 using engine::Log;
 using pairo::Json;
 
-class Home : public ::testing::Test {
+class Home : public LiveDriverTest {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-        pairo::registerAllScripts();
-        pairo::installGameDriver();
-        GlobalValue::resetStatics();
-        engine::EngineConfig config;
-        config.assetsDir = PAIRO_SOURCE_ASSETS;
-        config.soundDir = PAIRO_SOUND_DIR;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::Prefs::install(engine::PrefStore::open(":memory:"));
+        LiveDriverTest::SetUp();
         // Consent to ads was given on an earlier run, so the play scene's first-run form stays away.
         engine::Prefs::setString("services.consentStatus", "Obtained");
-        ASSERT_TRUE(engine_->scenes().readBuildList());
-        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
         ok("load Home");
         ok("frames 1");
-    }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        engine::Prefs::install(nullptr);
-        GlobalValue::resetStatics();
-        Log::setEcho(true);
-    }
-    Json ok(const std::string& line) {
-        Json reply = Json::parse(driver_->handle(line));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
-        return reply;
     }
     Json fails(const std::string& line) {
         Json reply = Json::parse(driver_->handle(line));
@@ -85,9 +63,6 @@ protected:
         return find("Canvas/MusicButton/Icon")->getComponent<engine::Image>()->picture;
     }
     HomeMenu& menu() { return *find("Canvas/HomeMenu")->getComponent<HomeMenu>(); }
-
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<pairo::Driver> driver_;
 };
 
 TEST_F(Home, StartsOnTheMainPanelWithThePanelsClosed) {

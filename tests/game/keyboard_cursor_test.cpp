@@ -15,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/focus_pause.h"
 #include "game/global_value.h"
+#include "live_driver.h"
 
 namespace {
 using engine::Log;
@@ -22,36 +23,12 @@ using pairo::Json;
 
 const char* const pairsLayout = "layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11";
 
-class Keys : public ::testing::Test {
+class Keys : public LiveDriverTest {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        Log::clear();
-        pairo::registerAllScripts();
-        pairo::installGameDriver();
-        GlobalValue::resetStatics();
-        engine::EngineConfig config;
-        config.assetsDir = PAIRO_SOURCE_ASSETS;
-        config.soundDir = PAIRO_SOUND_DIR;
-        engine_ = std::make_unique<engine::Engine>(config);
-        engine::Prefs::install(engine::PrefStore::open(":memory:"));
-        ASSERT_TRUE(engine_->scenes().readBuildList());
-        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
+        LiveDriverTest::SetUp();
         ok("load play");
         ok("frames 90");  // the first board's tiles are dealt
-    }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        engine::Prefs::install(nullptr);
-        GlobalValue::resetStatics();
-        Log::setEcho(true);
-    }
-    Json run(const std::string& line) { return Json::parse(driver_->handle(line)); }
-    Json ok(const std::string& line) {
-        Json reply = run(line);
-        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
-        return reply;
     }
     Json state() { return ok("state"); }
     std::string gameState() { return state()["controller"]["State"]; }
@@ -62,8 +39,6 @@ protected:
         ASSERT_EQ(gameState(), "Playing");
     }
 
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<pairo::Driver> driver_;
 };
 
 TEST_F(Keys, ALevelIsWonWithTheKeyboardAlone) {
