@@ -93,6 +93,7 @@ TEST(FrameRecordTest, EveryDrawnValueTellsFramesApart) {
         c.change(changed);
         changed.record(b);
         EXPECT_FALSE(a == b) << c.what;
+        EXPECT_LT(a.commonPrefix(b), a.size()) << c.what << ": a backdrop holding it would go stale";
     }
 
     // Order matters too: the same draws the other way round paint differently.
@@ -142,6 +143,41 @@ TEST(FrameRecordTest, ReplayGivesTheDrawsBackInOrder) {
                                                "line 3 4 9",    "text two 14", "gradient 50"};
     EXPECT_EQ(journal.lines, expected);
     EXPECT_EQ(r.size(), expected.size());
+}
+
+TEST(FrameRecordTest, PrefixesAreSharedDrawForDraw) {
+    const FrameValues base;
+    FrameRecord a, b, prefix;
+    base.record(a);
+    FrameValues moved = base;
+    moved.line[1].y = 11;  // only the last draw differs
+    moved.record(b);
+    EXPECT_EQ(a.commonPrefix(b), 3u);
+    EXPECT_EQ(a.commonPrefix(a), a.size());
+
+    prefix.assignPrefix(a, 2);
+    EXPECT_EQ(prefix.size(), 2u);
+    EXPECT_TRUE(a.startsWith(prefix));
+    EXPECT_TRUE(b.startsWith(prefix));
+    FrameValues recoloured = base;
+    recoloured.pictureDraw.tint.a = 0.5f;
+    recoloured.record(b);
+    EXPECT_FALSE(b.startsWith(prefix)) << "the second draw changed";
+    b.begin(base.output, Color::hex(0x000001));
+    EXPECT_EQ(a.commonPrefix(b), 0u) << "another clear colour shares nothing";
+    prefix.assignPrefix(a, 99);
+    EXPECT_TRUE(prefix == a) << "a prefix longer than the record is all of it";
+
+    // Coverage: the full-screen gradient is one screen, the 60x40 picture a little more, lines nothing,
+    // and whatever lies off the output is not counted.
+    EXPECT_FLOAT_EQ(a.coverage(1), 1.0f);
+    EXPECT_FLOAT_EQ(a.coverage(2), 1.0f + 60 * 40 / (320.0f * 180.0f));
+    EXPECT_FLOAT_EQ(a.coverage(4), a.coverage(3));
+    FrameRecord off;
+    off.begin({100, 100}, Color::black());
+    off.addPicture(Picture::shape(ShapeKind::Rect), {{0, 0}, {100, 100}});
+    off.addPicture(Picture::shape(ShapeKind::Rect), {{500, 50}, {100, 100}});
+    EXPECT_FLOAT_EQ(off.coverage(2), 0.25f);
 }
 
 bool samePixels(const FrameImage& a, const FrameImage& b) {

@@ -1,5 +1,7 @@
 #include "engine/render/frame_record.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void FrameRecord::begin(Vec2 outputSize, Color clear) {
@@ -38,8 +40,10 @@ void FrameRecord::addGradient(Vec2 center, Vec2 size, Color top, Color bottom) {
     gradients_.push_back({center, size, top, bottom});
 }
 
-void FrameRecord::replay(Sink& sink) const {
-    for (const Command& c : commands_) {
+void FrameRecord::replay(Sink& sink, size_t from, size_t to) const {
+    to = std::min(to, commands_.size());
+    for (size_t i = from; i < to; ++i) {
+        const Command& c = commands_[i];
         switch (c.kind) {
             case Kind::Picture: sink.picture(pictures_[c.index], pictureDraws_[c.index]); break;
             case Kind::Text: {
@@ -69,6 +73,69 @@ bool FrameRecord::operator==(const FrameRecord& other) const {
            pictureDraws_ == other.pictureDraws_ && texts_ == other.texts_ && lines_ == other.lines_ &&
            gradients_ == other.gradients_ && text_ == other.text_ && points_ == other.points_ &&
            pictures_ == other.pictures_;
+}
+
+bool FrameRecord::sameDraw(const FrameRecord& other, size_t i) const {
+    const Command& c = commands_[i];
+    if (!(c == other.commands_[i])) return false;
+    // Within a shared prefix the per-kind lists line up, so the same index holds the matching draw.
+    switch (c.kind) {
+        case Kind::Picture:
+            return pictureDraws_[c.index] == other.pictureDraws_[c.index] && pictures_[c.index] == other.pictures_[c.index];
+        case Kind::Text: {
+            const TextCommand& t = texts_[c.index];
+            return t == other.texts_[c.index] && text_.compare(t.offset, t.length, other.text_, t.offset, t.length) == 0;
+        }
+        case Kind::Polyline: {
+            const LineCommand& l = lines_[c.index];
+            return l == other.lines_[c.index] && std::equal(points_.begin() + l.offset, points_.begin() + l.offset + l.count,
+                                                            other.points_.begin() + l.offset);
+        }
+        case Kind::Gradient: return gradients_[c.index] == other.gradients_[c.index];
+    }
+    return false;
+}
+
+size_t FrameRecord::commonPrefix(const FrameRecord& other) const {
+    if (!(output_ == other.output_) || !(clear_ == other.clear_)) return 0;
+    const size_t n = std::min(commands_.size(), other.commands_.size());
+    size_t i = 0;
+    while (i < n && sameDraw(other, i)) ++i;
+    return i;
+}
+
+void FrameRecord::assignPrefix(const FrameRecord& from, size_t count) {
+    begin(from.output_, from.clear_);
+    struct Copier final : Sink {
+        FrameRecord& to;
+        explicit Copier(FrameRecord& r) : to(r) {}
+        void picture(const Picture& p, const PictureDraw& d) override { to.addPicture(p, d); }
+        void text(const std::string& t, const TextDraw& d) override { to.addText(t, d); }
+        void polyline(const std::vector<Vec2>& p, float w0, float w1, Color c) override { to.addPolyline(p, w0, w1, c); }
+        void gradient(Vec2 c, Vec2 s, Color t, Color b) override { to.addGradient(c, s, t, b); }
+    } copier(*this);
+    from.replay(copier, 0, count);
+}
+
+float FrameRecord::coverage(size_t count) const {
+    if (!(output_.x > 0) || !(output_.y > 0)) return 0;
+    auto clipped = [this](Vec2 center, Vec2 size) {
+        const float w = std::min(center.x + size.x / 2, output_.x) - std::max(center.x - size.x / 2, 0.0f);
+        const float h = std::min(center.y + size.y / 2, output_.y) - std::max(center.y - size.y / 2, 0.0f);
+        return w > 0 && h > 0 ? w * h : 0.0f;
+    };
+    float area = 0;
+    count = std::min(count, commands_.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Command& c = commands_[i];
+        switch (c.kind) {
+            case Kind::Picture: area += clipped(pictureDraws_[c.index].center, pictureDraws_[c.index].size); break;
+            case Kind::Text: area += clipped(texts_[c.index].draw.center, texts_[c.index].draw.boxSize); break;
+            case Kind::Gradient: area += clipped(gradients_[c.index].center, gradients_[c.index].size); break;
+            case Kind::Polyline: break;
+        }
+    }
+    return area / (output_.x * output_.y);
 }
 
 }  // namespace engine

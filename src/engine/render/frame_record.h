@@ -2,7 +2,8 @@
 // values (pictures share their descriptions). A renderer compares a finished record with the one it last
 // presented to skip frames that would look the same, and replays a record to read a frame back. Equality
 // is exact: any change to a drawn value, the order of draws or the output size makes two records differ.
-// No errors.
+// Prefixes compare the same way, so the unchanging start of a run of frames (a background) can be drawn
+// once and reused. No errors.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,9 +39,19 @@ public:
     Vec2 outputSize() const { return output_; }
     Color clearColor() const { return clear_; }
     size_t size() const { return commands_.size(); }
-    void replay(Sink& sink) const;
+    void replay(Sink& sink) const { replay(sink, 0, size()); }
+    // The draws from index `from` up to, not including, `to`.
+    void replay(Sink& sink, size_t from, size_t to) const;
 
     bool operator==(const FrameRecord& other) const;
+    // How many leading draws the two records share exactly; 0 when their output size or clear colour differ.
+    size_t commonPrefix(const FrameRecord& other) const;
+    bool startsWith(const FrameRecord& prefix) const { return commonPrefix(prefix) == prefix.size(); }
+    // Becomes the first `count` draws of `from` (same output size and clear colour).
+    void assignPrefix(const FrameRecord& from, size_t count);
+    // The area the first `count` draws cover, clipped to the output, in screens (2 = two full screens);
+    // a rough measure of what drawing them costs. Lines count as nothing.
+    float coverage(size_t count) const;
 
 private:
     enum class Kind : uint8_t { Picture, Text, Polyline, Gradient };
@@ -49,6 +60,7 @@ private:
         uint32_t index;  // into the list of its kind
         bool operator==(const Command&) const = default;
     };
+    bool sameDraw(const FrameRecord& other, size_t i) const;
     struct TextCommand {
         TextDraw draw;
         uint32_t offset, length;  // bytes in text_

@@ -22,6 +22,8 @@ constexpr float softDetail = 20;  // pixels a very soft edge is rasterised acros
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
 constexpr size_t maxGradients = 64;
+// A backdrop pays when the draws it saves cover more than the one screen its copy costs.
+constexpr float backdropMinCoverage = 1.25f;
 
 const char* const emojiFontPaths[] = {
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
@@ -161,6 +163,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
     for (auto& [key, gradient] : gradients_) SDL_DestroyTexture(gradient.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
@@ -202,14 +205,57 @@ void SdlRenderer::endFrame() {
     frameFinished_ = true;
     // While hidden nothing is drawn; the first visible frame is drawn whatever it holds.
     const bool draw = visible_ && !(onScreen_ && recording_ == last_);
+    const size_t stable = draw && windowed_ ? recording_.commonPrefix(last_) : 0;
     std::swap(recording_, last_);
     if (!visible_) onScreen_ = false;
     if (!draw) return;
-    execute(last_);
+    if (windowed_) prepareBackdrop(last_, stable);
+    onScreenUsedBackdrop_ = compose(last_);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
     stats_.presented = true;
+}
+
+void SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
+    if (backdrop_.valid && record.startsWith(backdrop_.record)) return;
+    backdrop_.valid = false;
+    // A frame drawn again unchanged (window exposed) tells nothing about which part stays still.
+    if (stable == 0 || stable >= record.size() || record.coverage(stable) < backdropMinCoverage) return;
+    const int w = static_cast<int>(record.outputSize().x), h = static_cast<int>(record.outputSize().y);
+    if (w <= 0 || h <= 0) return;
+    if (!backdrop_.texture || backdrop_.width != w || backdrop_.height != h) {
+        if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+        backdrop_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        backdrop_.width = w;
+        backdrop_.height = h;
+        if (!backdrop_.texture) {
+            // Frames are still drawn in full; only the saving is lost.
+            static bool reported = false;
+            if (!reported) Log::info(std::string("render: no backdrop texture, drawing frames in full: ") + SDL_GetError());
+            reported = true;
+            return;
+        }
+        // Copied one to one and opaque: nothing to filter or blend.
+        SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop_.texture, SDL_ScaleModeNearest);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, backdrop_.texture) != 0) return;
+    backdrop_.record.assignPrefix(record, stable);
+    execute(backdrop_.record);
+    SDL_SetRenderTarget(renderer_, previous);
+    backdrop_.valid = true;
+}
+
+bool SdlRenderer::compose(const FrameRecord& record) {
+    if (!windowed_ || !backdrop_.valid || !record.startsWith(backdrop_.record)) {
+        execute(record);
+        return false;
+    }
+    SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
+    execute(record, backdrop_.record.size());
+    return true;
 }
 
 void SdlRenderer::setVisible(bool visible) {
@@ -217,11 +263,13 @@ void SdlRenderer::setVisible(bool visible) {
     visible_ = visible;
 }
 
-void SdlRenderer::execute(const FrameRecord& record) {
+void SdlRenderer::execute(const FrameRecord& record, size_t from) {
     ++frameNumber_;
-    SDL_Color c = toSdl(record.clearColor());
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    if (from == 0) {
+        SDL_Color c = toSdl(record.clearColor());
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     struct Executor final : FrameRecord::Sink {
         SdlRenderer& r;
@@ -233,7 +281,7 @@ void SdlRenderer::execute(const FrameRecord& record) {
         }
         void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
     } executor(*this);
-    record.replay(executor);
+    record.replay(executor, from, record.size());
     trimShapes();
 }
 
@@ -252,11 +300,11 @@ FrameImage SdlRenderer::readFrame() {
         // Without render targets the back buffer is drawn again and read before anything presents it.
         Log::info(std::string("render: no texture to read the frame into, reading the back buffer: ") + SDL_GetError());
         if (target) SDL_DestroyTexture(target);
-        execute(last_);
+        compose(last_);
         onScreen_ = false;  // the back buffer was used: the next frame presents again
         return readPixels(w, h);
     }
-    execute(last_);
+    compose(last_);
     FrameImage img = readPixels(w, h);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(target);

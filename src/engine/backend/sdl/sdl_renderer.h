@@ -34,8 +34,10 @@ class SdlRenderer final : public Renderer {
 public:
     // Draws are recorded during a frame; endFrame draws and presents them only when they differ from the
     // frame on screen. Without a surface the renderer draws straight to a window's back buffer (a read-back
-    // draws the last frame again into a short-lived texture). With a surface (the target of a software
-    // renderer) it takes ownership of both and destroys them with itself.
+    // draws the last frame again into a short-lived texture); the unchanging start of consecutive frames,
+    // when it covers more than a screen, is drawn once into a backdrop texture and copied under the rest.
+    // With a surface (the target of a software renderer) it takes ownership of both and destroys them with
+    // itself.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
     ~SdlRenderer() override;
 
@@ -56,8 +58,16 @@ public:
     void refreshOutputSize();
     // While hidden (minimised, covered by the system) frames are recorded but not drawn.
     void setVisible(bool visible);
-    // The picture on screen was lost (window exposed, targets reset): the next frame draws in any case.
+    // The picture on screen was lost (window exposed): the next frame draws in any case.
     void invalidate() { onScreen_ = false; }
+    // Render targets lost their contents: the backdrop is drawn again as well.
+    void targetsLost() {
+        onScreen_ = false;
+        backdrop_.record.begin({}, Color::clear());
+        backdrop_.valid = false;
+    }
+    // How many draws of the frame on screen came from the backdrop (0: none); for tests and measuring.
+    size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
 
 private:
     // A picture ready to draw: its texture and where the picture's own box sits in it (texture units).
@@ -102,8 +112,22 @@ private:
         int width = 0, height = 0;
     };
 
+    // The draws at the start of frames that stay the same, drawn once; valid while the texture holds them.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        FrameRecord record;
+        bool valid = false;
+    };
+
     bool recordable();
-    void execute(const FrameRecord& record);
+    void execute(const FrameRecord& record) { execute(record, 0); }
+    // Clears and draws the record from `from` on (earlier draws are taken as already there).
+    void execute(const FrameRecord& record, size_t from);
+    // Draws a frame: the backdrop and the rest when the backdrop serves it, otherwise everything.
+    bool compose(const FrameRecord& record);
+    // Draws `stable` leading draws of the frame into the backdrop when they are worth keeping.
+    void prepareBackdrop(const FrameRecord& record, size_t stable);
     FrameImage readPixels(int width, int height);
     void executePicture(const Picture& picture, const PictureDraw& draw);
     void executeText(const std::string& utf8, const TextDraw& draw);
@@ -133,6 +157,8 @@ private:
     FrameRecord recording_;  // the frame being built
     FrameRecord last_;       // the last finished frame
     bool onScreen_ = false;  // whether the output shows last_
+    bool onScreenUsedBackdrop_ = false;
+    Backdrop backdrop_;
     bool visible_ = true;
     bool frameFinished_ = false;
     bool inFrame_ = false;

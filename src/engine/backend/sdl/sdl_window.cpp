@@ -96,7 +96,7 @@ public:
                     break;
                 case SDL_RENDER_TARGETS_RESET:
                 case SDL_RENDER_DEVICE_RESET:
-                    renderer_->invalidate();
+                    renderer_->targetsLost();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
