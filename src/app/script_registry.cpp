@@ -17,6 +17,7 @@
 #include "game/gui_success.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
+#include "game/idle_rest.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
@@ -80,6 +81,7 @@ void registerAllScripts() {
     Registry::add<KeyboardCursor>("KeyboardCursor");
     Registry::add<DefaultButton>("DefaultButton");
     Registry::add<FocusPause>("FocusPause");
+    Registry::add<IdleRest>("IdleRest");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

@@ -14,6 +14,7 @@
 #include "app/script_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "game/global_value.h"
 #include "game/home_menu.h"
+#include "game/idle_rest.h"
 #include "game/links.h"
 #include "game/more_game.h"
 #include "game/sound_manager.h"
@@ -269,3 +271,31 @@ TEST_F(LinksFile, OpeningAnEmptyOrUnsafeLinkDoesNothing) {
 }
 
 }  // namespace
+
+TEST_F(Home, IdleTilesRestWhereTheirLoopStartsAfterAQuietSpellAndMoveAgainOnInput) {
+    engine::GameObject* tile = find("Canvas/Main/Drift/Tile 0");
+    auto* rest = find("Canvas/Main/Drift")->getComponent<IdleRest>();
+    ASSERT_TRUE(tile && rest);
+    ASSERT_FLOAT_EQ(rest->restAfter, 20.0f);
+    auto scale = [&] { return tile->visual().scale.x; };
+    ok("run 12");
+    float before = scale();
+    ok("frames 2");
+    EXPECT_NE(scale(), before) << "still drifting after 12 s";
+    ok("key Right");
+    ok("run 12");
+    EXPECT_FALSE(rest->resting()) << "a key 12 s ago keeps it going";
+    ok("run 12");
+    ASSERT_TRUE(rest->resting());
+    before = scale();
+    EXPECT_NEAR(before, 1.0f, 0.01f) << "no jump: the loop starts and ends at full size";
+    ok("run 5");
+    EXPECT_EQ(scale(), before) << "nothing moves while resting";
+
+    // A pointer moving over the window, without a press, wakes it.
+    engine_->input().inject({engine::PlatformEvent::Kind::PointerMove, {40, 40}, 0, 0});
+    ok("frames 3");
+    EXPECT_FALSE(rest->resting());
+    EXPECT_NE(scale(), before);
+    for (const auto& line : Log::take()) ADD_FAILURE() << line.text;
+}

@@ -120,7 +120,8 @@ def main():
     settings["position"] = [860, 470]
 
     kids = [old["Background"], old["Vignette"]]
-    main_panel = [{"name": "Drift", "children": drift_tiles()}]
+    # The idle motion rests after a quiet spell so a window left alone stops drawing.
+    main_panel = [{"name": "Drift", "components": [{"type": "IdleRest", "restAfter": 20}], "children": drift_tiles()}]
     main_panel.append(text("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True))
     main_panel.append(text("Subtitle", "Join two matching tiles with a path of up to three lines",
                      [1400, 60], 34, "#CFE9EC", [0, 250]))

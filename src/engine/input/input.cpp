@@ -21,6 +21,7 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
     keysDown_.clear();
     keysUp_.clear();
     focusLost_ = false;
+    activity_ = false;
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) {
@@ -33,6 +34,9 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
     }
     for (const auto& e : events) {
         const Vec2 p = viewport.fromOutput(e.position);
+        using K = PlatformEvent::Kind;
+        if (e.kind != K::Quit && e.kind != K::Resized && e.kind != K::FocusLost && e.kind != K::FocusGained)
+            activity_ = true;
         switch (e.kind) {
             case PlatformEvent::Kind::PointerDown:
                 // A release and a new press in the same frame still count as a press.
@@ -99,6 +103,7 @@ bool Input::keyHeld(std::string_view name) { return installed().keyIsHeld(name);
 bool Input::keyPressed(std::string_view name) { return installed().keyWentDown(name); }
 bool Input::keyReleased(std::string_view name) { return installed().keyWentUp(name); }
 bool Input::focusLost() { return installed().focusWentAway(); }
+bool Input::activity() { return installed().anyActivity(); }
 bool Input::hasFocus() { return installed().focused(); }
 
 bool Input::pointerHeld() { return installed().held(); }

@@ -57,6 +57,10 @@ public:
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
 
+    // Whether the player did anything this frame: pointer, touch or key (focus changes do not count).
+    bool anyActivity() const { return activity_; }
+    static bool activity();
+
     // Window focus: lost (or minimised) this frame, and whether the window has it now.
     bool focusWentAway() const { return focusLost_; }
     bool focused() const { return focused_; }
@@ -71,6 +75,7 @@ private:
     Vec2 screenSize_{1920, 1080};
     std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
     bool focusLost_ = false, focused_ = true;
+    bool activity_ = false;
 };
 
 }  // namespace engine

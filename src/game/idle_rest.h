@@ -1,0 +1,23 @@
+// IdleRest: on the home screen's drifting tiles. After `restAfter` seconds without any input their looping
+// idle motion comes to rest at the end of its current loop, so a window left alone draws nothing new;
+// the first pointer, touch or key sets every tile moving again from where it stopped.
+#pragma once
+#include "engine/core/component.h"
+
+class IdleRest : public engine::Component {
+public:
+    float restAfter = 30;  // seconds of quiet, unscaled
+
+    void update() override;
+    bool resting() const { return resting_; }
+
+    template <class B> static void reflect(B& b) { b.field("restAfter", &IdleRest::restAfter); }
+
+private:
+    void settle();
+    void wake();
+
+    double quiet_ = 0;
+    bool resting_ = false;  // every animator has stopped
+    bool stopped_ = false;  // some animator was stopped here (and is set going again on input)
+};
