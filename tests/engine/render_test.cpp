@@ -370,15 +370,19 @@ TEST(SoftShapeTest, SmallRasterStretchedMatchesTheExactShape) {
         const char* what;
         PictureDesc desc;
         Vec2 size;
+        Vec2 center{160, 100};
     } cases[] = {
         {"vignette ring", *Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f).desc(), {300, 190}},
         {"glow circle", *Picture::shape(ShapeKind::Circle, 0, 0, 0.5f).desc(), {120, 180}},
         {"soft panel", *Picture::shape(ShapeKind::RoundRect, 0.2f, 0, 0.4f).desc(), {280, 110}},
+        // Reaching past the target: what is off it is trimmed before stretching, the rest must not move.
+        {"vignette larger than the target", *Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f).desc(), {400, 250}},
+        {"soft panel off the left edge", *Picture::shape(ShapeKind::RoundRect, 0.2f, 0, 0.4f).desc(), {280, 110}, {20, 70}},
     };
     for (const Case& c : cases) {
         auto r = makeSoftwareRenderer({320, 200});
         r->beginFrame(Color::clear());
-        r->drawPicture(Picture(std::make_shared<PictureDesc>(c.desc)), {{160, 100}, c.size});
+        r->drawPicture(Picture(std::make_shared<PictureDesc>(c.desc)), {c.center, c.size});
         r->endFrame();
         const FrameImage img = r->readFrame();
         const bool round = c.desc.shape == ShapeKind::Circle || c.desc.shape == ShapeKind::Ring;
@@ -386,7 +390,7 @@ TEST(SoftShapeTest, SmallRasterStretchedMatchesTheExactShape) {
         float worst = 0;
         for (int y = 0; y < 200; y += 3) {
             for (int x = 0; x < 320; x += 3) {
-                const float px = x + 0.5f - 160, py = y + 0.5f - 100;
+                const float px = x + 0.5f - c.center.x, py = y + 0.5f - c.center.y;
                 const float expected = round ? raster::shapeCoverage(c.desc, side, side, px * side / c.size.x, py * side / c.size.y)
                                              : raster::shapeCoverage(c.desc, c.size.x, c.size.y, px, py);
                 const bool inside = std::fabs(px) < c.size.x / 2 && std::fabs(py) < c.size.y / 2;

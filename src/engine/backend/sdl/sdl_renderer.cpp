@@ -675,13 +675,38 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
     submit(src.texture, vertices_, indices_);
 }
 
+void SdlRenderer::trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const {
+    // The software renderer stretches a copy that reaches past the target into a scratch image of the
+    // whole destination first (17 MB for a vignette larger than a 1080p screen). Whole source texels that
+    // land off the target are dropped instead; one more stays on each side, so filtering at the new edge
+    // is still off screen.
+    auto trim = [](int& s0, int& sLen, float& d0, float& dLen, float limit) {
+        if (sLen <= 2 || !(dLen > 0)) return;
+        const float texel = dLen / static_cast<float>(sLen);
+        int before = d0 < 0 ? static_cast<int>(std::floor(-d0 / texel)) - 1 : 0;
+        int after = d0 + dLen > limit ? static_cast<int>(std::floor((d0 + dLen - limit) / texel)) - 1 : 0;
+        before = std::max(before, 0);
+        after = std::max(after, 0);
+        if (before + after >= sLen - 1) return;  // nearly all off screen: left as it is
+        s0 += before;
+        sLen -= before + after;
+        d0 += static_cast<float>(before) * texel;
+        dLen -= static_cast<float>(before + after) * texel;
+    };
+    trim(src.x, src.w, dst.x, dst.w, size_.x);
+    trim(src.y, src.h, dst.y, dst.h, size_.y);
+}
+
 void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg,
                        SDL_FPoint pivot, Color tint) {
     SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    int rc = rotationDeg == 0 ? SDL_RenderCopyF(renderer_, texture, &from, &to)
-                              : SDL_RenderCopyExF(renderer_, texture, &from, &to, -rotationDeg, &pivot, SDL_FLIP_NONE);
+    SDL_Rect src = from;
+    SDL_FRect dst = to;
+    if (rotationDeg == 0 && softwareSampling_) trimOffscreenTexels(src, dst);
+    int rc = rotationDeg == 0 ? SDL_RenderCopyF(renderer_, texture, &src, &dst)
+                              : SDL_RenderCopyExF(renderer_, texture, &src, &dst, -rotationDeg, &pivot, SDL_FLIP_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     if (rc != 0) {

@@ -145,6 +145,7 @@ private:
     void drawQuad(const Source& src, const PictureDraw& draw, Vec2 size);
     void copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg, SDL_FPoint pivot,
               Color tint);
+    void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
     SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
