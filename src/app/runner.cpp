@@ -132,7 +132,10 @@ int runDesktop(const Options& o) {
     }
     // A driver script runs first, in the window (staged screenshots, demos); then the window goes on.
     if (!o.scriptFile.empty()) {
+        // The same commands as the headless driver, so one script stages both.
         installGameDriver();
+        registerJourneyDriver();
+        installAdsDriver();
         std::ifstream in(o.scriptFile);
         if (!in) {
             engine::Log::error("cannot read driver script " + o.scriptFile);
