@@ -21,6 +21,7 @@ struct Options {
     double screenshotAfter = 2.0;
     std::string startScene;       // empty: build index 0
     int width = 1280, height = 720;
+    bool frameStats = false;      // desktop: log the frame counts every second (for measuring)
 };
 
 // Parses argv; on failure returns nullopt and fills error.

@@ -72,6 +72,11 @@ void openStore(const Options& o, engine::Engine& e) {
 
 namespace {
 
+void logFrameCounts(long long frames, double seconds, long long presented) {
+    engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
+                      std::to_string(presented) + " drawn and presented");
+}
+
 bool enterStartScene(engine::Engine& e, const Options& o) {
     if (!e.scenes().readBuildList() || e.scenes().buildList().empty()) {
         engine::Log::error("no scenes to start: the build list is missing or empty");
@@ -147,6 +152,7 @@ int runDesktop(const Options& o) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
+    auto lastStats = start;
     bool running = true;
     bool presentedOnce = false;
     long long frames = 0, presented = 0;
@@ -178,6 +184,11 @@ int runDesktop(const Options& o) {
                               std::to_string(sinceEntry.count()) + " ms after the runner started");
         }
 
+        if (o.frameStats && now - lastStats >= std::chrono::seconds(1)) {
+            lastStats = now;
+            logFrameCounts(frames, std::chrono::duration<double>(now - start).count(), presented);
+        }
+
         if (!o.screenshotFile.empty() && engine::Time::unscaledTime() >= o.screenshotAfter) {
             const bool saved = e.renderer().savePng(o.screenshotFile);
             engine::Prefs::save();
@@ -187,9 +198,7 @@ int runDesktop(const Options& o) {
         const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(frameEnd);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
-                      std::to_string(presented) + " drawn and presented");
+    logFrameCounts(frames, std::chrono::duration<double>(Clock::now() - start).count(), presented);
     ::StoreOnClose();  // the window closed during play keeps what Home would
     engine::Prefs::save();
     return 0;

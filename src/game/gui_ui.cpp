@@ -40,6 +40,10 @@ void GUI_UI::start() {
         if (auto* fill = bar->getComponentInChildren<engine::Image>()) barColor_ = fill->color;
 }
 
+namespace {
+constexpr float timerBarSteps = 2048;
+}  // namespace
+
 // Amber below 30 % of the time, red below 10 %, so running out is seen before it happens.
 void GUI_UI::tintTimerBar(float share) {
     engine::GameObject* bar = timerBar.get();
@@ -65,7 +69,10 @@ void GUI_UI::update() {
     time = gm->time;
     if (engine::GameObject* bar = timerBar.get()) {
         engine::Vec3 scale = bar->localScale();
-        scale.x = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
+        const float share = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
+        // In steps of under a pixel on a 1920-wide screen, so a long level's bar, which moves a fraction of
+        // a pixel a frame, redraws the screen only when it visibly moves.
+        scale.x = std::round(share * timerBarSteps) / timerBarSteps;
         bar->setLocalScale(scale);
         tintTimerBar(scale.x);
     }

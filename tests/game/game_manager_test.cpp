@@ -2,6 +2,7 @@
 // and resume through the screens, the ways a level ends, the score of a removal, and a controller in
 // a scene that lacks the other scripts.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio.h"
 #include "engine/core/find.h"
@@ -107,7 +108,11 @@ TEST_F(Controller, TimeBarShowsTheShareOfTimeLeft) {
     startPlay();
     const auto& fill = script<engine::Image>("Canvas/HUD/TimerBar/Fill");
     frames(160);
-    EXPECT_FLOAT_EQ(object("Canvas/HUD/TimerBar").localScale().x, 1.0f / 3.0f);
+    const float third = object("Canvas/HUD/TimerBar").localScale().x;
+    EXPECT_NEAR(third, 1.0f / 3.0f, 0.5f / 2048);
+    frames(1);
+    EXPECT_NEAR(object("Canvas/HUD/TimerBar").localScale().x, third - 0.25f / 60, 0.5f / 2048);
+    EXPECT_EQ(std::fmod(third * 2048, 1.0f), 0.0f) << "moves in steps of 1/2048, not a fraction of a pixel a frame";
     EXPECT_EQ(object("Canvas/HUD/TimerBar").localScale().y, 1.0f) << "other scales kept";
     EXPECT_EQ(text("Canvas/HUD/Timer"), "20");
     EXPECT_EQ(fill.color, engine::Color::hex(0x4CD964)) << "the scene's colour while time is plentiful";
