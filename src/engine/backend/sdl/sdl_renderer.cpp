@@ -683,10 +683,11 @@ void SdlRenderer::trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const {
     auto trim = [](int& s0, int& sLen, float& d0, float& dLen, float limit) {
         if (sLen <= 2 || !(dLen > 0)) return;
         const float texel = dLen / static_cast<float>(sLen);
-        int before = d0 < 0 ? static_cast<int>(std::floor(-d0 / texel)) - 1 : 0;
-        int after = d0 + dLen > limit ? static_cast<int>(std::floor((d0 + dLen - limit) / texel)) - 1 : 0;
-        before = std::max(before, 0);
-        after = std::max(after, 0);
+        // Texels wholly past an edge, less the one kept; counted in float so a huge draw cannot overflow.
+        auto past = [&](float overhang) {
+            return overhang > 0 ? std::max(static_cast<int>(std::min(std::floor(overhang / texel), float(sLen))) - 1, 0) : 0;
+        };
+        const int before = past(-d0), after = past(d0 + dLen - limit);
         if (before + after >= sLen - 1) return;  // nearly all off screen: left as it is
         s0 += before;
         sLen -= before + after;
