@@ -4,11 +4,9 @@
 #include "engine/scene/scene_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::engineOnShippedAssets();
-    fuzz::resetCaches();
     engine::Json json;
+    if (!fuzz::jsonInput(data, size, json)) return 0;
     std::string problem;
-    if (!engine::parseJsonText(fuzz::text(data, size), json, problem)) return 0;
     engine::AnimatorControllerPtr controller = engine::AnimatorController::parse(json, "fuzz", problem);
     if (controller) {
         // What an animator asks of a parsed controller.

@@ -6,10 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine& engine = fuzz::engineOnShippedAssets();
-    fuzz::resetCaches();
     engine::Json json;
-    std::string problem;
-    if (!engine::parseJsonText(fuzz::text(data, size), json, problem)) return 0;
+    if (!fuzz::jsonInput(data, size, json)) return 0;
     engine::SceneBuilder builder("fuzz.json", engine.config().assetsDir);
     if (json.is_object() && json.contains("objects")) builder.buildList(json["objects"]);
     else builder.buildOne(json);

@@ -6,10 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine& engine = fuzz::engineOnShippedAssets();
-    fuzz::resetCaches();
     engine::Json json;
+    if (!fuzz::jsonInput(data, size, json)) return 0;
     std::string problem;
-    if (!engine::parseJsonText(fuzz::text(data, size), json, problem)) return 0;
     std::vector<engine::Picture> pictures;
     engine::decodeTileSet(json, "fuzz.json", pictures, problem);
     engine::DecodeContext context;

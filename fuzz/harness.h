@@ -10,6 +10,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"
 
 namespace fuzz {
@@ -34,5 +35,14 @@ inline void resetCaches() {
 }
 
 inline std::string text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+// The start of a JSON harness: the engine made, the caches reset, the input read by the capped reader as
+// a loader reads a file. False when the input is not JSON (nothing further to try).
+inline bool jsonInput(const uint8_t* data, size_t size, engine::Json& json) {
+    engineOnShippedAssets();
+    resetCaches();
+    std::string problem;
+    return engine::parseJsonText(text(data, size), json, problem);
+}
 
 }  // namespace fuzz

@@ -45,12 +45,7 @@ TEST_F(BoardArcadeTest, GravityClosesTheGapsTowardItsEdge) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         controller();
-        BoardSetup setup;
-        setup.rows = c.rows;
-        setup.columns = c.columns;
-        setup.kinds = 2;
-        setup.gravity = c.gravity;
-        frozenBoard(setup);
+        frozenBoard({.rows = c.rows, .columns = c.columns, .gravity = c.gravity, .kinds = 2});
         // The corners are taken at play start, from the full board; then the gaps open.
         play();
         gm_->State = GameManager::GameState::Menu;
@@ -71,12 +66,7 @@ TEST_F(BoardArcadeTest, GravityClosesTheGapsTowardItsEdge) {
 
 TEST_F(BoardArcadeTest, GravityStandsStillWhilePaused) {
     controller();
-    BoardSetup setup;
-    setup.rows = 3;
-    setup.columns = 2;
-    setup.kinds = 2;
-    setup.gravity = Gravity::Up;
-    frozenBoard(setup);
+    frozenBoard({.rows = 3, .columns = 2, .gravity = Gravity::Up, .kinds = 2});
     play();
     layout({". 1", ". 2", "3 4"});
     PairoItem* tile = at(0, 0);
@@ -91,11 +81,7 @@ TEST_F(BoardArcadeTest, GravityStandsStillWhilePaused) {
 
 TEST_F(BoardArcadeTest, ExplosiveLinkClearsItsKindOneFrameLater) {
     controller();
-    BoardSetup setup;
-    setup.rows = 3;
-    setup.mode = GameMode::Explosion;
-    setup.kinds = 5;
-    frozenBoard(setup);
+    frozenBoard({.rows = 3, .mode = GameMode::Explosion, .kinds = 5});
     play();
     layout({"1 2 1 3", "4 1 5 6", "1X 1 7 8"});
     gm_->Score = 0;
@@ -116,10 +102,7 @@ TEST_F(BoardArcadeTest, ExplosiveLinkClearsItsKindOneFrameLater) {
 
 TEST_F(BoardArcadeTest, OnlyTheSecondPickedExplosiveClearsTheOthersWithoutRepeatingTheFirst) {
     controller();
-    BoardSetup setup;
-    setup.mode = GameMode::Explosion;
-    setup.kinds = 5;
-    frozenBoard(setup);
+    frozenBoard({.mode = GameMode::Explosion, .kinds = 5});
     play();
     layout({"1 2 1 3", "4 5 6 7", "1 1X 8 9"});
     gm_->Score = 0;
@@ -175,10 +158,7 @@ TEST_F(BoardArcadeTest, LockedTilesNeedOneMoreLink) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         controller();
-        BoardSetup setup;
-        setup.mode = GameMode::Explosion;
-        setup.kinds = 5;
-        frozenBoard(setup);
+        frozenBoard({.mode = GameMode::Explosion, .kinds = 5});
         play();
         layout(c.layout);
         gm_->Score = 0;

@@ -91,10 +91,7 @@ TEST_F(BoardSearchTest, HintWithoutAPairUnpicksAndSwapsForFree) {
 }
 
 TEST_F(BoardSearchTest, SwapKeepsCellsPicturesAndMarks) {
-    BoardSetup setup;
-    setup.rows = 4;
-    setup.kinds = 8;
-    frozenBoard(setup);
+    frozenBoard({.rows = 4, .kinds = 8});
     play();
     layout({"1L 2 3X 4", "5 6 7 1", "8 . 9 2X", "3 . 4L 10"});
     const auto before = records();
@@ -149,11 +146,7 @@ TEST_F(BoardSearchTest, SwapOnABoardThatCannotHoldAPairReturnsAtOnce) {
 }
 
 TEST_F(BoardSearchTest, SwapGivesUpAfterAThousandRedealsOnABoardThatNeverLinks) {
-    BoardSetup setup;
-    setup.rows = 1;
-    setup.columns = 2;
-    setup.kinds = 1;
-    frozenBoard(setup);
+    frozenBoard({.rows = 1, .columns = 2, .kinds = 1});
     play();
     // Without colliders no probe ever meets a tile, so no arrangement links.
     for (auto& ref : board_->pairoItems) ref->getComponent<engine::BoxCollider2D>()->setEnabled(false);
@@ -167,10 +160,7 @@ TEST_F(BoardSearchTest, SwapGivesUpAfterAThousandRedealsOnABoardThatNeverLinks) 
 TEST_F(BoardSearchTest, OpeningCheckSwapsADeadDealWithoutTouchingTheSwapCount) {
     controller();
     // The first deal is replaced, before the freeze, by one whose only pair sits in opposite corners.
-    BoardSetup setup;
-    setup.rows = 3;
-    setup.columns = 4;
-    makeBoard(setup);
+    makeBoard({.rows = 3, .columns = 4});
     gm_->SwapLeft = 4;
     frames(2);
     layout({"1 2 3 4", "5 6 7 8", "9 10 11 1"});
@@ -238,14 +228,7 @@ TEST_F(BoardSearchTest, RemovalAnnouncesSuccessResetsTheClockAndArmsTheSearch) {
         SCOPED_TRACE(engine::enumName(c.mode) + (c.autoSearch ? " with" : " without") + " automatic search");
         engine_.clearScene();
         controller();
-        BoardSetup setup;
-        setup.rows = 1;
-        setup.columns = 2;
-        setup.kinds = 1;
-        setup.mode = c.mode;
-        setup.autoSearch = c.autoSearch;
-        setup.explosive = 0;
-        frozenBoard(setup);
+        frozenBoard({.rows = 1, .columns = 2, .mode = c.mode, .kinds = 1, .explosive = 0, .autoSearch = c.autoSearch});
         play();
         PairoItem* a = board_->pairoItems[0].get();
         PairoItem* b = board_->pairoItems[1].get();

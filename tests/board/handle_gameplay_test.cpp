@@ -86,13 +86,7 @@ TEST_F(HandleGameplayTest, BrokenConfigurationsAreRefusedAndDealNothing) {
 }
 
 TEST_F(HandleGameplayTest, DefaultBoardDealsFortyTwoPairRecords) {
-    BoardSetup setup;
-    setup.rows = 7;
-    setup.columns = 12;
-    setup.cell = 35;
-    setup.kinds = 30;
-    setup.pictures = 40;
-    makeBoard(setup);
+    makeBoard({.rows = 7, .columns = 12, .cell = 35, .kinds = 30, .pictures = 40});
     frames(1);
     ASSERT_TRUE(board_->configurationOk());
     ASSERT_EQ(board_->listHalf.size(), 42u);
@@ -135,14 +129,7 @@ TEST_F(HandleGameplayTest, ArcadeDealsAddLocksAndExplosives) {
         for (int round = 0; round < 5; ++round) {
             engine_.clearScene();
             engine::Log::clear();
-            BoardSetup setup;
-            setup.rows = 7;
-            setup.columns = 12;
-            setup.cell = 35;
-            setup.kinds = 30;
-            setup.pictures = 40;
-            setup.mode = c.mode;
-            makeBoard(setup);
+            makeBoard({.rows = 7, .columns = 12, .cell = 35, .mode = c.mode, .kinds = 30, .pictures = 40});
             frames(1);
             EXPECT_EQ(board_->listHalf.size(), c.pairRecords);
             const Counts k = counts();
@@ -166,13 +153,7 @@ TEST_F(HandleGameplayTest, KindsAreTheSmallerOfMaxTypeAndPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kinds << " kinds asked, " << c.pictures << " pictures");
         engine_.clearScene();
-        BoardSetup setup;
-        setup.rows = 7;
-        setup.columns = 12;
-        setup.cell = 35;
-        setup.kinds = c.kinds;
-        setup.pictures = c.pictures;
-        makeBoard(setup);
+        makeBoard({.rows = 7, .columns = 12, .cell = 35, .kinds = c.kinds, .pictures = c.pictures});
         frames(1);
         const Counts k = counts();
         EXPECT_EQ(k.perKind.size(), c.expected);
@@ -188,10 +169,7 @@ TEST_F(HandleGameplayTest, IdsIndexTheChosenKindsOfEachDeal) {
     std::set<std::string> pictureOfIdZero;
     for (int deal = 0; deal < 8; ++deal) {
         engine_.clearScene();
-        BoardSetup setup;
-        setup.kinds = 6;
-        setup.pictures = 12;
-        makeBoard(setup);
+        makeBoard({.kinds = 6, .pictures = 12});
         frames(1);
         pictureOfIdZero.insert(board_->listHalf.front().sprite.name());
     }
@@ -212,11 +190,7 @@ TEST_F(HandleGameplayTest, PresetsSetCellsAndColumnsButKeepCustomCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(engine::enumName(c.size));
         engine_.clearScene();
-        BoardSetup setup;
-        setup.size = c.size;
-        setup.kinds = 30;
-        setup.pictures = 40;
-        makeBoard(setup);
+        makeBoard({.size = c.size, .kinds = 30, .pictures = 40});
         EXPECT_EQ(static_cast<int>(board_->pairoItems.size()), c.tiles);
         EXPECT_EQ(board_->gridLayout->constraintCount, c.columns);
         EXPECT_EQ(board_->gridLayout->cellSize, (Vec2{c.edge, c.edge}));
@@ -254,11 +228,7 @@ TEST_F(HandleGameplayTest, TilesAreNamedInGridOrderAndFrozenAfterOneSecond) {
 }
 
 TEST_F(HandleGameplayTest, SixTilesAppearFromBothEndsTowardTheMiddle) {
-    BoardSetup setup;
-    setup.rows = 2;
-    setup.columns = 3;
-    setup.kinds = 3;
-    makeBoard(setup);
+    makeBoard({.rows = 2, .columns = 3, .kinds = 3});
     auto shown = [this] {
         std::vector<int> out;
         for (size_t k = 0; k < board_->pairoItems.size(); ++k)
@@ -280,9 +250,7 @@ TEST_F(HandleGameplayTest, SixTilesAppearFromBothEndsTowardTheMiddle) {
 
 TEST_F(HandleGameplayTest, PlayHandsOverTheTimerAndRecordsTheCorners) {
     controller();
-    BoardSetup setup;
-    setup.bottomLeft = {-250, 40};
-    frozenBoard(setup);
+    frozenBoard({.bottomLeft = {-250, 40}});
     EXPECT_EQ(board_->minPoint, (Vec2{0, 0}));
     gm_->StartGame();
     EXPECT_EQ(gm_->Timer, 300);

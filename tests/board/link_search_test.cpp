@@ -43,11 +43,7 @@ TEST_F(LinkSearchTest, LinkModeTakesTheFirstPathInProbeOrder) {
         SCOPED_TRACE(c.name);
         engine_.clearScene();
         engine::Log::clear();
-        BoardSetup setup;
-        setup.rows = c.rows;
-        setup.columns = c.columns;
-        setup.kinds = c.rows * c.columns / 2;
-        frozenBoard(setup);
+        frozenBoard({.rows = c.rows, .columns = c.columns, .kinds = c.rows * c.columns / 2});
         play();
         ASSERT_EQ(board_->distance2items, 100);
         ASSERT_EQ(board_->minPoint, (Vec2{0, (c.rows - 1) * 100.0f}));
@@ -104,9 +100,7 @@ TEST_F(LinkSearchTest, WorkedExampleFillsTheWorkListsOfTheProbingTile) {
 
 TEST_F(LinkSearchTest, RejectedPickResetsComboAndReportsTheWrongLink) {
     controller();
-    BoardSetup setup;
-    setup.mode = GameMode::NoMistake;
-    frozenBoard(setup);
+    frozenBoard({.mode = GameMode::NoMistake});
     play();
     layout({"1 2 3 4", "5 0 6 0", "7 8 9 10"});
     gm_->Combo = 3;
