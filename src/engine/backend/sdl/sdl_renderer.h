@@ -66,7 +66,7 @@ public:
         backdrop_.record.begin({}, Color::clear());
         backdrop_.valid = false;
     }
-    // How many draws of the frame on screen came from the backdrop (0: none); for tests and measuring.
+    // How many draws of the frame on screen came from the backdrop (0: none); for tests.
     size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
 
 private:
