@@ -167,32 +167,43 @@ void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engin
 }
 
 void GameManager::Restart() {
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    storeCounts();
     engine::SceneManager::loadSceneAsync(engine::SceneManager::activeSceneIndex());
 }
 
 void GameManager::Home() {
-    if (State == GameState::GameSuccess) SaveLevel();
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    StoreOnClose();
     engine::SceneManager::loadSceneAsync(std::string("Home"));
 }
 
 void GameManager::StoreOnClose() {
-    if (State == GameState::GameSuccess) SaveLevel();
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    engine::Prefs::transaction([this] {
+        if (State == GameState::GameSuccess) SaveLevel();
+        storeCounts();
+    });
+}
+
+void GameManager::storeCounts() {
+    engine::Prefs::transaction([this] {
+        GlobalValue::HINT(GameMode, HintLeft);
+        GlobalValue::SWAP(GameMode, SwapLeft);
+    });
 }
 
 void GameManager::Next() {
-    SaveLevel();
-    Restart();
+    engine::Prefs::transaction([this] {
+        SaveLevel();
+        Restart();
+    });
 }
 
+// The erase and the counts stored again are one record set: a crash between them must not leave an
+// empty store.
 void GameManager::DeleteAll() {
-    engine::Prefs::deleteAll();
-    Restart();
+    engine::Prefs::transaction([this] {
+        engine::Prefs::deleteAll();
+        Restart();
+    });
 }
 
 void GameManager::AddHints() {
@@ -200,7 +211,12 @@ void GameManager::AddHints() {
     GlobalValue::HINT(GameMode, HintLeft);
 }
 
+// The level's records are one set: a crash while they are written leaves all old or all new.
 void GameManager::SaveLevel() {
+    engine::Prefs::transaction([this] { writeLevelRecords(); });
+}
+
+void GameManager::writeLevelRecords() {
     if (CurrentLevel < TotalLevel) {
         GlobalValue::Reach(GameMode, CurrentLevel + 1);
     } else {

@@ -83,6 +83,9 @@ public:
 
 private:
     void SaveLevel();
+    void writeLevelRecords();
+    // The mode's hint and swap counts, stored together.
+    void storeCounts();
     template <class F> void broadcast(F event);
 };
 
