@@ -9,6 +9,7 @@
 #include "engine/render/draw_pass.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/scene_walk.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ void drawScene(Renderer& renderer) {
     // Cards of the mobile services (ads, consent, review) sit above the whole scene.
     if (const Services* services = Installed<Services>::get())
         if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, canvas);
+    Focus::draw(renderer);
     drawNotice(renderer, canvas);
 }
 
