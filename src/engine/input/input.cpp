@@ -16,7 +16,7 @@ std::vector<PlatformEvent> Input::takeInjected() {
 }
 
 void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
-    screenSize_ = viewport.size;
+    screenSize_ = viewport.output;
     pressed_ = released_ = false;
     keysDown_.clear();
     keysUp_.clear();

@@ -1,9 +1,8 @@
 // Pointer and touch state for one frame, fed by the backend's events or by the headless driver.
 // Scripts read it through the static facade (Input::pointerHeld() ...). Positions and the screen size
-// are those of the viewport the camera draws into (the 16:9 letter-boxed area, core/viewport.h): pixels,
-// origin at its bottom-left, y up, so a camera maps them straight to world units and half width =
-// orthographic half height x screen width / screen height on every window shape. A press in a bar
-// reports a position outside [0, screen size].
+// are the whole output's (core/viewport.h): pixels, origin at its bottom-left, y up, the same pixels the
+// camera and the canvas map, so half width = orthographic half height x screen width / screen height on
+// every window shape.
 #pragma once
 #include <set>
 #include <string_view>
@@ -26,7 +25,7 @@ struct Touch {
 
 class Input {
 public:
-    // Applies this frame's events (output pixels, y down as backends report them) in the viewport's pixels.
+    // Applies this frame's events (output pixels, y down as backends report them) in screen pixels (y up).
     void beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport);
     // Events queued by the driver or tests, applied at the next beginFrame.
     void inject(PlatformEvent event);
