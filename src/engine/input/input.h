@@ -56,6 +56,11 @@ public:
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
 
+    // Whether the device has a touch screen: told by the platform, or known from the first touch.
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
+    bool hasTouchScreen() const { return touchScreen_; }
+    static bool touchScreen();
+
     // Whether the player did anything this frame: pointer, touch or key (focus changes do not count).
     bool anyActivity() const { return activity_; }
     static bool activity();
@@ -75,6 +80,7 @@ private:
     std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
     bool focusLost_ = false, focused_ = true;
     bool activity_ = false;
+    bool touchScreen_ = false;
 };
 
 }  // namespace engine
