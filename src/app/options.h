@@ -27,6 +27,7 @@ struct Options {
     engine::EdgeInsets safeArea;  // pixels a notch covers at each edge (zero on a desktop)
     bool touchScreen = false;     // behave as on a touch device (the window also asks the system)
     bool frameStats = false;      // desktop: log the frame counts every second (for measuring)
+    bool verbose = false;         // information lines on the console too (warnings and errors always)
 };
 
 // Parses argv; on failure returns nullopt and fills error.
