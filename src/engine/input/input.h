@@ -32,6 +32,8 @@ public:
     void inject(PlatformEvent event);
     std::vector<PlatformEvent> takeInjected();
 
+    // A layer above the scene (a service card) took this frame's press and release: scripts see neither.
+    void takePointer() { pressed_ = released_ = false; }
     bool held() const { return held_; }
     bool pressedThisFrame() const { return pressed_; }
     bool releasedThisFrame() const { return released_; }

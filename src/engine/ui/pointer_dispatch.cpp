@@ -96,6 +96,8 @@ void dispatchPointer() {
         mobile && mobile->beginFrame(input, Viewport::letterbox(outputSize()).size)) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
+        // A tap on a card must not also walk, pick or start something in the scene below.
+        input.takePointer();
         return;
     }
     if (input.pressedThisFrame()) {
