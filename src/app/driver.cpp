@@ -503,7 +503,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
     if (cmd == "log") {
         Json lines = Json::array();
         for (const auto& l : engine::Log::take())
-            lines.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+            lines.push_back({{"level", engine::Log::levelName(l.level)}, {"text", l.text}});
         reply["lines"] = lines;
         return true;
     }

@@ -7,8 +7,8 @@ namespace pairo {
 
 const char* usageText() {
     return "usage: pairo [--seed N] [--prefs PATH|:memory:] [--assets DIR] [--scene NAME]\n"
-           "             [--screenshot FILE [--after SECONDS]] [--size WxH] [--frame-stats] [SCRIPT]\n"
-           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n"
+           "             [--screenshot FILE [--after SECONDS]] [--size WxH] [--frame-stats] [--verbose] [SCRIPT]\n"
+           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [--verbose] [FILE]\n"
            "       pairo --help | --version\n"
            "keys: arrows move the cursor, Enter/Space tap, H hint, S swap, P/Esc pause, F11 full screen\n";
 }
@@ -55,6 +55,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
         } else if (a == "--sounds") {

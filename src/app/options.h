@@ -22,6 +22,7 @@ struct Options {
     std::string startScene;       // empty: build index 0
     int width = 1280, height = 720;
     bool frameStats = false;      // desktop: log the frame counts every second (for measuring)
+    bool verbose = false;         // information lines on the console too (warnings and errors always)
 };
 
 // Parses argv; on failure returns nullopt and fills error.
