@@ -15,6 +15,7 @@
 #include "game/game_mode_manager.h"
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
+#include "game/panel_figures.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
@@ -71,6 +72,7 @@ void registerAllScripts() {
     Registry::add<GUI_UI>("GUI_UI");
     Registry::add<GUI_STARTGAME>("GUI_STARTGAME");
     Registry::add<GUI_Success>("GUI_Success");
+    Registry::add<PanelFigures>("PanelFigures");
     // Home screen: mode choice, music and sound, links and share.
     Registry::add<HomeMenu>("HomeMenu");
     Registry::add<ModeRecord>("ModeRecord");

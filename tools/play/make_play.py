@@ -190,6 +190,11 @@ def home_button(pos, size=(300, 110)):
     return button("HomeButton", pos, list(size), "Home", [call("MenuManager", "Home")], primary=False)
 
 
+# Link lines, their glow and unlock bursts go to the scene root while they play; a panel's own canvas
+# of a higher order keeps every panel above them.
+ABOVE_EFFECTS = {"type": "Canvas", "sortingOrder": 1}
+
+
 def panel(name, height, body, extra=None, icon=None, title=None):
     """A dimmed full-screen panel with a bordered card; the icon and title sit at the card's top."""
     top = height / 2
@@ -202,7 +207,7 @@ def panel(name, height, body, extra=None, icon=None, title=None):
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
     return fill_window(node(name, active=False, size=[1920, 1080],
-                            components=[image("#0000008C", raycast=True), animator("panel")] + (extra or []),
+                            components=[image("#0000008C", raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
                             children=[card]))
 
 
@@ -232,28 +237,51 @@ def start_panel():
     ], [gui])
 
 
+def figures(panel_name, y, columns):
+    """A row of figures: a small caption over each value; PanelFigures fills the values when it shows.
+    columns: (field, caption) in order; a "best" column carries the new-best badge under its value."""
+    width = 220
+    left = -width * (len(columns) - 1) / 2
+    row = "Canvas/%s/Card/Figures/" % panel_name
+    cells, fields = [], {}
+    for k, (field, caption) in enumerate(columns):
+        name = caption.title().replace(" ", "")
+        parts = [label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY),
+                 label("Value", [0, -14], [width, 60], "0", 48, WHITE)]
+        if field == "best":
+            parts.append(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
+                text("New best!", 26, GOLD, True)]))
+            fields["newBest"] = ref(row + name + "/NewBest")
+        cells.append(node(name, position=[left + width * k, 0], children=parts))
+        fields[field] = ref(row + name + "/Value")
+    return node("Figures", position=[0, y], components=[dict({"type": "PanelFigures"}, **fields)], children=cells)
+
+
 def success_panel():
     card = "Canvas/SuccessPanel/Card/"
     gui = {"type": "GUI_Success", "Star1": ref(card + "Stars/Star1"), "Star2": ref(card + "Stars/Star2"),
            "Star3": ref(card + "Stars/Star3"), "reward": ref(card + "Reward"),
            "colorDisable": "#FFFFFF40", "colorEnable": WHITE}
-    stars = [pic("Star%d" % (k + 1), pos, [140, 140], "#FFFFFF40", emoji("2B50"))
-             for k, pos in enumerate(([-170, 30], [0, 60], [170, 30]))]
-    return panel("SuccessPanel", 700, [
-        node("Stars", position=[0, 0], components=[animator("stars")], children=stars),
-        node("Reward", position=[0, -100], size=[700, 50], components=[{"type": "CanvasGroup", "alpha": 0}], children=[
+    stars = [pic("Star%d" % (k + 1), pos, [130, 130], "#FFFFFF40", emoji("2B50"))
+             for k, pos in enumerate(([-160, 0], [0, 26], [160, 0]))]
+    return panel("SuccessPanel", 820, [
+        node("Stars", position=[0, 80], components=[animator("stars")], children=stars),
+        figures("SuccessPanel", -100, [("score", "Score"), ("best", "Best"), ("timeLeft", "Time left"),
+                                       ("combo", "Best combo")]),
+        node("Reward", position=[0, -200], size=[700, 50], components=[{"type": "CanvasGroup", "alpha": 0}], children=[
             node("Text", size=[700, 50], components=[text("Three stars: +1 swap", 32, GOLD, True)]),
         ]),
-        button("NextButton", [-170, -240], [300, 110], "Next", [call("MenuManager", "Next")]),
-        home_button([170, -240]),
+        button("NextButton", [-170, -310], [300, 110], "Next", [call("MenuManager", "Next")]),
+        home_button([170, -310]),
     ], [gui], "1F389", "Level complete!")
 
 
 def retry_panel(name, icon, title, why):
-    return panel(name, 600, [
-        message(-30, why),
-        button("RetryButton", [-170, -190], [300, 110], "Retry", [call("MenuManager", "Restart")]),
-        home_button([170, -190]),
+    return panel(name, 700, [
+        message(40, why),
+        figures(name, -90, [("score", "Score"), ("best", "Best"), ("level", "Level")]),
+        button("RetryButton", [-170, -250], [300, 110], "Retry", [call("MenuManager", "Restart")]),
+        home_button([170, -250]),
     ], icon=icon, title=title)
 
 
@@ -287,7 +315,7 @@ def panels():
             home_button([155, -195], (290, 110)),
         ], title="Paused"),
         fill_window(node("Loading", active=False, size=[1920, 1080],
-                         components=[image("#000000B3", raycast=True), animator("loading")],
+                         components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
                          children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)])),
     ]
 
