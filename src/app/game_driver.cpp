@@ -13,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "game/game_manager.h"
@@ -20,6 +21,7 @@
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
+#include "shared/game_mode.h"
 
 namespace pairo {
 namespace {
@@ -73,19 +75,18 @@ PairoItem* tileOfCell(HandleGameplay& board, int index) {
 }
 
 bool modeCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
-    const auto& names = engine::EnumNames<PairoGame::GameMode>::get();
     if (args.size() != 2) {
         error = "usage: mode NAME";
         return false;
     }
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == args[1]) {
-            GlobalValue::Mode(static_cast<PairoGame::GameMode>(i));
-            reply["gameMode"] = names[i];
-            return true;
-        }
+    const PairoGame::ModeTable& modes = PairoGame::ModeTable::current();
+    if (const PairoGame::ModeEntry* mode = modes.find(args[1])) {
+        GlobalValue::Mode(mode->mode);
+        reply["gameMode"] = mode->name;
+        return true;
+    }
     std::string known;
-    for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    for (const auto& m : modes.entries()) known += (known.empty() ? "" : ", ") + m.name;
     error = "unknown game mode \"" + args[1] + "\" (one of " + known + ")";
     return false;
 }
@@ -115,6 +116,11 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     }
     GameObject& object = tile->gameObject();
     const engine::Vec2 p = engine::buttonCenterPixels(object);
+    const engine::Vec2 screen = engine::Input::screen();
+    if (!(p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y)) {
+        error = "tile " + args[1] + " (\"" + object.name() + "\") lies outside the window";
+        return false;
+    }
     GameObject* top = engine::topButtonAt(p);
     if (top != &object) {
         error = "tile " + args[1] + " (\"" + object.name() + "\") cannot be tapped" +

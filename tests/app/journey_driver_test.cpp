@@ -3,6 +3,7 @@
 // the camera's start on the next level and an entry without pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/sprite_renderer.h"
@@ -148,6 +150,48 @@ TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     }
     EXPECT_EQ(limits["maxX"], 1640.0);
     EXPECT_EQ(limits["maxY"], 360.0);
+}
+
+// The map camera's limits at every window shape are where the view's edges meet the map's: the view
+// shows at least the 16:9 reference (half height 540, half width 960) and more on the long side, so
+// halfWidth = halfHeight x width / height. A resize while the map is up takes new limits at once.
+TEST_F(JourneyDriver, DragsStopWhereTheViewMeetsTheMapEdgeAtEveryShape) {
+    const struct {
+        const char* shape;
+        engine::Vec2 output;
+    } shapes[] = {{"4:3", {1440, 1080}}, {"16:9", {1920, 1080}}, {"21:9", {2520, 1080}}, {"9:16", {1080, 1920}},
+                  {"1:1", {1000, 1000}}, {"19.5:9", {2340, 1080}}};
+    ok("load SelectLevel");
+    ok("frames 2");
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.shape);
+        engine_->setRenderer(engine::makeHeadlessRenderer(s.output));
+        ok("frames 1");
+        const float halfHeight = std::max(540.0f, 960.0f * s.output.y / s.output.x);
+        const float halfWidth = halfHeight * s.output.x / s.output.y;
+        // The map in the scene spans x from -2600 to 2600 and y from -900 to 900.
+        const Json limits = state()["map"]["limits"];
+        EXPECT_NEAR(limits["maxX"].get<float>(), 2600 - halfWidth, 0.05);
+        EXPECT_NEAR(limits["minX"].get<float>(), -2600 + halfWidth, 0.05);
+        EXPECT_NEAR(limits["maxY"].get<float>(), 900 - halfHeight, 0.05);
+        EXPECT_NEAR(limits["minY"].get<float>(), -900 + halfHeight, 0.05);
+        ok("drag 0 0 -6000 -6000 5");  // the map follows the finger: the camera goes right and up
+        Json cam = state()["map"]["camera"];
+        EXPECT_NEAR(cam[0].get<float>(), 2600 - halfWidth, 0.05) << "the view's right edge is the map's";
+        // Up stops at the upper limit; a view taller than the map snaps to one of the two limits.
+        auto expectY = [&](float y, float limit) {
+            if (halfHeight <= 900) EXPECT_NEAR(y, limit, 0.05);
+            else EXPECT_TRUE(std::fabs(y - (900 - halfHeight)) < 0.05 || std::fabs(y - (halfHeight - 900)) < 0.05) << y;
+        };
+        expectY(cam[1].get<float>(), 900 - halfHeight);
+        ok("drag 0 0 6000 6000 5");
+        cam = state()["map"]["camera"];
+        EXPECT_NEAR(cam[0].get<float>(), -2600 + halfWidth, 0.05) << "the view's left edge is the map's";
+        expectY(cam[1].get<float>(), -900 + halfHeight);
+        // The world under the screen's left edge is the map's left edge.
+        const engine::Vec2 left = engine::Camera::screenToWorldPoint({0, s.output.y / 2});
+        EXPECT_NEAR(left.x, -2600, 0.1);
+    }
 }
 
 TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {

@@ -17,7 +17,7 @@ std::vector<PlatformEvent> Input::takeInjected() {
 }
 
 void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
-    screenSize_ = viewport.size;
+    screenSize_ = viewport.output;
     pressed_ = released_ = false;
     keysDown_.clear();
     keysUp_.clear();
@@ -64,6 +64,7 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
             case PlatformEvent::Kind::TouchDown:
                 keysInCharge_ = false;
                 touches_.push_back({e.finger, p, {}, TouchPhase::Began});
+                touchScreen_ = true;
                 break;
             case PlatformEvent::Kind::TouchMove:
                 for (auto& t : touches_)
@@ -126,6 +127,7 @@ bool Input::steeringByKeys() { return installed().keysInCharge(); }
 bool Input::focusLost() { return installed().focusWentAway(); }
 bool Input::activity() { return installed().anyActivity(); }
 bool Input::hasFocus() { return installed().focused(); }
+bool Input::touchScreen() { return installed().hasTouchScreen(); }
 
 bool Input::pointerHeld() { return installed().held(); }
 bool Input::pointerPressed() { return installed().pressedThisFrame(); }

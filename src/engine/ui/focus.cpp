@@ -48,9 +48,9 @@ std::vector<Candidate>& frameList() {
     return list;
 }
 
-Vec2 outputSize() {
+Viewport currentView() {
     const Renderer* renderer = Installed<Renderer>::get();
-    return renderer ? renderer->outputSize() : referenceCanvasSize;
+    return renderer ? renderer->viewport() : Viewport{referenceCanvasSize, {}};
 }
 
 MobileServices* cardUp() {
@@ -81,8 +81,8 @@ const std::vector<Candidate>& candidates() {
     }
     s.listKept = true;
     list.clear();
-    const Vec2 out = outputSize();
-    const Viewport viewport = Viewport::letterbox(out);
+    const Viewport viewport = currentView();
+    const Vec2 out = viewport.output;
     std::vector<Candidate> found;
     walkScene(out, WalkPurpose::HitTest, [&](const DrawnNode& node) {
         Button* button = node.object->getComponent<Button>();
@@ -98,7 +98,7 @@ const std::vector<Candidate>& candidates() {
     });
     for (Candidate& c : found) {
         const Vec2 p = viewport.fromOutput(c.center);
-        if (p.x < 0 || p.y < 0 || p.x > viewport.size.x || p.y > viewport.size.y) continue;
+        if (p.x < 0 || p.y < 0 || p.x > out.x || p.y > out.y) continue;
         if (topButtonAt(p) == c.object.get()) list.push_back(c);
     }
     readingOrder(list);
