@@ -215,8 +215,11 @@ void SaveLevel::SplitLong(int64_t input, int32_t& lowBits, int32_t& highBits) {
 void SaveLevel::SetLong(const std::string& key, int64_t value) {
     int32_t low, high;
     SplitLong(value, low, high);
-    Prefs::setInt(key + "_lowBits", low);
-    Prefs::setInt(key + "_highBits", high);
+    // Both halves or neither: a half-written number reads as another number.
+    Prefs::transaction([&] {
+        Prefs::setInt(key + "_lowBits", low);
+        Prefs::setInt(key + "_highBits", high);
+    });
 }
 
 int64_t SaveLevel::GetLong(const std::string& key) { return GetLong(key, 0); }

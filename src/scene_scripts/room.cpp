@@ -267,8 +267,10 @@ void RoomControl::pick(RoomCreature* creature) {
     creature->clear();
     picked_.reset();
     clearedCount_ += 2;
-    Prefs::setInt("KillLeft", Prefs::getInt("KillLeft", 0) - 2);
-    Prefs::setInt("MONEY", Prefs::getInt("MONEY", 0) + moneyPerPair);
+    Prefs::transaction([this] {
+        Prefs::setInt("KillLeft", Prefs::getInt("KillLeft", 0) - 2);
+        Prefs::setInt("MONEY", Prefs::getInt("MONEY", 0) + moneyPerPair);
+    });
     play(clearSound);
     if (reward) {
         stopTask(rewardTask_);

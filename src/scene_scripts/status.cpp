@@ -28,9 +28,12 @@ void StatusControl::HPUP() {
     read();
     if (Money < upgradePrice) return;
     Money -= upgradePrice;
-    Prefs::setInt("MONEY", Money);
     hp += upgradeStep;
-    Prefs::setInt("PlayerHP", hp);
+    // Money and stat together: a crash never takes the money without the upgrade.
+    Prefs::transaction([this] {
+        Prefs::setInt("MONEY", Money);
+        Prefs::setInt("PlayerHP", hp);
+    });
     Prefs::save();
 }
 
@@ -38,8 +41,10 @@ void StatusControl::PowerUP() {
     read();
     if (Money < upgradePrice) return;
     Money -= upgradePrice;
-    Prefs::setInt("MONEY", Money);
     pw += upgradeStep;
-    Prefs::setInt("PlayerPower", pw);
+    Prefs::transaction([this] {
+        Prefs::setInt("MONEY", Money);
+        Prefs::setInt("PlayerPower", pw);
+    });
     Prefs::save();
 }
