@@ -60,5 +60,13 @@ serve-web:
 	@echo "Pairo in the browser: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
+# The page in Debian's chromium (headless) at two phone shapes by touch and one desktop size by mouse;
+# screenshots in $(WEB_BUILD)/shots. puppeteer-core comes from the npm registry into $(WEB_BUILD)/test.
+test-web: web
+	@mkdir -p $(WEB_BUILD)/test
+	@cp web/test/package.json web/test/test-web.js $(WEB_BUILD)/test/
+	@cd $(WEB_BUILD)/test && { [ -d node_modules/puppeteer-core ] || npm install --no-audit --no-fund --loglevel=error; }
+	cd $(WEB_BUILD)/test && node test-web.js .. ../shots
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -24,7 +24,7 @@
     }
   }
 
-  window.pairo = { ready: false, failed: null, storage: "pending",
+  window.pairo = { ready: false, failed: null, storage: "pending", storing: false, stored: 0,
                    command: function () { return '{"ok":false,"error":"the game has not started"}'; } };
 
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
@@ -36,15 +36,20 @@
     return;
   }
 
+  // One write to the browser's storage at a time; a write asked for meanwhile follows it.
+  // window.pairo.stored counts the finished ones, so a test knows when a record has reached the storage.
   let syncing = false, syncAgain = false;
   function syncStore() {
     if (Module.pairoStorageRefused) return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    window.pairo.storing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.error("prefs: the browser did not store the save file: " + err);
+      else window.pairo.stored++;
       if (syncAgain) { syncAgain = false; syncStore(); }
+      else window.pairo.storing = false;
     });
   }
 

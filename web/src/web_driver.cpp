@@ -4,10 +4,15 @@
 #include <cstdlib>
 
 #include "app/driver.h"
+#include "engine/core/game_object.h"
 #include "engine/core/viewport.h"
+#include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
+#include "engine/services/mobile_services.h"
+#include "engine/services/services.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/pointer_dispatch.h"
 
 namespace pairo {
 namespace {
@@ -15,21 +20,49 @@ namespace {
 bool number(const std::string& text, float& out) {
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return end && *end == '\0' && !text.empty() && std::isfinite(out);
+    return !text.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
-bool screenPoint(Driver& d, const std::vector<std::string>& args, Json& reply, std::string& error) {
-    float x = 0, y = 0;
-    if (args.size() != 3 || !number(args[1], x) || !number(args[2], y)) {
-        error = "screen-point takes a world point: screen-point X Y";
-        return false;
-    }
-    // The same mapping the driver's own taps and drags use.
+// Output pixels (y down) of what `kind` names, as `drag`, `click` and `ads press` would touch it.
+bool locate(Driver& d, const std::vector<std::string>& w, engine::Vec2& at, std::string& error) {
     const engine::Vec2 output = d.engine().renderer().outputSize();
     const engine::Viewport viewport = engine::Viewport::letterbox(output);
-    const engine::Vec2 p = viewport.toOutput(engine::Camera::worldToScreenPoint({x, y}));
-    reply["x"] = p.x;
-    reply["y"] = p.y;
+    const std::string kind = w.size() > 1 ? w[1] : "";
+    float x = 0, y = 0;
+    if (kind == "world" && w.size() == 4 && number(w[2], x) && number(w[3], y)) {
+        at = viewport.toOutput(engine::Camera::worldToScreenPoint({x, y}));
+        return true;
+    }
+    if (kind == "button" && w.size() == 3) {
+        engine::GameObject* o = d.resolvePath(w[2], error);
+        if (!o) return false;
+        if (!o->activeInHierarchy()) {
+            error = "\"" + w[2] + "\" is not active";
+            return false;
+        }
+        at = viewport.toOutput(engine::buttonCenterPixels(*o));
+        return true;
+    }
+    if (kind == "card" && w.size() == 3) {
+        for (const auto& b : engine::Services::get().mobile().buttons()) {
+            if (b.id != w[2]) continue;
+            const engine::Vec2 p = engine::canvasMapping(output).toPixels(b.center);
+            at = viewport.toOutput({p.x, output.y - p.y});
+            return true;
+        }
+        error = "no service button \"" + w[2] + "\" on screen";
+        return false;
+    }
+    error = "usage: screen-point world X Y | screen-point button PATH | screen-point card ID";
+    return false;
+}
+
+bool screenPoint(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    engine::Vec2 at;
+    if (!locate(d, w, at, error)) return false;
+    const engine::Vec2 output = d.engine().renderer().outputSize();
+    reply["x"] = at.x;
+    reply["y"] = at.y;
     reply["output"] = Json::array({output.x, output.y});
     return true;
 }

@@ -1,6 +1,7 @@
-// Driver commands only the page needs: `screen-point X Y` answers where a world point lies on the
-// canvas, in the canvas's pixels from its top-left corner, so a browser test can touch a tile where the
-// player would. Bad arguments are errors.
+// Driver commands only the page needs: `screen-point world X Y`, `screen-point button PATH` and
+// `screen-point card ID` answer where a world point, a button or a service card's button lies on the
+// canvas, in its pixels from the top-left corner, mapped as the driver's own taps map them, so a browser
+// test can touch them where a player would. Bad arguments are errors.
 #pragma once
 
 namespace pairo {

@@ -69,10 +69,32 @@ void syncStoreIfWritten() {
     EM_ASM(if (Module.pairoSyncStore) Module.pairoSyncStore(););
 }
 
+// In the page SDL stops the browser's mouse copies of touches, and the window drops SDL's own copies (a
+// desktop system makes real ones), so here the first finger down is also the pointer, as the driver's
+// drags send both: buttons and tiles answer touches.
+void injectTouchAsPointer(const engine::PlatformEvent& ev) {
+    using Kind = engine::PlatformEvent::Kind;
+    static long long pointerFinger = -1;
+    engine::PlatformEvent pointer = ev;
+    if (ev.kind == Kind::TouchDown && pointerFinger < 0) {
+        pointerFinger = ev.finger;
+        pointer.kind = Kind::PointerDown;
+    } else if (ev.kind == Kind::TouchMove && ev.finger == pointerFinger) {
+        pointer.kind = Kind::PointerMove;
+    } else if (ev.kind == Kind::TouchUp && ev.finger == pointerFinger) {
+        pointerFinger = -1;
+        pointer.kind = Kind::PointerUp;
+    } else {
+        return;
+    }
+    game->engine->input().inject(pointer);
+}
+
 void frame() {
     for (const auto& ev : game->window->pollEvents()) {
         if (ev.kind == engine::PlatformEvent::Kind::Quit) continue;  // a page is closed by the browser, not us
         game->engine->input().inject(ev);
+        injectTouchAsPointer(ev);
     }
     const double nowMs = emscripten_get_now();
     double dt = (nowMs - game->lastMs) / 1000.0;
