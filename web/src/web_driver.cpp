@@ -26,7 +26,7 @@ bool number(const std::string& text, float& out) {
 // Output pixels (y down) of what `kind` names, as `drag`, `click` and `ads press` would touch it.
 bool locate(Driver& d, const std::vector<std::string>& w, engine::Vec2& at, std::string& error) {
     const engine::Vec2 output = d.engine().renderer().outputSize();
-    const engine::Viewport viewport = engine::Viewport::letterbox(output);
+    const engine::Viewport viewport = d.engine().renderer().viewport();
     const std::string kind = w.size() > 1 ? w[1] : "";
     float x = 0, y = 0;
     if (kind == "world" && w.size() == 4 && number(w[2], x) && number(w[3], y)) {
