@@ -37,7 +37,7 @@ function(pairo_web_page)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -lidbfs.js
-    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/src/sdl_deps.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pairo_sdl_deps
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/src/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pairo_sdl_deps
     -sEXPORTED_FUNCTIONS=_main,_pairo_command
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -45,7 +45,7 @@ function(pairo_web_page)
     "SHELL:--preload-file ${PAIRO_EMOJI_FONT}@${FONT_DIR}/noto/NotoColorEmoji.ttf"
     "SHELL:--preload-file ${FONT_DIR}/dejavu/DejaVuSans.ttf@${FONT_DIR}/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file ${FONT_DIR}/dejavu/DejaVuSans-Bold.ttf@${FONT_DIR}/dejavu/DejaVuSans-Bold.ttf")
-  set_property(TARGET pairo APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/src/sdl_deps.js ${WEB_ASSET_FILES})
+  set_property(TARGET pairo APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/src/library.js ${WEB_ASSET_FILES})
   add_dependencies(pairo pairo_sounds pairo_emoji)
   # Our page beside the program.
   add_custom_command(TARGET pairo POST_BUILD
