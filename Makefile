@@ -50,7 +50,7 @@ bench: build
 web:
 	@scripts/install-web-deps
 	@scripts/build-web-libs $(WEB_BUILD) $(JOBS)
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DCMAKE_FIND_ROOT_PATH=$(WEB_PREFIX) >$(WEB_BUILD)/cmake.log 2>&1 || { tail -30 $(WEB_BUILD)/cmake.log; exit 1; }
 	@$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 	@ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/pairo.js $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data

@@ -7,16 +7,17 @@ add_compile_options(${WEB_FLAGS} -Wno-deprecated-experimental-coroutine)
 # The synthesiser runs under node itself at build time: the default emulator passes an option node 20 refuses.
 set(CMAKE_CROSSCOMPILING_EMULATOR node)
 
-# Emoji the assets draw, cut from the colour emoji font so the page carries only those.
-set(PAIRO_EMOJI_FONT ${CMAKE_BINARY_DIR}/fonts/NotoColorEmoji.ttf)
+# The fonts cut down to what the game draws (the emoji of the assets, Latin text and symbols), so the page
+# carries only those.
+set(PAIRO_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(
-  OUTPUT ${PAIRO_EMOJI_FONT}
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/subset_emoji.py ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src
-          ${PAIRO_EMOJI_FONT}
-  DEPENDS ${WEB_ASSET_FILES} ${CMAKE_SOURCE_DIR}/web/subset_emoji.py
-  COMMENT "Cutting the emoji the game draws from the colour emoji font")
-add_custom_target(pairo_emoji ALL DEPENDS ${PAIRO_EMOJI_FONT})
+  OUTPUT ${PAIRO_WEB_FONTS}/NotoColorEmoji.ttf ${PAIRO_WEB_FONTS}/DejaVuSans.ttf ${PAIRO_WEB_FONTS}/DejaVuSans-Bold.ttf
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src
+          ${PAIRO_WEB_FONTS}
+  DEPENDS ${WEB_ASSET_FILES} ${CMAKE_SOURCE_DIR}/web/subset_fonts.py
+  COMMENT "Cutting the fonts down to what the game draws")
+add_custom_target(pairo_fonts ALL DEPENDS ${PAIRO_WEB_FONTS}/NotoColorEmoji.ttf)
 
 function(pairo_web_page)
   # It writes real files under node, and is compiled at once: node's fetch cannot read a .wasm by path.
@@ -42,11 +43,12 @@ function(pairo_web_page)
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${PAIRO_SOUND_DIR}@/sounds"
-    "SHELL:--preload-file ${PAIRO_EMOJI_FONT}@${FONT_DIR}/noto/NotoColorEmoji.ttf"
-    "SHELL:--preload-file ${FONT_DIR}/dejavu/DejaVuSans.ttf@${FONT_DIR}/dejavu/DejaVuSans.ttf"
-    "SHELL:--preload-file ${FONT_DIR}/dejavu/DejaVuSans-Bold.ttf@${FONT_DIR}/dejavu/DejaVuSans-Bold.ttf")
+    # the renderer looks for the fonts where Debian puts them
+    "SHELL:--preload-file ${PAIRO_WEB_FONTS}/NotoColorEmoji.ttf@${FONT_DIR}/noto/NotoColorEmoji.ttf"
+    "SHELL:--preload-file ${PAIRO_WEB_FONTS}/DejaVuSans.ttf@${FONT_DIR}/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file ${PAIRO_WEB_FONTS}/DejaVuSans-Bold.ttf@${FONT_DIR}/dejavu/DejaVuSans-Bold.ttf")
   set_property(TARGET pairo APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/src/library.js ${WEB_ASSET_FILES})
-  add_dependencies(pairo pairo_sounds pairo_emoji)
+  add_dependencies(pairo pairo_sounds pairo_fonts)
   # Our page beside the program.
   add_custom_command(TARGET pairo POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html ${CMAKE_SOURCE_DIR}/web/page/page.js
