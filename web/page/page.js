@@ -53,19 +53,20 @@
     });
   }
 
-  // Browsers start sound only after a gesture, and full screen only inside one.
-  let unlocked = false;
+  // Browsers start sound only after a gesture, and full screen only inside one (the end of a touch, a
+  // click or a key counts as one; the start of a touch does not). Only a touch asks for full screen.
+  let askedFullscreen = false;
   function unlock(event) {
     const audio = Module.SDL2 && Module.SDL2.audioContext;
-    if (audio && audio.state === "suspended") audio.resume();
-    if (unlocked) return;
-    unlocked = true;
-    const touch = event.type === "touchstart" || event.pointerType === "touch";
+    if (audio && audio.state === "suspended") audio.resume().catch(function () {});
+    const touch = event.type === "touchend" || event.pointerType === "touch";
     const root = document.documentElement;
-    if (touch && root.requestFullscreen && !document.fullscreenElement)
+    if (touch && !askedFullscreen && root.requestFullscreen && !document.fullscreenElement) {
+      askedFullscreen = true;
       root.requestFullscreen({ navigationUI: "hide" }).catch(function () {});
+    }
   }
-  ["touchstart", "pointerdown", "keydown"].forEach(function (type) {
+  ["touchend", "pointerup", "keydown"].forEach(function (type) {
     window.addEventListener(type, unlock, { capture: true, passive: true });
   });
   // No page zoom by double tap or pinch, no scrolling by drag.

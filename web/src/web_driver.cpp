@@ -67,8 +67,21 @@ bool screenPoint(Driver& d, const std::vector<std::string>& w, Json& reply, std:
     return true;
 }
 
+// The notice that stays over every scene (progress cannot be saved, and why); empty when there is none.
+bool lastingNotice(Driver&, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (w.size() != 1) {
+        error = "notice takes no arguments";
+        return false;
+    }
+    reply["notice"] = engine::Services::get().lastingNotice();
+    return true;
+}
+
 }  // namespace
 
-void installWebDriver() { Driver::addCommand("screen-point", screenPoint); }
+void installWebDriver() {
+    Driver::addCommand("screen-point", screenPoint);
+    Driver::addCommand("notice", lastingNotice);
+}
 
 }  // namespace pairo

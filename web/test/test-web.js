@@ -1,7 +1,8 @@
 // Browser test of the web build, in Debian's chromium through puppeteer-core: at three page sizes (two
 // phone shapes with touch, one desktop with the mouse) it waits for the home screen, taps through to a
 // ClassicEasy level, links every pair by touching its two tiles where they are drawn, checks the score,
-// reloads and finds the level's record kept. Screenshots go to the output folder.
+// reloads and finds the level's record kept; then, with storage refused as in private browsing, checks the
+// lasting notice, plays on and pauses when the tab is hidden. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR
 "use strict";
 const { spawn } = require("child_process");
@@ -169,11 +170,12 @@ async function answerCards(session) {
 
 const liveTiles = (s) => s.board.tiles.filter((t) => t.name && t.enabled);
 
-// Links every pair: the board names a linkable pair (its hint search), the test touches both tiles.
-async function clearBoard(session) {
+// Links pairs (every one unless told how many): the board names a linkable pair (its hint search), the
+// test touches both tiles where they are drawn.
+async function clearBoard(session, pairs = Infinity) {
   let s = await session.state();
   let linked = 0;
-  for (let guard = 0; liveTiles(s).length > 0 && guard < 80; ++guard) {
+  for (let guard = 0; liveTiles(s).length > 0 && linked < pairs && guard < 80; ++guard) {
     await session.command("call @HandleGameplay CheckHint");
     s = await session.state();
     const a = s.board.tiles.find((t) => t.name === s.board.hint1);
@@ -192,6 +194,58 @@ async function clearBoard(session) {
   return { linked, state: s };
 }
 
+// Home to a ClassicEasy level in play: the cards of a first start answered, the start panel's Play tapped.
+async function startLevel(session) {
+  const level = await enterClassicEasy(session);
+  await answerCards(session);
+  await session.shot("start-panel");
+  await session.tap("button Canvas/StartPanel/Card/PlayButton");
+  await session.page.waitForFunction(
+    () => JSON.parse(window.pairo.command("active Canvas/StartPanel")).active === false, { timeout: 5000 })
+    .catch(() => { throw new Failure("a tap on Play did not close the start panel"); });
+  await sleep(500);
+  await session.shot("level");
+  return level;
+}
+
+// The tab goes to the background: the level pauses as a window losing focus does.
+async function hideTab(session) {
+  await session.page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const s = await session.state();
+  if (s.timeScale !== 0) throw new Failure(`a hidden tab did not pause the level (time scale ${s.timeScale})`);
+}
+
+// Private browsing: the browser refuses storage. The page says so for good and the game plays on.
+async function runRefusedStorage(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    await page.evaluateOnNewDocument(() => {
+      indexedDB.open = () => { throw new DOMException("storage is refused in this window", "InvalidStateError"); };
+    });
+    const session = new Session(page, { ...size, name: `${size.name}-private` });
+    await load(session, url);
+    const prefs = await session.command("prefs");
+    if (prefs.durable) throw new Failure("the store claims to be durable though the browser refused storage");
+    const notice = (await session.command("notice")).notice;
+    if (!/cannot be saved/.test(notice)) throw new Failure(`no lasting notice that progress cannot be saved ("${notice}")`);
+    await sleep(300);
+    await session.shot("home");
+    await startLevel(session);
+    const { linked, state } = await clearBoard(session, 2);
+    if (linked !== 2) throw new Failure(`only ${linked} pairs linked without storage`);
+    await session.shot("linked");
+    await hideTab(session);
+    console.log(`  [${size.name}-private] storage refused: "${notice}"; linked ${linked} pairs (score ${state.controller.Score}); a hidden tab paused the level`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -201,15 +255,7 @@ async function runSize(browser, size, url) {
     await sleep(500);
     await session.shot("home");
 
-    const level = await enterClassicEasy(session);
-    await answerCards(session);
-    await session.shot("start-panel");
-    await session.tap("button Canvas/StartPanel/Card/PlayButton");
-    await session.page.waitForFunction(
-      () => JSON.parse(window.pairo.command("active Canvas/StartPanel")).active === false, { timeout: 5000 })
-      .catch(() => { throw new Failure("a tap on Play did not close the start panel"); });
-    await sleep(500);
-    await session.shot("level");
+    const level = await startLevel(session);
     const startScore = level.controller.Score;
     const { linked, state } = await clearBoard(session);
     console.log(`  [${size.name}] linked ${linked} pairs by ${size.touch ? "touch" : "mouse"}, score ${startScore} -> ${state.controller.Score}, ${state.controller.State}`);
@@ -268,6 +314,14 @@ async function runSize(browser, size, url) {
         ++failed;
         console.log(`FAILED: ${size.name}: ${e instanceof Failure ? e.message : e.stack}`);
       }
+    }
+    try {
+      await runRefusedStorage(browser, sizes[0], url);
+      ++passed;
+      console.log(`ok: ${sizes[0].name}-private`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAILED: ${sizes[0].name}-private: ${e instanceof Failure ? e.message : e.stack}`);
     }
   } finally {
     await browser.close();
