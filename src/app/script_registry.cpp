@@ -43,8 +43,6 @@
 #include "ads/ads_load.h"
 #include "ads/android_review.h"
 #include "ads/gdpr_script.h"
-#include "engine/engine_components.h"
-#include "engine/scene/registry.h"
 
 namespace pairo {
 
@@ -102,6 +100,7 @@ void registerAllScripts() {
     Registry::add<Collide>("Collide");
     Registry::add<MoneyUpdate>("MoneyUpdate");
     Registry::add<StatusControl>("StatusControl");
+    Registry::add<UpgradeButton>("UpgradeButton");
     Registry::add<Statistic>("Statistic");
     Registry::add<Reset>("Reset");
     Registry::add<WinControl>("WinControl");

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
@@ -62,7 +62,7 @@ engine::Task HandleGameplay::CheckAvailableItemCo() {
     co_await engine::waitSeconds(1);
     if (pairoItems.empty()) co_return;
     if (AnyLinkable()) co_return;
-    if (GameManager* gm = board::gameManager("cannot-link report")) gm->CantLink();
+    if (IBoardEvents* level = board_events::events("cannot-link report")) level->boardCannotLink();
 }
 
 void HandleGameplay::RemovePairo(PairoItem* item) {
@@ -71,9 +71,9 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     if (it != pairoItems.end()) pairoItems.erase(it);
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
-        if (GameManager* gm = board::gameManager("success")) gm->Success();
+        if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
     if (Mode == PairoGame::GameMode::TimeChallenge)
-        if (GameManager* gm = board::gameManager("time reset")) gm->time = 0;
+        if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
 }
@@ -88,7 +88,7 @@ void HandleGameplay::Swap() {
         engine::Log::info("Swap: no two tiles of one kind on the board, nothing to deal");
         return;
     }
-    board::playSfx(&SoundManager::swap, "swap");
+    board_events::play(BoardSound::Swap);
     std::vector<Item> records;
     for (int redeal = 1;; ++redeal) {
         for (const engine::Ref<PairoItem>& ref : pairoItems) {

@@ -3,7 +3,7 @@
 // while every collider rests on a cell, by a raycast otherwise; both give the same collider.
 #include <cmath>
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
@@ -208,14 +208,13 @@ void PairoItem::CheckCollide() {
     if (const int segments = LinkTo()) {
         Correct(segments);
         // After both removals, so both tiles scored with the combo from before this link.
-        if (GameManager* gm = board::gameManager("combo count")) gm->Combo += 1;
+        if (IBoardEvents* level = board_events::events("combo count")) level->boardLinked();
         return;
     }
-    if (GameManager* gm = board::gameManager("combo reset")) gm->Combo = 0;
     if (PairoItem* again = board->startItem.get()) again->UnPicked();
     UnPicked();
-    if (GameManager* gm = board::gameManager("wrong link")) gm->WrongLink();
-    board::playSfx(&SoundManager::wrong, "wrong");
+    if (IBoardEvents* level = board_events::events("wrong link")) level->boardWrongPick();
+    board_events::play(BoardSound::Wrong);
 }
 
 bool PairoItem::CheckHint(bool isSearch) {
@@ -235,7 +234,7 @@ void PairoItem::Correct(int numberLine) {
     HandleGameplay* board = HandleGameplay::Instance.get();
     if (!board) return;
     PairoItem* start = board->startItem.get();
-    board::playSfx(&SoundManager::correct, "correct");
+    board_events::play(BoardSound::Correct);
     board->Points.clear();
     board->CheckAvailableItems();
     const Vec2 p = centre();

@@ -38,6 +38,7 @@ template <class F> void GameManager::broadcast(F event) {
 
 void GameManager::awake() {
     Instance = this;
+    board_events::controller = this;
     engine::Time::setTargetFrameRate(targetFramRate);
 }
 
@@ -114,6 +115,37 @@ void GameManager::UnPause() {
     broadcast(&IListener::IUnPause);
 }
 
+void GameManager::boardShown() {
+    MenuManager* menu = MenuManager::Instance.get();
+    if (!menu) {
+        engine::Log::info("no MenuManager: start panel skipped");
+        return;
+    }
+    menu->FinishInit();
+}
+
+void GameManager::boardWrongPick() {
+    Combo = 0;
+    WrongLink();
+}
+
+void GameManager::boardSound(BoardSound sound) {
+    SoundManager* sm = SoundManager::instance.get();
+    if (!sm) {
+        engine::Log::info(std::string("no SoundManager: sound \"") + board_events::soundName(sound) + "\" not played");
+        return;
+    }
+    engine::AudioClip SoundManager::*clip = &SoundManager::pick;
+    switch (sound) {
+        case BoardSound::Pick: clip = &SoundManager::pick; break;
+        case BoardSound::Wrong: clip = &SoundManager::wrong; break;
+        case BoardSound::Correct: clip = &SoundManager::correct; break;
+        case BoardSound::Swap: clip = &SoundManager::swap; break;
+        case BoardSound::Unlock: clip = &SoundManager::unlock; break;
+    }
+    SoundManager::PlaySfx(sm->*clip);
+}
+
 void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color) {
     const int amount = Combo * 5 + 5;
     Score += amount;
@@ -135,32 +167,43 @@ void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engin
 }
 
 void GameManager::Restart() {
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    storeCounts();
     engine::SceneManager::loadSceneAsync(engine::SceneManager::activeSceneIndex());
 }
 
 void GameManager::Home() {
-    if (State == GameState::GameSuccess) SaveLevel();
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    StoreOnClose();
     engine::SceneManager::loadSceneAsync(std::string("Home"));
 }
 
 void GameManager::StoreOnClose() {
-    if (State == GameState::GameSuccess) SaveLevel();
-    GlobalValue::HINT(GameMode, HintLeft);
-    GlobalValue::SWAP(GameMode, SwapLeft);
+    engine::Prefs::transaction([this] {
+        if (State == GameState::GameSuccess) SaveLevel();
+        storeCounts();
+    });
+}
+
+void GameManager::storeCounts() {
+    engine::Prefs::transaction([this] {
+        GlobalValue::HINT(GameMode, HintLeft);
+        GlobalValue::SWAP(GameMode, SwapLeft);
+    });
 }
 
 void GameManager::Next() {
-    SaveLevel();
-    Restart();
+    engine::Prefs::transaction([this] {
+        SaveLevel();
+        Restart();
+    });
 }
 
+// The erase and the counts stored again are one record set: a crash between them must not leave an
+// empty store.
 void GameManager::DeleteAll() {
-    engine::Prefs::deleteAll();
-    Restart();
+    engine::Prefs::transaction([this] {
+        engine::Prefs::deleteAll();
+        Restart();
+    });
 }
 
 void GameManager::AddHints() {
@@ -168,7 +211,12 @@ void GameManager::AddHints() {
     GlobalValue::HINT(GameMode, HintLeft);
 }
 
+// The level's records are one set: a crash while they are written leaves all old or all new.
 void GameManager::SaveLevel() {
+    engine::Prefs::transaction([this] { writeLevelRecords(); });
+}
+
+void GameManager::writeLevelRecords() {
     if (CurrentLevel < TotalLevel) {
         GlobalValue::Reach(GameMode, CurrentLevel + 1);
     } else {

@@ -23,8 +23,10 @@ int GlobalValue::CurrentScore(const std::string& name) { return Prefs::getInt(na
 void GlobalValue::CurrentScore(const std::string& name, int score) { Prefs::setInt(name + "CurrentScore", score); }
 
 void GlobalValue::ResetMode(const std::string& name) {
-    Reach(name, 1);
-    CurrentScore(name, 0);
+    Prefs::transaction([&name] {
+        Reach(name, 1);
+        CurrentScore(name, 0);
+    });
 }
 
 int GlobalValue::SWAP(const std::string& name) { return Prefs::getInt(name + "SWAP", 0); }

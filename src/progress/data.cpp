@@ -7,8 +7,10 @@
 
 void Data::SaveData(int levelIndex, bool isFinished, int starsCount) {
     const std::string suffix = std::to_string(levelIndex);
-    SaveLevel::SetBool("isFinished" + suffix, isFinished);
-    const std::string starsKey = "startsCount" + suffix;
-    if (engine::Prefs::hasKey(starsKey) && engine::Prefs::getInt(starsKey) >= starsCount) return;
-    engine::Prefs::setInt(starsKey, starsCount);
+    engine::Prefs::transaction([&] {
+        SaveLevel::SetBool("isFinished" + suffix, isFinished);
+        const std::string starsKey = "startsCount" + suffix;
+        if (engine::Prefs::hasKey(starsKey) && engine::Prefs::getInt(starsKey) >= starsCount) return;
+        engine::Prefs::setInt(starsKey, starsCount);
+    });
 }

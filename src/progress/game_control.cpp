@@ -32,9 +32,12 @@ void GameControl::GAMEWIN() {
     else Log::error("GameControl: GameVictory is not set");
     if (Win) Win->setActive(true);
     else Log::error("GameControl: Win is not set");
-    Data::SaveData(levelIndex - 3, true, 3);
-    playtime = Prefs::getInt("PlayTime", 1) + 1;
-    Prefs::setInt("PlayTime", playtime);
+    // The level's result and the play count are one record set.
+    Prefs::transaction([this] {
+        Data::SaveData(levelIndex - 3, true, 3);
+        playtime = Prefs::getInt("PlayTime", 1) + 1;
+        Prefs::setInt("PlayTime", playtime);
+    });
     Prefs::save();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
 
 using engine::Prefs;
 
@@ -28,9 +29,12 @@ void StatusControl::HPUP() {
     read();
     if (Money < upgradePrice) return;
     Money -= upgradePrice;
-    Prefs::setInt("MONEY", Money);
     hp += upgradeStep;
-    Prefs::setInt("PlayerHP", hp);
+    // Money and stat together: a crash never takes the money without the upgrade.
+    Prefs::transaction([this] {
+        Prefs::setInt("MONEY", Money);
+        Prefs::setInt("PlayerHP", hp);
+    });
     Prefs::save();
 }
 
@@ -38,8 +42,14 @@ void StatusControl::PowerUP() {
     read();
     if (Money < upgradePrice) return;
     Money -= upgradePrice;
-    Prefs::setInt("MONEY", Money);
     pw += upgradeStep;
-    Prefs::setInt("PlayerPower", pw);
+    Prefs::transaction([this] {
+        Prefs::setInt("MONEY", Money);
+        Prefs::setInt("PlayerPower", pw);
+    });
     Prefs::save();
+}
+
+void UpgradeButton::update() {
+    if (auto* button = getComponent<engine::Button>()) button->interactable = Prefs::getInt("MONEY", 0) >= price;
 }

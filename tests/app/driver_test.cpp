@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
@@ -227,47 +228,75 @@ TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     EXPECT_EQ(answers[4]["prefs"]["Seen"]["value"], 1);
 }
 
-TEST(DriverProcess, CorruptStoreStartsEmptyAndKeepsTheOldFile) {
+// A damaged store of ours is moved aside and replaced; a file that is not ours (the player's notes given
+// by mistake) keeps its bytes, and the game plays on a store in memory that says so.
+TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / "pairo_corrupt_store";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path db = dir / "prefs.sqlite";
-    const std::string garbage = "this is not a database, just bytes\n";
-    {
-        FILE* f = std::fopen(db.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(garbage.data(), 1, garbage.size(), f);
-        std::fclose(f);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        bool ours;
+    };
+    std::string damaged(4096, '\x5a');
+    damaged.replace(0, 16, std::string("SQLite format 3\0", 16));
+    damaged.replace(68, 4, "PAIR");  // our application id, big-endian
+    const std::vector<Case> cases = {
+        {"our header over garbage", "prefs.sqlite", damaged, true},
+        {"plain text", "notes.txt", "this is not a database, just the player's notes\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(testing::TempDir()) / "pairo_corrupt_store";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path db = dir / c.file;
+        {
+            std::ofstream out(db, std::ios::binary);
+            out << c.bytes;
+        }
+        const std::string cmd = "printf 'prefs\\nprefs-set After int 5\\nframes 3\\nquit\\n' | " +
+                                std::string(PAIRO_BINARY) + " --headless --prefs " + db.string() + " 2>/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::vector<Json> answers;
+        char buf[65536];
+        while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
+        EXPECT_EQ(pclose(p), 0);
+        ASSERT_EQ(answers.size(), 4u);
+        const Json& first = answers[0];
+        EXPECT_EQ(first["ok"], true);
+        // Fresh: nothing but the first-run play counter that the start scene's Statistic stores.
+        Json fresh = first["prefs"];
+        fresh.erase("PlayTime");
+        EXPECT_TRUE(fresh.empty()) << first["prefs"].dump();
+        EXPECT_EQ(first["prefs"]["PlayTime"]["value"], 1);
+        EXPECT_EQ(first["durable"], c.ours);
+        EXPECT_EQ(answers[2]["ok"], true) << "the game plays on";
+        std::vector<std::string> moved;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(c.file) + ".corrupt-", 0) != 0) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            moved.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        std::ifstream in(db, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.ours) {
+            EXPECT_EQ(moved, std::vector<std::string>{c.bytes}) << "the damaged file is kept under a new name";
+            EXPECT_EQ(answers[1]["ok"], true);
+            EXPECT_EQ(PrefStore::open(db.string())->getInt("After", 0), 5);
+        } else {
+            EXPECT_TRUE(moved.empty());
+            EXPECT_EQ(now, c.bytes) << "not ours: not a byte changed";
+            EXPECT_FALSE(fs::exists(db.string() + ".lock"));
+            EXPECT_FALSE(fs::exists(db.string() + "-wal"));
+            EXPECT_NE(first.value("unsaved", std::string()).find("not a Pairo save file"), std::string::npos)
+                << first.dump();
+            EXPECT_EQ(answers[1]["ok"], false) << "a change that will not be kept is an error";
+        }
+        fs::remove_all(dir);
     }
-    const std::string cmd = "printf 'prefs\\nprefs-set After int 5\\nquit\\n' | " + std::string(PAIRO_BINARY) +
-                            " --headless --prefs " + db.string() + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[65536];
-    ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
-    Json first = Json::parse(buf, nullptr, false);
-    while (std::fgets(buf, sizeof buf, p)) {
-    }
-    EXPECT_EQ(pclose(p), 0);
-    EXPECT_EQ(first["ok"], true);
-    // Fresh: nothing but the first-run play counter that the start scene's Statistic stores.
-    Json fresh = first["prefs"];
-    fresh.erase("PlayTime");
-    EXPECT_TRUE(fresh.empty()) << first["prefs"].dump();
-    EXPECT_EQ(first["prefs"]["PlayTime"]["value"], 1);
-    int kept = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) != 0) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes == garbage) ++kept;
-    }
-    EXPECT_EQ(kept, 1) << "the corrupt file is kept under a new name";
-    // The fresh store works and keeps what was written.
-    auto store = PrefStore::open(db.string());
-    EXPECT_EQ(store->getInt("After", 0), 5);
-    fs::remove_all(dir);
 }
 
 }  // namespace

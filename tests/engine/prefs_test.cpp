@@ -18,8 +18,10 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 
@@ -48,6 +50,15 @@ std::string garbage(size_t size, uint32_t seed) {
     bytes[0] = 'G';
     return bytes;
 }
+
+// SQLite's header with the given application id, then noise: recognisably a database, and whose.
+std::string headerThenGarbage(uint32_t applicationId, size_t size, uint32_t seed) {
+    std::string bytes = garbage(size, seed);
+    bytes.replace(0, 16, std::string("SQLite format 3\0", 16));
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(68 + i)] = static_cast<char>(applicationId >> (24 - 8 * i));
+    return bytes;
+}
+constexpr uint32_t ourApplicationId = 0x50414952;
 
 // Runs SQL against a file directly, to build databases the store itself would never write.
 void runSql(const std::string& path, const char* sql) {
@@ -299,16 +310,27 @@ struct CorruptCase {
 
 TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
     const std::vector<CorruptCase> cases = {
-        {"garbage bytes", [](const std::string& p) { writeBytes(p, garbage(8192, 1)); }, {}},
-        {"sqlite header then garbage",
-         [](const std::string& p) { writeBytes(p, std::string("SQLite format 3\0", 16) + garbage(4080, 2)); },
-         {}},
-        {"garbage with a stale log",
+        {"our header then garbage",
+         [](const std::string& p) { writeBytes(p, headerThenGarbage(ourApplicationId, 8192, 1)); }, {}},
+        {"our header then garbage, with a stale log",
          [](const std::string& p) {
-             writeBytes(p, garbage(4096, 3));
+             writeBytes(p, headerThenGarbage(ourApplicationId, 4096, 3));
              writeBytes(p + "-wal", garbage(4096, 4));
          },
          {"-wal"}},
+        {"an unmarked prefs table with a damaged page outside it",
+         [](const std::string& p) {
+             runSql(p,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO prefs SELECT 'key' || i, 2, hex(randomblob(150)) FROM n;");
+             // The last page holds prefs rows; the schema on the first page stays readable.
+             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(static_cast<std::streamoff>(fs::file_size(p) - 4096));
+             const std::string noise = garbage(4096, 6);
+             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+         },
+         {}},
         {"our mark with a foreign prefs table",
          [](const std::string& p) {
              runSql(p, "PRAGMA application_id=1346455890; CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2);");
@@ -377,8 +399,8 @@ TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
 }
 
 TEST_F(PrefStoreTest, RepeatedCorruptionKeepsEveryMovedCopy) {
-    const std::string first = garbage(4096, 10);
-    const std::string second = garbage(4096, 11);
+    const std::string first = headerThenGarbage(ourApplicationId, 4096, 10);
+    const std::string second = headerThenGarbage(ourApplicationId, 4096, 11);
     writeBytes(dbPath, first);
     PrefStore::open(dbPath).reset();
     writeBytes(dbPath, second);
@@ -717,7 +739,7 @@ TEST_F(PrefStoreTest, ReadableReadOnlyStoreIsReadNotReplaced) {
             if (store->durable()) failures |= 2;
             if (store->unsavedReason().find(c.reason) == std::string::npos) failures |= 4;
             if (!store->setInt("key0", 100) || store->getInt("key0") != 100) failures |= 8;
-            if (errorLines() != 1) failures |= 16;
+            if (errorLines() != 1 || !errorLineWith({"read 50 entries"})) failures |= 16;
             store.reset();
             if (hasCompanions(path) || fs::exists(path + ".lock")) failures |= 32;
             return failures;
@@ -762,6 +784,162 @@ TEST_F(PrefStoreTest, AnotherProgramsDatabaseIsNeverModified) {
         EXPECT_EQ(readBytes(path), before);
         EXPECT_FALSE(hasCompanions(path));
         EXPECT_TRUE(movedAside(path).empty());
+    }
+}
+
+TEST_F(PrefStoreTest, AFileThatIsNotRecognisablyOursIsLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a text file", "shopping: milk, bread\nnotes for later\n", "not a Pairo save file"},
+        {"one byte", "x", "not a Pairo save file"},
+        {"a truncated SQLite header", std::string("SQLite format 3\0", 16) + "abc", "not a Pairo save file"},
+        {"SQLite's header with another id, then garbage", headerThenGarbage(0x01020304, 4096, 7), "another program"},
+        {"SQLite's header without an id, then garbage", headerThenGarbage(0, 4096, 8), "not a Pairo save file"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = (folder / "notes.txt").string();
+        writeBytes(path, c.bytes);
+        Log::clear();
+        auto store = PrefStore::open(path);
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->unsavedReason().find(c.reason), std::string::npos) << store->unsavedReason();
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(errorLineWith({path, "left untouched"}));
+        EXPECT_TRUE(store->setInt("k", 1));
+        EXPECT_TRUE(store->transaction([&] { store->setInt("k", 2); }));
+        EXPECT_EQ(store->getInt("k"), 2);
+        store.reset();
+        EXPECT_EQ(readBytes(path), c.bytes);
+        EXPECT_FALSE(hasCompanions(path));
+        EXPECT_FALSE(fs::exists(path + ".lock"));
+        EXPECT_TRUE(movedAside(path).empty());
+    }
+    // An empty file holds nothing to lose: it becomes the store.
+    writeBytes(dbPath, "");
+    {
+        auto store = PrefStore::open(dbPath);
+        EXPECT_TRUE(store->durable());
+        EXPECT_TRUE(store->setInt("k", 9));
+    }
+    EXPECT_EQ(PrefStore::open(dbPath)->getInt("k"), 9);
+}
+
+TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
+    {
+        auto store = PrefStore::open(dbPath);
+        ASSERT_TRUE(store->setInt("a", 1) && store->setInt("b", 1) && store->setString("gone", "x"));
+        // Committed together; a nested transaction joins the outer one; reads inside see the new values.
+        int seen = 0;
+        EXPECT_TRUE(store->transaction([&] {
+            store->setInt("a", 2);
+            store->deleteKey("gone");
+            EXPECT_TRUE(store->transaction([&] { store->setInt("b", store->getInt("a") + 1); }));
+            seen = store->getInt("b");
+        }));
+        EXPECT_EQ(seen, 3);
+        // A throw inside takes every write back and passes on.
+        EXPECT_THROW(store->transaction([&] {
+            store->setInt("a", 50);
+            store->deleteAll();
+            throw std::runtime_error("script fault");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(store->getInt("a"), 2);
+        EXPECT_EQ(store->getInt("b"), 3);
+        EXPECT_TRUE(store->setInt("c", 4)) << "the store writes on after a rolled-back transaction";
+    }
+    auto reopened = PrefStore::open(dbPath);
+    EXPECT_EQ(reopened->getInt("a"), 2);
+    EXPECT_EQ(reopened->getInt("b"), 3);
+    EXPECT_EQ(reopened->getInt("c"), 4);
+    EXPECT_FALSE(reopened->hasKey("gone"));
+    reopened.reset();
+
+    // A commit the disk refuses keeps nothing of the set, on disk or in the mirror.
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        auto store = PrefStore::open(dbPath);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(100);
+        Log::clear();
+        int failures = 0;
+        const bool committed = store->transaction([&] {
+            store->setInt("a", 70);
+            store->setInt("b", 71);
+            for (int i = 0; i < 100; ++i) store->setString("bulk" + std::to_string(i), std::string(500, 'z'));
+        });
+        if (committed) failures |= 1;
+        if (store->getInt("a") != 2 || store->getInt("b") != 3 || store->hasKey("bulk0")) failures |= 2;
+        if (!errorLineWith({"none of them is kept"})) failures |= 4;
+        setrlimit(RLIMIT_FSIZE, &old);
+        if (!store->transaction([&] { store->setInt("a", 5); })) failures |= 8;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits: 1 committed, 2 mirror kept the set, 4 not logged, 8 no recovery";
+    auto after = PrefStore::open(dbPath);
+    EXPECT_EQ(after->getInt("a"), 5);
+    EXPECT_EQ(after->getInt("b"), 3);
+    EXPECT_FALSE(after->hasKey("bulk0"));
+}
+
+TEST_F(PrefStoreTest, AKillDuringTransactionsLeavesEachSetWholeOnDisk) {
+    // The child commits sets of three keys that always hold one number, as fast as it can; killed at
+    // some moment between 0 and 15 ms after its first commit, the file holds one whole set.
+    std::minstd_rand random(17);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            Log::setEcho(false);
+            close(ready[0]);
+            auto store = PrefStore::open(dbPath);
+            for (int32_t n = store->getInt("a") + 1;; ++n) {
+                store->transaction([&] {
+                    store->setInt("a", n);
+                    store->setString("b", std::to_string(n));
+                    store->setInt("c", n);
+                });
+                if (ready[1] >= 0) {
+                    const char go = 'y';
+                    if (::write(ready[1], &go, 1) != 1) _exit(1);
+                    close(ready[1]);
+                    ready[1] = -1;
+                }
+            }
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(random() % 15001));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        auto store = PrefStore::open(dbPath);
+        const int32_t a = store->getInt("a");
+        EXPECT_GT(a, 0);
+        EXPECT_EQ(store->getString("b"), std::to_string(a));
+        EXPECT_EQ(store->getInt("c"), a);
     }
 }
 

@@ -274,6 +274,47 @@ std::string fileUri(const std::string& path) {
     return out;
 }
 
+// What an existing file's first bytes say about whose it is, read before SQLite or the lock touch it: only
+// a file that is recognisably ours may ever be written, moved aside or get a lock file beside it.
+enum class Kind { Empty, Ours, Unmarked, Foreign, NotDatabase, Unreadable };
+
+struct Recognised {
+    Kind kind = Kind::Empty;
+    std::string why;
+};
+
+Recognised recognise(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {Kind::Unreadable, std::strerror(errno)};
+    // SQLite's file header: a 16-byte magic string; the application id is big-endian at byte 68.
+    unsigned char header[100];
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return {Kind::Unreadable, std::strerror(err)};
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got == 0) return {Kind::Empty, {}};
+    static constexpr char magic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    if (got < sizeof magic || std::memcmp(header, magic, sizeof magic) != 0)
+        return {Kind::NotDatabase, "it is not a Pairo save file (not a database)"};
+    if (got < sizeof header) return {Kind::Unmarked, {}};
+    const uint32_t id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) |
+                        uint32_t{header[71]};
+    if (id == static_cast<uint32_t>(pairoApplicationId)) return {Kind::Ours, {}};
+    if (id == 0) return {Kind::Unmarked, {}};
+    char text[96];
+    std::snprintf(text, sizeof text, "it is another program's database (application id 0x%08X)", id);
+    return {Kind::Foreign, text};
+}
+
 // Opens the database. With readOnly the file is only read (immutable: no lock, no -wal or -shm made) and
 // the connection is closed again; the entries (unless only the owner is checked) are what counts.
 Attempt tryOpen(const std::string& path, bool readOnly = false, bool ownerOnly = false) {
@@ -289,9 +330,12 @@ Attempt tryOpen(const std::string& path, bool readOnly = false, bool ownerOnly =
 
     // Read-only checks come first so that a bad file has not been written to when it is moved aside, and a
     // database that is not ours is never written at all.
+    // Only the owner asked: whose it is can be told without the whole file being sound.
     std::string answer;
-    if ((rc = firstText(a.db, "PRAGMA quick_check", answer)) != SQLITE_OK) return failRc(a, rc, path, "check");
-    if (answer != "ok") return fail(a, Fault::Corrupt, "integrity check: " + answer);
+    if (!ownerOnly) {
+        if ((rc = firstText(a.db, "PRAGMA quick_check", answer)) != SQLITE_OK) return failRc(a, rc, path, "check");
+        if (answer != "ok") return fail(a, Fault::Corrupt, "integrity check: " + answer);
+    }
     Owner owner = Owner::Fresh;
     std::string problem;
     if ((rc = checkOwner(a.db, owner, problem)) != SQLITE_OK) return failRc(a, rc, path, "owner");
@@ -428,6 +472,8 @@ struct PrefStore::Impl {
     std::map<std::string, PrefEntry, std::less<>> entries;
     int lockFd = -1;      // the advisory lock that makes this process the file's one owner
     std::string unsaved;  // why a file store runs in memory; empty otherwise
+    int transactionDepth = 0;
+    bool transactionFailed = false;  // a write inside the open transaction was refused
 
     ~Impl() {
         upsert.reset();
@@ -441,6 +487,7 @@ struct PrefStore::Impl {
     bool run(sqlite3_stmt* stmt, int bindRc, const std::string& what) {
         if (!stmt) {
             Log::error("prefs: could not " + what + ": no database");
+            if (transactionDepth > 0) transactionFailed = true;
             return false;
         }
         int rc = bindRc == SQLITE_OK ? sqlite3_step(stmt) : bindRc;
@@ -449,6 +496,14 @@ struct PrefStore::Impl {
         sqlite3_clear_bindings(stmt);
         if (rc == SQLITE_DONE) return true;
         Log::error("prefs: could not " + what + " in " + path + ": " + message);
+        if (transactionDepth > 0) transactionFailed = true;
+        return false;
+    }
+
+    bool exec(const char* sql) {
+        if (!db) return false;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        Log::error(std::string("prefs: ") + sql + " failed in " + path + ": " + sqlite3_errmsg(db));
         return false;
     }
 
@@ -578,6 +633,34 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
     if (!std::filesystem::is_directory(folder, ec))
         return fallBack("the save folder does not exist", "the folder of " + path + " does not exist");
 
+    // Whose file this is decides before anything is written beside it.
+    if (exists) {
+        const Recognised found = recognise(path);
+        switch (found.kind) {
+            case Kind::Empty:
+            case Kind::Ours: break;
+            case Kind::Unreadable:
+                return fallBack("the save file cannot be read", "could not read " + path + " (" + found.why + ")");
+            case Kind::NotDatabase:
+                return fallBack("the save file is not a Pairo save file", path + " is left untouched: " + found.why);
+            case Kind::Foreign:
+                return fallBack("the save file belongs to another program", path + " is left untouched: " + found.why);
+            case Kind::Unmarked: {
+                // Unmarked: ours only when it holds our table (or nothing); a read-only look tells, and
+                // makes not even a -wal or -shm file beside it.
+                Attempt peek = tryOpen(path, true, true);
+                if (peek.fault == Fault::Foreign)
+                    return fallBack("the save file belongs to another program",
+                                    path + " is left untouched: " + peek.why);
+                if (peek.fault != Fault::None)
+                    return fallBack("the save file is not a Pairo save file",
+                                    path + " is left untouched: it is a damaged database that is not recognisably "
+                                           "Pairo's (" + peek.why + ")");
+                break;
+            }
+        }
+    }
+
     const bool fileReadOnly = exists && ::access(path.c_str(), W_OK) != 0;
     const bool folderReadOnly = ::access(folder.c_str(), W_OK | X_OK) != 0;
     std::string lockWhy;
@@ -598,10 +681,12 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
         // A readable read-only store is read, not replaced: the player sees their progress.
         Attempt snapshot = tryOpen(path, true);
         switch (snapshot.fault) {
-            case Fault::None:
-                return fallBack(reason, "read " + std::to_string(snapshot.entries.size()) + " entries from " + path +
-                                            ", which cannot be written",
-                                std::move(snapshot.entries));
+            case Fault::None: {
+                // Counted before the entries move into the store (argument order is unspecified).
+                const std::string detail = "read " + std::to_string(snapshot.entries.size()) + " entries from " +
+                                           path + ", which cannot be written";
+                return fallBack(reason, detail, std::move(snapshot.entries));
+            }
             case Fault::Foreign:
                 return fallBack("the save file belongs to another program", path + ": " + snapshot.why);
             case Fault::Corrupt:
@@ -611,13 +696,6 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
         }
     }
 
-    // Another program's database is recognised through a read-only look first, so that not even a -wal or
-    // -shm file appears beside it; a damaged file is left to the full open below, which moves it aside.
-    if (exists) {
-        Attempt peek = tryOpen(path, true, true);
-        if (peek.fault == Fault::Foreign)
-            return fallBack("the save file belongs to another program", path + " is left untouched: " + peek.why);
-    }
     Attempt first = tryOpen(path);
     if (first.fault == Fault::None) return adopt(path, first, "");
     if (first.fault == Fault::Foreign)
@@ -701,6 +779,49 @@ bool PrefStore::deleteAll() {
     return true;
 }
 
+bool PrefStore::transaction(const std::function<void()>& writes) {
+    Impl& s = *impl_;
+    if (s.transactionDepth > 0) {
+        ++s.transactionDepth;
+        try {
+            writes();
+        } catch (...) {
+            --s.transactionDepth;
+            s.transactionFailed = true;
+            throw;
+        }
+        --s.transactionDepth;
+        return !s.transactionFailed;
+    }
+    // IMMEDIATE takes the write lock at once, so the commit cannot fail for a reader's sake halfway.
+    if (!s.exec("BEGIN IMMEDIATE")) {
+        Log::error("prefs: could not start a transaction in " + s.path + "; none of its writes is kept");
+        return false;
+    }
+    auto before = s.entries;
+    s.transactionDepth = 1;
+    s.transactionFailed = false;
+    auto undo = [&] {
+        s.transactionDepth = 0;
+        s.transactionFailed = false;
+        if (!sqlite3_get_autocommit(s.db)) s.exec("ROLLBACK");
+        s.entries = std::move(before);
+    };
+    try {
+        writes();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (!s.transactionFailed && s.exec("COMMIT")) {
+        s.transactionDepth = 0;
+        return true;
+    }
+    Log::error("prefs: a set of writes to " + s.path + " was refused; none of them is kept");
+    undo();
+    return false;
+}
+
 bool PrefStore::save() {
     if (!impl_->db) {
         Log::error("prefs: could not save: no database");
@@ -748,6 +869,7 @@ std::string Prefs::getString(const std::string& key, const std::string& def) { r
 bool Prefs::hasKey(const std::string& key) { return store().hasKey(key); }
 bool Prefs::deleteKey(const std::string& key) { return store().deleteKey(key); }
 bool Prefs::deleteAll() { return store().deleteAll(); }
+bool Prefs::transaction(const std::function<void()>& writes) { return store().transaction(writes); }
 bool Prefs::save() { return store().save(); }
 std::vector<PrefEntry> Prefs::all() { return store().all(); }
 std::string Prefs::path() { return store().path(); }

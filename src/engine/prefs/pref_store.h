@@ -2,16 +2,18 @@
 // in memory for ":memory:") with an in-memory mirror so reads never touch the disk. A store owns its
 // database connection for its whole lifetime and is the file's one owner: it holds an advisory lock on
 // "<path>.lock" (dropped by the kernel when the process ends, even by a crash), so a second process is told
-// the store is in use. Every write is committed and synced before it returns. The database carries
-// SQLite's application id for Pairo; another program's database is never modified.
+// the store is in use. Every write is committed and synced before it returns; transaction() makes several
+// writes one commit, so a crash leaves all of them or none. The database carries SQLite's application id
+// for Pairo; another program's database, and any file that is not recognisably ours, is never modified.
 // Errors never throw: a write that the database refuses returns false and logs an error line, reads of
 // a missing or differently typed key give the caller's default. A corrupt database of ours is moved aside
-// at open. A file that cannot be used (read-only, in use, another program's, not a file) gives a
+// at open. A file that cannot be used (read-only, in use, another program's, not ours, not a file) gives a
 // not-durable store: it runs in memory (seeded with what a readable read-only file holds), logs one error
 // line, and says why through unsavedReason(), so the game can tell the player that progress is not saved.
 // Not thread-safe: use from the main thread.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +32,10 @@ struct PrefEntry {
 
 class PrefStore {
 public:
-    // Opens or creates the database at path; ":memory:" gives a throw-away store. A corrupt or unreadable
-    // file is renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (its -wal/-shm along with it) and a fresh
-    // database takes its place. Never returns null.
+    // Opens or creates the database at path; ":memory:" gives a throw-away store. A file of ours (SQLite's
+    // header with our application id, or an unmarked database holding our table) that fails its checks is
+    // renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (its -wal/-shm along with it) and a fresh database
+    // takes its place; an empty file becomes a store. Never returns null.
     static std::unique_ptr<PrefStore> open(const std::string& path);
     // $XDG_DATA_HOME/pairo/prefs.sqlite, else $HOME/.local/share/pairo/prefs.sqlite; creates the folder.
     // ":memory:" (with an error line) when no home folder can be found.
@@ -52,6 +55,10 @@ public:
     // True when the database accepted the delete, whether or not the key was there.
     bool deleteKey(const std::string& key);
     bool deleteAll();
+    // Runs writes (this store's set and delete calls) as one transaction: all of them are kept, or, when
+    // any is refused or the commit fails, none (the mirror is put back too). Reads inside see the new
+    // values. A transaction inside another joins it. Returns whether the whole set was committed.
+    bool transaction(const std::function<void()>& writes);
     // Cheap checkpoint of the write-ahead log into the main file; writes are durable without it.
     bool save();
 
@@ -91,6 +98,7 @@ public:
     static bool hasKey(const std::string& key);
     static bool deleteKey(const std::string& key);
     static bool deleteAll();
+    static bool transaction(const std::function<void()>& writes);
     static bool save();
     static std::vector<PrefEntry> all();
     static std::string path();
