@@ -72,7 +72,7 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
         if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
-    if (Mode == PairoGame::GameMode::TimeChallenge)
+    if (PairoGame::rulesOf(Mode).clockResetOnLink)
         if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
