@@ -7,7 +7,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import ASSETS, GOLD, IVORY, assets_dir, call, emoji, image, node, ref, shape, text, write_scene  # noqa: E402
+from scenekit import (ASSETS, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, anchored, assets_dir, at_fraction, call,  # noqa: E402
+                      emoji, fill_safe, fill_window, image, node, ref, shape, text, write_scene)
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -101,7 +102,8 @@ def mode_branch(mode):
              "Hint": mode["hints"], "Swap": mode["swaps"],
              "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
     levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
-    return node(mode["branch"], active=False, components=[rules], children=levels)
+    # The branch fills the safe area (its size is what anchored objects inside it keep to); the boards stay centred.
+    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels))
 
 
 # ---------- HUD ----------
@@ -131,10 +133,10 @@ def stars_bar():
     manager = {"type": "UI_StarsManager", "Star1": ref("Canvas/HUD/Stars/Star1"), "Star2": ref("Canvas/HUD/Stars/Star2"),
                "Star3": ref("Canvas/HUD/Stars/Star3"), "colorDisable": "#FFFFFF4D", "colorEnable": WHITE,
                "StarBar": ref("Canvas/HUD/Stars/Bar"), "swapRewardIf3Stars": 1, "hard": 15}
-    return node("Stars", position=[0, 0], components=[manager], children=[
+    return anchored(node("Stars", position=[0, 0], components=[manager], children=[
         pic("BarBack", [left + width // 2, y], [width, 12], "#FFFFFF24", shape("roundrect", 0.5)),
         left_bar("Bar", left, y, width, 12, GOLD),
-    ] + stars)
+    ] + stars), TOP)
 
 
 def hud():
@@ -150,24 +152,26 @@ def hud():
         node("Timer", size=[100, 100], components=[image(GOLD, shape("ring", thickness=0.12), fillMethod="Radial360")]),
         label("Number", [0, 0], [90, 56], "0", 44, WHITE),
     ])
-    return node("HUD", components=[gui], children=[
-        label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"),
+    # The HUD fills the safe area: the level label keeps to its top-left corner, the buttons to its
+    # top-right, the scores, stars, clock and time bar to the middle of its top edge.
+    return fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
+        anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
         # The mode's name for players, from the mode table; it goes with the HUD.
-        label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"),
-        combo,
-        label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY),
-        label("Score", [-40, 486], [300, 52], "0", 46, WHITE),
-        label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY),
-        label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"),
+        anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
+        anchored(combo, TOP),
+        anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP),
+        anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP),
+        anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP),
+        anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP),
         stars_bar(),
-        pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")),
-        label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"),
-        square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True),
-        square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True),
-        square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]),
-        pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)),
-        left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"),
-    ])
+        anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+        anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
+        anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+        anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+        anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+        anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
+        anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP),
+    ]))
 
 
 # ---------- panels ----------
@@ -202,9 +206,9 @@ def panel(name, height, body, extra=None, icon=None, title=None, backdrop="#0000
         head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
-    return node(name, active=False, size=[1920, 1080],
-                components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
-                children=[card])
+    return fill_window(node(name, active=False, size=[1920, 1080],
+                            components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
+                            children=[card]))
 
 
 def message(y, value):
@@ -311,9 +315,9 @@ def panels():
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),
         ], title="Paused"),
-        node("Loading", active=False, size=[1920, 1080],
-             components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
-             children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)]),
+        fill_window(node("Loading", active=False, size=[1920, 1080],
+                         components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
+                         children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)])),
     ]
 
 
@@ -363,12 +367,12 @@ def managers(modes):
 def play_scene(modes=MODES):
     check_table(modes)
     backdrop = [
-        node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)]),
-        pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)),
-        pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)),
-        node("Vignette", size=[2400, 1500],
-             components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
-        pic("TopBar", [0, 478], [1920, 124], "#06202A99"),
+        fill_window(node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)])),
+        at_fraction(pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)), [-620, 260]),
+        at_fraction(pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)), [700, -300]),
+        fill_window(node("Vignette", size=[2400, 1500],
+                         components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
+        anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
     ]
     canvas = node("Canvas", components=[{"type": "Canvas"}],
                   children=backdrop + [mode_branch(m) for m in modes] + [hud()] + panels() + [keyboard_cursor()])
