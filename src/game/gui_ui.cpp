@@ -12,6 +12,7 @@
 #include "game/global_value.h"
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
+#include "shared/game_mode.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ void GUI_UI::update() {
         return;
     }
     setText(level, "Level " + std::to_string(gm->CurrentLevel));
+    if (mode) {
+        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().findRecord(gm->GameMode, GlobalValue::gameMode);
+        setText(mode, entry ? entry->title : gm->GameMode);
+    }
     setText(score, std::to_string(gm->Score));
     setText(bestScore, std::to_string(gm->BestScore));
     setText(hint, std::to_string(gm->HintLeft));

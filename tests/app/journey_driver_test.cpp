@@ -384,12 +384,15 @@ TEST_F(JourneyDriver, RoomsKeepCreaturesOnSquaresAndTheirHintsClearOfTheDoor) {
         ok("frames 1");
         const engine::GameObject* decor = object("Floor/Decor");
         ASSERT_TRUE(decor && decor->childCount() > 0) << name;
-        for (const Json& c : room()["creatures"]) {
+        const Json state = room();  // kept: a range-for over a temporary's member would dangle
+        for (const Json& c : state["creatures"]) {
             const float x = c["position"][0], y = c["position"][1];
+            // A wandering creature circles its square's centre at its wander radius.
+            const float wander = ok("get \"Room/Creatures/" + c["name"].get<std::string>() + "\" RoomCreature.wander")["value"];
             bool onSquare = false;
             for (const engine::GameObject* square : decor->children()) {
                 const engine::Vec3 p = square->worldPosition();
-                onSquare = onSquare || (std::abs(p.x - x) < 1 && std::abs(p.y - y) < 1);
+                onSquare = onSquare || std::hypot(p.x - x, p.y - y) < wander + 1;
             }
             EXPECT_TRUE(onSquare) << name << " " << c["name"] << " at " << x << ", " << y;
         }
