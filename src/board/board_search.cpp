@@ -37,6 +37,10 @@ void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAva
 engine::Task HandleGameplay::CheckAvailableItemCo() {
     co_await engine::waitSeconds(1);
     if (pairoItems.empty()) co_return;
+    if (!HasMatchableKind()) {
+        ClearLeftovers();
+        co_return;
+    }
     for (const engine::Ref<PairoItem>& ref : pairoItems) {
         PairoItem* tile = ref.get();
         if (tile && tile->enabled() && tile->CheckHint(false)) co_return;
@@ -51,20 +55,59 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
         if (GameManager* gm = board::gameManager("success")) gm->Success();
+    // Looked at next frame: a link removes its second tile, and explosions go off, after this one.
+    if (!pairoItems.empty() && !clearing_ && !HasMatchableKind()) {
+        clearing_ = true;
+        startTask(&HandleGameplay::ClearLeftoversCo);
+    }
     if (Mode == PairoGame::GameMode::TimeChallenge)
         if (GameManager* gm = board::gameManager("time reset")) gm->time = 0;
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
 }
 
-void HandleGameplay::Swap() {
-    // Only a kind on two or more tiles can ever be linked; without one no deal helps, so change nothing.
+bool HandleGameplay::HasMatchableKind() const {
     std::map<int, int> perKind;
-    bool matchable = false;
     for (const engine::Ref<PairoItem>& ref : pairoItems)
-        if (PairoItem* tile = ref.get(); tile && ++perKind[tile->ID] >= 2) matchable = true;
-    if (!matchable) {
+        if (PairoItem* tile = ref.get(); tile && ++perKind[tile->ID] >= 2) return true;
+    return false;
+}
+
+engine::Task HandleGameplay::ClearLeftoversCo() {
+    co_await engine::nextFrame();
+    // Explosions under way still take their kind's tiles, scored, before the rest is cleared.
+    auto exploded = [this] { return explosionsPending_ <= 0; };
+    if (!exploded()) co_await engine::waitUntil(exploded);
+    clearing_ = false;
+    ClearLeftovers();
+}
+
+bool HandleGameplay::ClearLeftovers() {
+    if (pairoItems.empty() || HasMatchableKind()) return false;
+    GameManager* gm = GameManager::Instance.get();
+    // A level already won or lost, or not begun, is not ended again.
+    if (gm && gm->State != GameManager::GameState::Playing) return false;
+    engine::Log::info("No two tiles of one kind are left: the level is cleared");
+    clearing_ = true;
+    startItem.reset();
+    board::playSfx(&SoundManager::unlock, "unlock");
+    const std::vector<engine::Ref<PairoItem>> left = pairoItems;
+    for (const engine::Ref<PairoItem>& ref : left)
+        if (PairoItem* tile = ref.get()) tile->Vanish();
+    clearing_ = false;
+    // Handles whose tiles are already gone from the scene: the list still ends empty, and that is success.
+    if (!pairoItems.empty()) {
+        pairoItems.clear();
+        if (GameManager* still = board::gameManager("success")) still->Success();
+    }
+    return true;
+}
+
+void HandleGameplay::Swap() {
+    // Only a kind on two or more tiles can ever be linked; without one no deal helps: the level is over.
+    if (!HasMatchableKind()) {
         engine::Log::info("Swap: no two tiles of one kind on the board, nothing to deal");
+        ClearLeftovers();
         return;
     }
     board::playSfx(&SoundManager::swap, "swap");

@@ -75,6 +75,12 @@ public:
     void CheckAvailableItems();
     void RemovePairo(PairoItem* item);
     void Swap();
+    // Whether some kind lies on two or more tiles of the list; without one nothing can ever be linked.
+    bool HasMatchableKind() const;
+    // Ends a level in play whose tiles can never be linked: they leave with the unlock burst, unscored,
+    // and the emptied list announces success. Answers whether it did; it does nothing on an empty board,
+    // while a kind can still be matched, or when the level is not in play.
+    bool ClearLeftovers();
     // Arcade rules.
     void ArcadeMode();
     void CheckExplosion(int id, engine::Vec2 pos);
@@ -90,9 +96,12 @@ private:
     engine::Task disable();
     engine::Task CheckAvailableItemCo();
     engine::Task ExplosionCo(engine::Ref<PairoItem> item);
+    engine::Task ClearLeftoversCo();
     void Gravity(engine::Vec2 direction);
     bool checkConfiguration(int tiles);
     bool configOk_ = true;
+    bool clearing_ = false;      // a check for an unmatchable board is pending or running
+    int explosionsPending_ = 0;  // explosion steps started and not yet gone off
 };
 
 ENGINE_ENUM_NAMES(HandleGameplay::MatrixSize, "Custom", "Large", "Medium", "Small");
