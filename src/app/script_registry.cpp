@@ -43,8 +43,6 @@
 #include "ads/ads_load.h"
 #include "ads/android_review.h"
 #include "ads/gdpr_script.h"
-#include "engine/engine_components.h"
-#include "engine/scene/registry.h"
 
 namespace pairo {
 

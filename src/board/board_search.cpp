@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
@@ -45,7 +45,7 @@ engine::Task HandleGameplay::CheckAvailableItemCo() {
         PairoItem* tile = ref.get();
         if (tile && tile->enabled() && tile->CheckHint(false)) co_return;
     }
-    if (GameManager* gm = board::gameManager("cannot-link report")) gm->CantLink();
+    if (IBoardEvents* level = board_events::events("cannot-link report")) level->boardCannotLink();
 }
 
 void HandleGameplay::RemovePairo(PairoItem* item) {
@@ -54,14 +54,14 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     if (it != pairoItems.end()) pairoItems.erase(it);
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
-        if (GameManager* gm = board::gameManager("success")) gm->Success();
+        if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
     // Looked at next frame: a link removes its second tile, and explosions go off, after this one.
     if (!pairoItems.empty() && !clearing_ && !HasMatchableKind()) {
         clearing_ = true;
         startTask(&HandleGameplay::ClearLeftoversCo);
     }
     if (Mode == PairoGame::GameMode::TimeChallenge)
-        if (GameManager* gm = board::gameManager("time reset")) gm->time = 0;
+        if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
 }
@@ -84,13 +84,12 @@ engine::Task HandleGameplay::ClearLeftoversCo() {
 
 bool HandleGameplay::ClearLeftovers() {
     if (pairoItems.empty() || HasMatchableKind()) return false;
-    GameManager* gm = GameManager::Instance.get();
     // A level already won or lost, or not begun, is not ended again.
-    if (gm && gm->State != GameManager::GameState::Playing) return false;
+    if (IBoardEvents* level = board_events::controller.get(); level && !level->boardPlaying()) return false;
     engine::Log::info("No two tiles of one kind are left: the level is cleared");
     clearing_ = true;
     startItem.reset();
-    board::playSfx(&SoundManager::unlock, "unlock");
+    board_events::play(BoardSound::Unlock);
     const std::vector<engine::Ref<PairoItem>> left = pairoItems;
     for (const engine::Ref<PairoItem>& ref : left)
         if (PairoItem* tile = ref.get()) tile->Vanish();
@@ -98,7 +97,7 @@ bool HandleGameplay::ClearLeftovers() {
     // Handles whose tiles are already gone from the scene: the list still ends empty, and that is success.
     if (!pairoItems.empty()) {
         pairoItems.clear();
-        if (GameManager* still = board::gameManager("success")) still->Success();
+        if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
     }
     return true;
 }
@@ -110,7 +109,7 @@ void HandleGameplay::Swap() {
         ClearLeftovers();
         return;
     }
-    board::playSfx(&SoundManager::swap, "swap");
+    board_events::play(BoardSound::Swap);
     std::vector<Item> records;
     for (int redeal = 1;; ++redeal) {
         for (const engine::Ref<PairoItem>& ref : pairoItems) {

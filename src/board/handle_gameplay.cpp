@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
@@ -220,8 +220,8 @@ void HandleGameplay::ShowupPairo() {
 }
 
 void HandleGameplay::update() {
-    GameManager* gm = GameManager::Instance.get();
-    if (gm && gm->State == GameManager::GameState::Playing) {
+    IBoardEvents* level = board_events::controller.get();
+    if (level && level->boardPlaying()) {
         ArcadeMode();
         if (isAllowSearch) {
             timeSearchCounting += engine::Time::deltaTime();
@@ -242,13 +242,13 @@ void HandleGameplay::update() {
         ++i;
         if (i >= count / 2) {
             allowShowup = false;
-            if (MenuManager* mm = board::menuManager("start panel")) mm->FinishInit();
+            if (IBoardEvents* level = board_events::events("start panel")) level->boardShown();
         }
     }
 }
 
 void HandleGameplay::IPlay() {
-    if (GameManager* gm = board::gameManager("time limit")) gm->Timer = timer;
+    if (IBoardEvents* level = board_events::events("time limit")) level->boardTimeLimit(timer);
     if (pairoItems.empty()) return;
     if (PairoItem* first = pairoItems.front().get()) minPoint = first->centre();
     if (PairoItem* last = pairoItems.back().get()) maxPoint = last->centre();

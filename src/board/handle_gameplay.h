@@ -14,8 +14,8 @@
 #include "engine/scene/field_codec.h"
 #include "engine/scene/template_asset.h"
 #include "engine/ui/grid_layout.h"
-#include "game/game_mode.h"
-#include "game/listener.h"
+#include "shared/game_mode.h"
+#include "shared/listener.h"
 
 class PairoItem;
 

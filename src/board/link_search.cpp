@@ -2,7 +2,7 @@
 // and cells, so the first path met is the one drawn.
 #include <cmath>
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
@@ -189,14 +189,13 @@ void PairoItem::CheckCollide() {
         }
     if (linked) {
         // After both removals, so both tiles scored with the combo from before this link.
-        if (GameManager* gm = board::gameManager("combo count")) gm->Combo += 1;
+        if (IBoardEvents* level = board_events::events("combo count")) level->boardLinked();
         return;
     }
-    if (GameManager* gm = board::gameManager("combo reset")) gm->Combo = 0;
     if (PairoItem* again = board->startItem.get()) again->UnPicked();
     UnPicked();
-    if (GameManager* gm = board::gameManager("wrong link")) gm->WrongLink();
-    board::playSfx(&SoundManager::wrong, "wrong");
+    if (IBoardEvents* level = board_events::events("wrong link")) level->boardWrongPick();
+    board_events::play(BoardSound::Wrong);
 }
 
 bool PairoItem::CheckHint(bool isSearch) {
@@ -209,7 +208,7 @@ void PairoItem::Correct(int numberLine) {
     HandleGameplay* board = HandleGameplay::Instance.get();
     if (!board) return;
     PairoItem* start = board->startItem.get();
-    board::playSfx(&SoundManager::correct, "correct");
+    board_events::play(BoardSound::Correct);
     board->Points.clear();
     board->CheckAvailableItems();
     const Vec2 p = centre();

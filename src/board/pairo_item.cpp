@@ -1,7 +1,7 @@
 // The tile: picks, looks, removal or unlock, the end of the removal animation and the glide target.
 #include "board/pairo_item.h"
 
-#include "board/board_services.h"
+#include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/moving.h"
 #include "engine/core/game_object.h"
@@ -77,28 +77,23 @@ void PairoItem::Pick() {
     if (!start) {
         board->startItem = this;
         Picked();
-        board::playSfx(&SoundManager::pick, "pick");
+        board_events::play(BoardSound::Pick);
         return;
     }
     if (start == this) {
         UnPicked();
         board->startItem.reset();
-        if (GameManager* gm = board::gameManager("wrong pick")) {
-            gm->Combo = 0;
-            gm->WrongLink();
-        }
-        board::playSfx(&SoundManager::wrong, "wrong");
+        if (IBoardEvents* level = board_events::events("wrong pick")) level->boardWrongPick();
+        board_events::play(BoardSound::Wrong);
         return;
     }
     if (start->ID == ID) {
         CheckCollide();
     } else {
-        GameManager* gm = board::gameManager("wrong pick");
-        if (gm) gm->Combo = 0;
         start->UnPicked();
         UnPicked();
-        if (gm) gm->WrongLink();
-        board::playSfx(&SoundManager::wrong, "wrong");
+        if (IBoardEvents* level = board_events::events("wrong pick")) level->boardWrongPick();
+        board_events::play(BoardSound::Wrong);
     }
     if (anim) anim->setBool("ispicked", false);
     if (HandleGameplay* still = HandleGameplay::Instance.get()) still->startItem.reset();
@@ -107,7 +102,7 @@ void PairoItem::Pick() {
 void PairoItem::Correct(bool force) {
     if (!force && isLocked()) {
         if (UnlockFX) UnlockFX.instantiate(gameObject().worldPosition(), 0, nullptr);
-        board::playSfx(&SoundManager::unlock, "unlock");
+        board_events::play(BoardSound::Unlock);
         lockedObj->setActive(false);
         ResetAnim();
         UnPicked();
@@ -121,8 +116,7 @@ void PairoItem::Correct(bool force) {
     if (correctEffect) correctEffect->setActive(true);
     Picked();
     if (anim) anim->setTrigger("correct");
-    if (GameManager* gm = board::gameManager("score of a removed tile"))
-        gm->ShowFloatingText(std::string(), centre(), kScoreYellow);
+    if (IBoardEvents* level = board_events::events("score of a removed tile")) level->boardScored(centre(), kScoreYellow);
     if (auto* collider = getComponent<engine::BoxCollider2D>()) collider->setEnabled(false);
     if (isExplosive() && board) board->CheckExplosion(ID, centre());
     setEnabled(false);

@@ -11,7 +11,7 @@
 #include "engine/render/picture.h"
 #include "engine/scene/template_asset.h"
 #include "engine/ui/image.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 class PairoItem : public engine::Component, public IListener {
 public:

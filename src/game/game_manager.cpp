@@ -38,6 +38,7 @@ template <class F> void GameManager::broadcast(F event) {
 
 void GameManager::awake() {
     Instance = this;
+    board_events::controller = this;
     engine::Time::setTargetFrameRate(targetFramRate);
 }
 
@@ -112,6 +113,37 @@ void GameManager::Pause() {
 void GameManager::UnPause() {
     State = GameState::Playing;
     broadcast(&IListener::IUnPause);
+}
+
+void GameManager::boardShown() {
+    MenuManager* menu = MenuManager::Instance.get();
+    if (!menu) {
+        engine::Log::info("no MenuManager: start panel skipped");
+        return;
+    }
+    menu->FinishInit();
+}
+
+void GameManager::boardWrongPick() {
+    Combo = 0;
+    WrongLink();
+}
+
+void GameManager::boardSound(BoardSound sound) {
+    SoundManager* sm = SoundManager::instance.get();
+    if (!sm) {
+        engine::Log::info(std::string("no SoundManager: sound \"") + board_events::soundName(sound) + "\" not played");
+        return;
+    }
+    engine::AudioClip SoundManager::*clip = &SoundManager::pick;
+    switch (sound) {
+        case BoardSound::Pick: clip = &SoundManager::pick; break;
+        case BoardSound::Wrong: clip = &SoundManager::wrong; break;
+        case BoardSound::Correct: clip = &SoundManager::correct; break;
+        case BoardSound::Swap: clip = &SoundManager::swap; break;
+        case BoardSound::Unlock: clip = &SoundManager::unlock; break;
+    }
+    SoundManager::PlaySfx(sm->*clip);
 }
 
 void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color) {

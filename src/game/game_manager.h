@@ -1,7 +1,8 @@
 // GameManager: the controller of one level in the play scene. Owns the game state, the play clock, the
 // score, combo, hints and swaps, broadcasts the level's events to every IListener of the scene and writes
 // the mode's record before the scene is left. The instance created last is GameManager::Instance (a
-// handle: empty once its scene is gone). Lives and dies with the play scene.
+// handle: empty once its scene is gone), also the board's controller (IBoardEvents). Lives and dies with
+// the play scene.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,11 +12,12 @@
 #include "engine/scene/field_codec.h"
 #include "engine/scene/template_asset.h"
 #include "ads/reward_listener.h"
-#include "game/listener.h"
+#include "board/board_events.h"
+#include "shared/listener.h"
 
 class GUI_UI;
 
-class GameManager : public engine::Component, public IRewardListener {
+class GameManager : public engine::Component, public IRewardListener, public IBoardEvents {
 public:
     enum class GameState { Menu = 0, Playing = 1, GameSuccess = 2, GameOver = 3, Pause = 4 };
 
@@ -58,6 +60,18 @@ public:
 
     // What Home stores, without leaving the scene (the window closed during play).
     void StoreOnClose();
+
+    // What the board reports.
+    bool boardPlaying() const override { return State == GameState::Playing; }
+    void boardTimeLimit(float seconds) override { Timer = seconds; }
+    void boardShown() override;
+    void boardLinked() override { Combo += 1; }
+    void boardWrongPick() override;
+    void boardCannotLink() override { CantLink(); }
+    void boardCleared() override { Success(); }
+    void boardClockReset() override { time = 0; }
+    void boardScored(engine::Vec2 position, engine::Color color) override { ShowFloatingText(std::string(), position, color); }
+    void boardSound(BoardSound sound) override;
 
     void awake() override;
     void start() override;

@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/field_codec.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 class HandleGameplay;
 

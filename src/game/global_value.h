@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "game/game_mode.h"
+#include "shared/game_mode.h"
 
 class GlobalValue {
 public:

@@ -4,7 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 class GUI_UI : public engine::Component, public IListener {
 public:

@@ -11,7 +11,7 @@
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/game_mode.h"
+#include "shared/game_mode.h"
 
 namespace engine {
 class AsyncLoad;

@@ -6,7 +6,7 @@
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 class MenuManager : public engine::Component, public IListener {
 public:

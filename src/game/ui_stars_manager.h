@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 class UI_StarsManager : public engine::Component, public IListener {
 public:

@@ -18,7 +18,7 @@
 #include "engine/scene/template_asset.h"
 #include "engine/ui/grid_layout.h"
 #include "game/game_manager.h"
-#include "game/listener.h"
+#include "shared/listener.h"
 
 namespace boardtest {
 

@@ -20,7 +20,6 @@
 #include "engine/services/services.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/services/services.h"
 #include "engine/ui/image.h"
 #include "game/global_value.h"
 #include "game/home_menu.h"

@@ -1,104 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the Journey scenes (SelectLevel, LV0..LV12, Win, GameOver) into assets/scenes.
+"""Writes the Journey scenes (SelectLevel, LV0..LV12, Win, GameOver) into assets/scenes, and the scene
+build order into assets/build.json.
 
 The rooms share one look and grow harder room by room; positions come from a fixed seed per room, so
-running this again gives the same files. Run from the repository root: tools/journey/make_scenes.py
+running this again gives the same files. Run from anywhere: tools/journey/make_scenes.py [--assets DIR]
 """
-import json
 import math
 import os
 import random
+import sys
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
-IVORY = "#FFF6E5"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scenekit import (GOLD, IVORY, NAVY, assets_dir, call, card, dim, emoji, fps_label, image, obj, pill,  # noqa: E402
+                      shape, sprite, text, write_json, write_scene)
+
 RIM = "#E2CFA8"
-GOLD = "#FFC83D"
-NAVY = "#16213E"
 ROOMS = 12
 
-# ---------- small builders ----------
-
-def obj(name, pos=None, size=None, comps=None, children=None, active=True, tag=None, scale=None):
-    o = {"name": name}
-    if pos is not None:
-        o["position"] = list(pos)
-    if size is not None:
-        o["size"] = list(size)
-    if scale is not None:
-        o["scale"] = list(scale)
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-def image(color="#FFFFFF", picture=None, raycast=False, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    if picture is not None:
-        c["picture"] = picture
-    c.update(extra)
-    return c
-
-def sprite(picture=None, color="#FFFFFF"):
-    c = {"type": "SpriteRenderer", "color": color}
-    if picture is not None:
-        c["picture"] = picture
-    return c
-
-def text(value, size=32, color=IVORY, bold=False, align=None):
-    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "bold": bold}
-    if align:
-        c["alignment"] = align
-    return c
-
-def emoji(code):
-    return {"emoji": code}
-
-def shape(kind, radius=None, thickness=None, softness=None):
-    p = {"shape": kind}
-    if radius is not None:
-        p["radius"] = radius
-    if thickness is not None:
-        p["thickness"] = thickness
-    if softness is not None:
-        p["softness"] = softness
-    return p
-
-def call(target, op, args=None):
-    b = {"target": target, "call": op}
-    if args is not None:
-        b["args"] = args
-    return b
-
-def pill(name, pos, size, label, calls, color=GOLD, label_color=NAVY, font=40, active=True):
-    return obj(name, pos, size, [{"type": "Button", "onClick": calls}], [
-        obj("Shadow", (0, -6), (size[0], size[1]), [image("#00000055", shape("roundrect", 0.5, softness=0.1))]),
-        obj("Face", None, size, [image(color, shape("roundrect", 0.5))]),
-        obj("Label", None, size, [text(label, font, label_color, True)]),
-    ], active=active)
+# ---------- shared looks ----------
 
 def backdrop():
     return [
         obj("Background", None, (1920, 1080), [image("#0E3B43", gradientBottom="#1B1F4B")]),
         obj("Vignette", None, (2400, 1500), [image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
-    ]
-
-def fps_label():
-    return obj("FPS", (-760, -500), (360, 40), [text("", 26, "#CFE9EC", False, "Left"), {"type": "FPSDisplay"}])
-
-def dim(name="Dim"):
-    # Swallows taps to what lies below, like every panel backdrop.
-    return obj(name, None, (1920, 1080), [image("#0000008C", raycast=True)])
-
-def card(size, color=NAVY):
-    return [
-        obj("CardShadow", (0, -10), (size[0] + 20, size[1] + 20), [image("#00000066", shape("roundrect", 0.08, softness=0.08))]),
-        obj("CardRim", None, (size[0] + 6, size[1] + 6), [image("#3FE0FF55", shape("roundrect", 0.08))]),
-        obj("Card", None, size, [image(color, shape("roundrect", 0.08))]),
     ]
 
 def to_map_overlay(path_prefix):
@@ -107,11 +31,6 @@ def to_map_overlay(path_prefix):
         dim(),
         obj("Dots", (0, 0), (900, 90), [text("LOADING", 56, IVORY, True), {"type": "Loading", "text": {"ref": path_prefix + "ToMap/Dots"}}]),
     ], active=False)
-
-def write(name, scene):
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
 
 # ---------- the level map ----------
 
@@ -200,7 +119,7 @@ def select_level():
         obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries}], world),
         hud,
     ]}
-    write("SelectLevel", scene)
+    return scene
 
 # ---------- rooms ----------
 
@@ -469,16 +388,15 @@ def gameover_scene():
     return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
 
 def main():
-    select_level()
-    write("LV0", upgrade_room())
+    assets = assets_dir(__doc__)
+    write_scene(assets, "SelectLevel", select_level())
+    write_scene(assets, "LV0", upgrade_room())
     for n in range(1, ROOMS + 1):
-        write("LV%d" % n, room_scene(n))
-    write("Win", win_scene())
-    write("GameOver", gameover_scene())
+        write_scene(assets, "LV%d" % n, room_scene(n))
+    write_scene(assets, "Win", win_scene())
+    write_scene(assets, "GameOver", gameover_scene())
     build = ["Home", "SelectLevel", "play", "LV0"] + ["LV%d" % n for n in range(1, ROOMS + 1)] + ["Win", "GameOver"]
-    with open(os.path.join(OUT, "..", "build.json"), "w") as f:
-        json.dump({"scenes": build}, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(assets, "build.json"), {"scenes": build})
 
 if __name__ == "__main__":
     main()

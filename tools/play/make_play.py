@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""Writes the play scene (assets/scenes/play.json): the managers, one branch per mode holding its level
+boards (from the table in levels.py), the HUD and the shared panels. Run from anywhere:
+tools/play/make_play.py [--assets DIR]"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scenekit import GOLD, IVORY, assets_dir, call, emoji, image, node, ref, shape, text, write_scene  # noqa: E402
+from play.levels import MODES  # noqa: E402
+
+TEAL = "#1F7A73"
+INK = "#1B1F4B"
+MIST = "#CFE9EC"
+SKY = "#9FD8E0"
+WHITE = "#FFFFFF"
+
+# Columns, cell size and tile templates of each board preset (the board sets the same columns and
+# cells when it builds: MatrixDefault). Smaller cells take tiles drawn for them.
+PRESETS = {"Small": (12, 101, ""), "Medium": (14, 89, "Medium"), "Large": (16, 60, "Large")}
+CUSTOM_CELL = 101
+
+
+def animator(controller, unscaled=True):
+    c = {"type": "Animator", "controller": controller}
+    if unscaled:
+        c["updateUnscaled"] = True
+    return c
+
+
+def pic(name, pos, size, color, picture=None, **extra):
+    return node(name, position=pos, size=size, components=[image(color, picture, **extra)])
+
+
+def label(name, pos, size, value, font, color, bold=True, align=None):
+    return node(name, position=pos, size=size, components=[text(value, font, color, bold, align)])
+
+
+# ---------- level boards ----------
+
+def board(mode, number, row):
+    shape_name, kinds, seconds, sliding, tiles, *extra = row
+    play = {"type": "HandleGameplay", "Mode": mode["record"], "_ArcadeGravityDirection": sliding}
+    if shape_name in PRESETS:
+        columns, cell, templates = PRESETS[shape_name]
+        play["matrixSize"] = shape_name
+    else:
+        rows, columns = (int(n) for n in shape_name.split("x"))
+        cell, templates = CUSTOM_CELL, ""
+        play["matrixSize"] = "Custom"
+    play.update({"maxTypeOfItems": kinds, "timer": seconds, "pairoObj": {"template": "Tile" + templates},
+                 "emptySprite": {"template": "EmptyCell" + templates}, "LineEffect": {"template": "LineEffect"},
+                 "itemSprites": {"tileset": tiles}})
+    if shape_name not in PRESETS:
+        play.update({"rowItems": rows, "columnItem": columns, "sizeOfItem": cell})
+    for key, value in zip(("ArcadeExplosionItems", "ArcadeExplosionItemsLockedCouple"), extra):
+        play[key] = value
+    grid = {"type": "GridLayout", "cellSize": [cell, cell], "spacing": [4, 4], "constraintCount": columns,
+            "startCorner": "TopLeft", "startAxis": "Horizontal", "childAlignment": "MiddleCenter"}
+    return node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940], components=[play, grid])
+
+
+def mode_branch(mode):
+    branch = "Canvas/" + mode["branch"]
+    count = len(mode["levels"])
+    rules = {"type": "GameMode_Classic", "GameModeName": mode["record"], "Message": mode["message"],
+             "Hint": mode["hints"], "Swap": mode["swaps"],
+             "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
+    levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
+    return node(mode["branch"], active=False, components=[rules], children=[
+        label("ModeLabel", [-700, 446], [440, 36], mode["label"], 26, SKY, False, "Left"),
+    ] + levels)
+
+
+# ---------- HUD ----------
+
+def square_button(name, pos, icon, calls, badge=False):
+    children = [node("Icon", size=[64, 64], components=[image(WHITE, emoji(icon))])]
+    if badge:
+        children.append(node("Badge", position=[40, 40], size=[46, 46],
+                             components=[image("#FF5A5F", shape("circle"))],
+                             children=[node("Count", size=[46, 46], components=[text("0", 26, WHITE, True)])]))
+    return node(name, position=pos, size=[110, 110],
+                components=[image("#FFFFFF26", shape("roundrect", 0.3), True), {"type": "Button", "onClick": calls}],
+                children=children)
+
+
+def left_bar(name, left, y, width, height, color):
+    """A bar anchored at its left end, so scaling it along x fills it from the left."""
+    return node(name, position=[left, y], children=[
+        pic("Fill", [width // 2, 0], [width, height], color, shape("roundrect", 0.5)),
+    ])
+
+
+def stars_bar():
+    left, width, y = -125, 420, 446
+    stars = [pic("Star%d" % (k + 1), [left + width * at, y], [22, 22], "#FFFFFF4D", emoji("2B50"))
+             for k, at in enumerate((0.3, 0.65, 0.98))]  # where the score bar reaches each star
+    manager = {"type": "UI_StarsManager", "Star1": ref("Canvas/HUD/Stars/Star1"), "Star2": ref("Canvas/HUD/Stars/Star2"),
+               "Star3": ref("Canvas/HUD/Stars/Star3"), "colorDisable": "#FFFFFF4D", "colorEnable": WHITE,
+               "StarBar": ref("Canvas/HUD/Stars/Bar"), "swapRewardIf3Stars": 1, "hard": 15}
+    return node("Stars", position=[0, 0], components=[manager], children=[
+        pic("BarBack", [left + width // 2, y], [width, 12], "#FFFFFF24", shape("roundrect", 0.5)),
+        left_bar("Bar", left, y, width, 12, GOLD),
+    ] + stars)
+
+
+def hud():
+    gui = {"type": "GUI_UI", "level": ref("Canvas/HUD/Level"), "bestScore": ref("Canvas/HUD/Best"),
+           "score": ref("Canvas/HUD/Score"), "hint": ref("Canvas/HUD/HintButton/Badge/Count"),
+           "swap": ref("Canvas/HUD/SwapButton/Badge/Count"), "timerBar": ref("Canvas/HUD/TimeBar"),
+           "timer": ref("Canvas/HUD/Timer"), "Combo": ref("Canvas/HUD/Combo")}
+    combo = node("Combo", position=[-330, 478], size=[100, 100], components=[
+        {"type": "Combo", "combo": ref("Canvas/HUD/Combo/Number"), "circleTimer": ref("Canvas/HUD/Combo/Timer")},
+        animator("combo", unscaled=False),
+    ], children=[
+        node("Back", size=[100, 100], components=[image("#0B1F3AB0", shape("circle"))]),
+        node("Timer", size=[100, 100], components=[image(GOLD, shape("ring", thickness=0.12), fillMethod="Radial360")]),
+        label("Number", [0, 0], [90, 56], "0", 44, WHITE),
+    ])
+    return node("HUD", components=[gui], children=[
+        label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"),
+        combo,
+        label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY),
+        label("Score", [-40, 486], [300, 52], "0", 46, WHITE),
+        label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY),
+        label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"),
+        stars_bar(),
+        pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")),
+        label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"),
+        square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True),
+        square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True),
+        square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]),
+        pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)),
+        left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"),
+    ])
+
+
+# ---------- panels ----------
+
+def button(name, pos, size, caption, calls, primary=True):
+    """A pill button; the gold one is the panel's answer to Enter."""
+    comps = [image(GOLD if primary else TEAL, shape("roundrect", 0.5), True), {"type": "Button", "onClick": calls}]
+    if primary:
+        comps.append({"type": "DefaultButton"})
+    return node(name, position=pos, size=size, components=comps, children=[
+        node("Label", size=size, components=[text(caption, 44, INK if primary else WHITE, True)]),
+    ])
+
+
+def home_button(pos, size=(300, 110)):
+    return button("HomeButton", pos, list(size), "Home", [call("MenuManager", "Home")], primary=False)
+
+
+def panel(name, height, body, extra=None, icon=None, title=None):
+    """A dimmed full-screen panel with a bordered card; the icon and title sit at the card's top."""
+    top = height / 2
+    head = [node("Border", size=[980, height],
+                 components=[image("#FFFFFF40", shape("outline", 0.08, thickness=0.012))])]
+    if icon:
+        head.append(pic("Icon", [0, top - 95], [110, 110], WHITE, emoji(icon)))
+    if title:
+        head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
+    card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
+                children=head + body)
+    return node(name, active=False, size=[1920, 1080],
+                components=[image("#0000008C", raycast=True), animator("panel")] + (extra or []), children=[card])
+
+
+def message(y, value):
+    return label("Message", [0, y], [900, 50], value, 32, MIST, False)
+
+
+def close(panel_name):
+    return call("Canvas/" + panel_name, "SetTrigger", ["close"])
+
+
+def start_panel():
+    tiles = [node("T%d" % k, children=[
+        node("Frame", size=[80, 80], components=[image(IVORY, shape("roundrect", 0.14))]),
+        node("Pic", size=[62, 62], components=[image(WHITE, emoji(e))]),
+    ]) for k, e in enumerate(("1F436", "1F34E", "1F34E", "1F436"))]
+    gui = {"type": "GUI_STARTGAME", "mode": ref("Canvas/StartPanel/Card/Mode"),
+           "level": ref("Canvas/StartPanel/Card/Level"), "message": ref("Canvas/StartPanel/Card/Message")}
+    return panel("StartPanel", 640, [
+        node("Tiles", position=[0, 220], size=[420, 90],
+             components=[{"type": "GridLayout", "cellSize": [80, 80], "spacing": [14, 14], "constraintCount": 4}],
+             children=tiles),
+        label("Mode", [0, 100], [900, 90], "ClassicEasy", 72, IVORY),
+        label("Level", [0, 20], [900, 60], "Level: 1", 48, GOLD),
+        label("Message", [0, -60], [920, 50], "", 32, MIST, False),
+        button("PlayButton", [0, -200], [340, 120], "Play", [call("MenuManager", "PlayGame")]),
+    ], [gui])
+
+
+def success_panel():
+    card = "Canvas/SuccessPanel/Card/"
+    gui = {"type": "GUI_Success", "Star1": ref(card + "Stars/Star1"), "Star2": ref(card + "Stars/Star2"),
+           "Star3": ref(card + "Stars/Star3"), "reward": ref(card + "Reward"),
+           "colorDisable": "#FFFFFF40", "colorEnable": WHITE}
+    stars = [pic("Star%d" % (k + 1), pos, [140, 140], "#FFFFFF40", emoji("2B50"))
+             for k, pos in enumerate(([-170, 30], [0, 60], [170, 30]))]
+    return panel("SuccessPanel", 700, [
+        node("Stars", position=[0, 0], components=[animator("stars")], children=stars),
+        node("Reward", position=[0, -100], size=[700, 50], components=[{"type": "CanvasGroup", "alpha": 0}], children=[
+            node("Text", size=[700, 50], components=[text("Three stars: +1 swap", 32, GOLD, True)]),
+        ]),
+        button("NextButton", [-170, -240], [300, 110], "Next", [call("MenuManager", "Next")]),
+        home_button([170, -240]),
+    ], [gui], "1F389", "Level complete!")
+
+
+def retry_panel(name, icon, title, why):
+    return panel(name, 600, [
+        message(-30, why),
+        button("RetryButton", [-170, -190], [300, 110], "Retry", [call("MenuManager", "Restart")]),
+        home_button([170, -190]),
+    ], icon=icon, title=title)
+
+
+def panels():
+    return [
+        start_panel(),
+        success_panel(),
+        panel("WinPanel", 620, [
+            message(-20, "You cleared every level of this mode"),
+            button("AgainButton", [-170, -200], [300, 110], "Again", [call("MenuManager", "Next")]),
+            home_button([170, -200]),
+        ], icon="1F3C6", title="Mode complete!"),
+        retry_panel("OutOfSwapPanel", "1F635", "Game over", "No more moves left on this board"),
+        retry_panel("OutOfTimePanel", "23F0", "Time's up!", "The clock ran out before the board was clear"),
+        panel("CantLinkPanel", 600, [
+            label("SwapsLabel", [-40, -30], [400, 56], "Swaps left:", 40, MIST, False, "Right"),
+            label("SwapsLeft", [252, -30], [140, 56], "0", 48, GOLD, True, "Left"),
+            button("SwapButton", [0, -190], [300, 110], "Swap",
+                   [call("Canvas/HUD", "Swap"), close("CantLinkPanel")]),
+        ], icon="1F500", title="No pairs left"),
+        panel("VideoAdsPanel", 600, [
+            message(-30, "Watch a short video to get 5 hints"),
+            button("WatchButton", [-170, -190], [300, 110], "Watch", [call("Ads", "RewardShow"), close("VideoAdsPanel")]),
+            button("CloseButton", [170, -190], [300, 110], "Later", [close("VideoAdsPanel")], primary=False),
+        ], icon="1F3AC", title="More hints?"),
+        panel("PausePanel", 680, [
+            square_button("MusicButton", [-80, 115], "1F3B5", [call("MenuManager", "TurnMusic")]),
+            square_button("SoundButton", [80, 115], "1F50A", [call("MenuManager", "TurnSound")]),
+            button("ResumeButton", [0, -45], [600, 110], "Resume", [call("MenuManager", "Pause")]),
+            button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
+            home_button([155, -195], (290, 110)),
+        ], title="Paused"),
+        node("Loading", active=False, size=[1920, 1080],
+             components=[image("#000000B3", raycast=True), animator("loading")],
+             children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)]),
+    ]
+
+
+def keyboard_cursor():
+    ring = {"type": "Image", "picture": shape("ring", thickness=0.14, softness=0.04), "color": GOLD,
+            "raycastTarget": False}
+    return node("KeyboardCursor", size=[120, 120], components=[
+        ring,
+        {"type": "KeyboardCursor", "hintButton": ref("Canvas/HUD/HintButton"), "swapButton": ref("Canvas/HUD/SwapButton"),
+         "pauseButton": ref("Canvas/HUD/PauseButton"), "ring": ref("Canvas/KeyboardCursor")},
+        {"type": "FocusPause"},
+    ])
+
+
+# ---------- managers ----------
+
+def managers(modes):
+    sounds = ["correct", "pick", "wrong", "winning", "swap", "timerOut", "gameover", "unlock", "click"]
+    sound = {"type": "SoundManager", "musics": ["music1", "music2", "music3"], "musicVolume": 0.45, "sounds": sounds}
+    sound.update({name: name for name in sounds if name != "click"})
+    sound["soundClick"] = "click"
+    panel_refs = [("GUI_StartUI", "StartPanel"), ("GUI_UI", "HUD"), ("GUI_Success", "SuccessPanel"),
+                  ("GUI_Pause", "PausePanel"), ("GUI_OutOfSwap", "OutOfSwapPanel"),
+                  ("GUI_ShowRunOutOfTime", "OutOfTimePanel"), ("GUI_CantLinkItems", "CantLinkPanel"),
+                  ("GUI_WIN", "WinPanel"), ("GUI_VIDEOADS", "VideoAdsPanel")]
+    menu = {"type": "MenuManager"}
+    menu.update({field: ref("Canvas/" + name) for field, name in panel_refs})
+    menu.update({"swapCantLinkUI": ref("Canvas/CantLinkPanel/Card/SwapsLeft"),
+                 "Sound": ref("Canvas/PausePanel/Card/SoundButton/Icon"),
+                 "soundOn": emoji("1F50A"), "soundOff": emoji("1F507"),
+                 "Music": ref("Canvas/PausePanel/Card/MusicButton/Icon"),
+                 "musicOn": emoji("1F3B5"), "musicOff": emoji("1F515"), "Loading": ref("Canvas/Loading")})
+    branches = {"type": "GameModeManager"}
+    branches.update({m["branch"]: ref("Canvas/" + m["branch"]) for m in modes})
+    return [
+        node("GameManager", components=[{"type": "GameManager", "FloatingText": {"template": "FloatingText"},
+                                         "comboTime": 2, "targetFramRate": 60}]),
+        node("SoundManager", components=[sound]),
+        node("MenuManager", components=[menu]),
+        node("Ads", components=[{"type": "Admobs"}]),
+        node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review")}]),
+        node("Review", active=False, components=[{"type": "AndroidReview"}]),
+        node("GameModeManager", components=[branches]),
+    ]
+
+
+def play_scene(modes=MODES):
+    backdrop = [
+        node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)]),
+        pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)),
+        pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)),
+        node("Vignette", size=[2400, 1500],
+             components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
+        pic("TopBar", [0, 478], [1920, 124], "#06202A99"),
+    ]
+    canvas = node("Canvas", components=[{"type": "Canvas"}],
+                  children=backdrop + [mode_branch(m) for m in modes] + [hud()] + panels() + [keyboard_cursor()])
+    return {"clearColor": INK, "targetFrameRate": 60, "objects": managers(modes) + [canvas]}
+
+
+def main():
+    write_scene(assets_dir(__doc__), "play", play_scene(), ascii_only=False)
+
+
+if __name__ == "__main__":
+    main()

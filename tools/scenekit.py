@@ -1,0 +1,124 @@
+"""What the scene generators share: objects and components built in the key order the scene files
+keep, and the writer that gives every file its layout. Each generator takes --assets DIR (the folder
+holding scenes/; the repository's assets/ when left out), so a test can write into a scratch folder."""
+import argparse
+import json
+import os
+
+ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "assets"))
+IVORY = "#FFF6E5"
+GOLD = "#FFC83D"
+NAVY = "#16213E"
+
+
+def node(name, **fields):
+    """An object with its fields in the order given; fields left as None are not written."""
+    o = {"name": name}
+    for key, value in fields.items():
+        if value is not None:
+            o[key] = list(value) if isinstance(value, tuple) else value
+    return o
+
+
+def obj(name, pos=None, size=None, comps=None, children=None, active=True, tag=None, scale=None):
+    """An object in the order most scenes use: place, size, scale, tag, active, components, children."""
+    return node(name, position=pos, size=size, scale=scale, tag=tag or None, active=None if active else False,
+                components=comps or None, children=children or None)
+
+
+def image(color="#FFFFFF", picture=None, raycast=False, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if picture is not None:
+        c["picture"] = picture
+    c.update(extra)
+    return c
+
+
+def sprite(picture=None, color="#FFFFFF"):
+    c = {"type": "SpriteRenderer", "color": color}
+    if picture is not None:
+        c["picture"] = picture
+    return c
+
+
+def text(value, size=32, color=IVORY, bold=False, align=None):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": color, "bold": bold}
+    if align:
+        c["alignment"] = align
+    return c
+
+
+def emoji(code):
+    return {"emoji": code}
+
+
+def shape(kind, radius=None, thickness=None, softness=None):
+    p = {"shape": kind}
+    if radius is not None:
+        p["radius"] = radius
+    if thickness is not None:
+        p["thickness"] = thickness
+    if softness is not None:
+        p["softness"] = softness
+    return p
+
+
+def call(target, op, args=None):
+    b = {"target": target, "call": op}
+    if args is not None:
+        b["args"] = args
+    return b
+
+
+def ref(path):
+    return {"ref": path}
+
+
+# ---------- looks the Journey and the home screen share ----------
+
+def pill(name, pos, size, label, calls, color=GOLD, label_color=NAVY, font=40, active=True):
+    return obj(name, pos, size, [{"type": "Button", "onClick": calls}], [
+        obj("Shadow", (0, -6), (size[0], size[1]), [image("#00000055", shape("roundrect", 0.5, softness=0.1))]),
+        obj("Face", None, size, [image(color, shape("roundrect", 0.5))]),
+        obj("Label", None, size, [text(label, font, label_color, True)]),
+    ], active=active)
+
+
+def fps_label():
+    return obj("FPS", (-760, -500), (360, 40), [text("", 26, "#CFE9EC", False, "Left"), {"type": "FPSDisplay"}])
+
+
+def dim(name="Dim"):
+    # Swallows taps to what lies below, like every panel backdrop.
+    return obj(name, None, (1920, 1080), [image("#0000008C", raycast=True)])
+
+
+def card(size, color=NAVY):
+    return [
+        obj("CardShadow", (0, -10), (size[0] + 20, size[1] + 20),
+            [image("#00000066", shape("roundrect", 0.08, softness=0.08))]),
+        obj("CardRim", None, (size[0] + 6, size[1] + 6), [image("#3FE0FF55", shape("roundrect", 0.08))]),
+        obj("Card", None, size, [image(color, shape("roundrect", 0.08))]),
+    ]
+
+
+# ---------- writing ----------
+
+def assets_dir(description):
+    """The --assets folder from the command line."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--assets", default=ASSETS, help="folder holding scenes/ (default: the repository's assets)")
+    return parser.parse_args().assets
+
+
+def write_json(path, data, ascii_only=True):
+    """Writes one file as the scenes keep it: one-space indent, a closing newline. The Journey's files
+    escape what is not ASCII; the play and home scenes keep it as UTF-8."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=ascii_only)
+        f.write("\n")
+
+
+def write_scene(assets, name, scene, ascii_only=True):
+    write_json(os.path.join(assets, "scenes", name + ".json"), scene, ascii_only)
