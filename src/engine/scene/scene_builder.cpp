@@ -1,3 +1,4 @@
+#include "engine/core/real_path.h"
 #include "engine/scene/scene_builder.h"
 
 #include <algorithm>
@@ -76,6 +77,15 @@ bool readJsonFile(const std::string& path, Json& out, std::string& problem) {
         return false;
     }
     return true;
+}
+
+bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem) {
+    std::string outside;
+    if (!realPathInside(path, assetsDir, outside) && !outside.empty()) {
+        problem = outside;
+        return false;
+    }
+    return readJsonFile(path, out, problem);
 }
 
 SceneBuilder::SceneBuilder(std::string file, std::string assetsDir)

@@ -68,6 +68,8 @@ private:
 // Reads a JSON file; on failure returns false with a message naming the file. Files larger than
 // SceneLimits::maxFileBytes or nested deeper than SceneLimits::maxJsonNesting are refused.
 bool readJsonFile(const std::string& path, Json& out, std::string& problem);
+// readJsonFile for a file of the assets folder: refused when its real path (links resolved) leaves it.
+bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem);
 // Parses JSON text under the same caps (for files read elsewhere); never throws.
 bool parseJsonText(const std::string& text, Json& out, std::string& problem);
 
