@@ -1,11 +1,17 @@
 #include "app/desktop_driver.h"
 
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/driver.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "game/keyboard_cursor.h"
 
@@ -25,6 +31,38 @@ bool focusCommand(Driver& d, const std::vector<std::string>& args, Json& reply, 
     return true;
 }
 
+WindowResizer& resizer() {
+    static WindowResizer current = [](engine::Engine& e, int width, int height) {
+        const engine::EdgeInsets insets = e.renderer().safeAreaInsets();
+        e.setRenderer(engine::makeHeadlessRenderer({static_cast<float>(width), static_cast<float>(height)}));
+        e.renderer().setSafeAreaInsets(insets);
+    };
+    return current;
+}
+
+bool resizeCommand(Driver& d, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    int size[2] = {0, 0};
+    bool good = args.size() == 3;
+    for (size_t i = 1; good && i < 3; ++i) {
+        try {
+            size_t used = 0;
+            size[i - 1] = std::stoi(args[i], &used);
+            good = used == args[i].size() && size[i - 1] >= 64 && size[i - 1] <= 8192;
+        } catch (const std::exception&) {
+            good = false;
+        }
+    }
+    if (!good) {
+        error = "usage: resize WIDTH HEIGHT (pixels from 64 to 8192)";
+        return false;
+    }
+    resizer()(d.engine(), size[0], size[1]);
+    d.runFrames(1);
+    const engine::Vec2 screen = d.engine().input().screenSize();
+    reply["screen"] = Json::array({screen.x, screen.y});
+    return true;
+}
+
 void cursorSection(Json& s) {
     if (!engine::World::exists()) return;
     for (KeyboardCursor* cursor : engine::findBelow<KeyboardCursor>(engine::World::current().sceneRoot())) {
@@ -36,11 +74,16 @@ void cursorSection(Json& s) {
 
 }  // namespace
 
+void setWindowResizer(WindowResizer r) {
+    if (r) resizer() = std::move(r);
+}
+
 void installDesktopDriver() {
     static bool installed = false;
     if (installed) return;
     installed = true;
     Driver::addCommand("focus", focusCommand);
+    Driver::addCommand("resize", resizeCommand);
     Driver::addStateSection(cursorSection);
 }
 

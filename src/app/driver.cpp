@@ -142,7 +142,7 @@ GameObject* Driver::resolvePath(const std::string& path, std::string& error) con
 }
 
 void Driver::tapPixels(float x, float yUp) {
-    const engine::Vec2 output = engine::Viewport::letterbox(engine_.renderer().outputSize()).toOutput({x, yUp});
+    const engine::Vec2 output = engine_.renderer().viewport().toOutput({x, yUp});
     engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, output, 0, 0};
     engine::PlatformEvent up = down;
     up.kind = engine::PlatformEvent::Kind::PointerUp;
@@ -279,7 +279,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
             error = "drag takes four numbers and a frame count from 1 to 10000";
             return false;
         }
-        const engine::Viewport viewport = engine::Viewport::letterbox(engine_.renderer().outputSize());
+        const engine::Viewport viewport = engine_.renderer().viewport();
         auto px = [&](float x, float y) { return viewport.toOutput(engine::Camera::worldToScreenPoint({x, y})); };
         using Kind = engine::PlatformEvent::Kind;
         auto send = [&](Kind kind, engine::Vec2 p) { engine_.input().inject({kind, p, 1, 0}); };
@@ -503,7 +503,7 @@ bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest
     if (cmd == "log") {
         Json lines = Json::array();
         for (const auto& l : engine::Log::take())
-            lines.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+            lines.push_back({{"level", engine::Log::levelName(l.level)}, {"text", l.text}});
         reply["lines"] = lines;
         return true;
     }

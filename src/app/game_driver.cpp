@@ -13,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/find.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "game/game_manager.h"
@@ -115,6 +116,11 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     }
     GameObject& object = tile->gameObject();
     const engine::Vec2 p = engine::buttonCenterPixels(object);
+    const engine::Vec2 screen = engine::Input::screen();
+    if (!(p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y)) {
+        error = "tile " + args[1] + " (\"" + object.name() + "\") lies outside the window";
+        return false;
+    }
     GameObject* top = engine::topButtonAt(p);
     if (top != &object) {
         error = "tile " + args[1] + " (\"" + object.name() + "\") cannot be tapped" +

@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "app/version.h"
+#include "engine/core/log.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::cerr << pairo::usageText();
         return error.empty() ? 0 : 2;
     }
+    if (options->verbose) engine::Log::setConsoleLevel(engine::LogLevel::Info);
     return options->headless ? pairo::runHeadless(*options) : pairo::runDesktop(*options);
 }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -7,8 +8,9 @@ namespace pairo {
 
 const char* usageText() {
     return "usage: pairo [--seed N] [--prefs PATH|:memory:] [--assets DIR] [--scene NAME]\n"
-           "             [--screenshot FILE [--after SECONDS]] [--size WxH] [--frame-stats] [SCRIPT]\n"
-           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [FILE]\n"
+           "             [--screenshot FILE [--after SECONDS]] [--size WxH] [--frame-stats] [--verbose] [SCRIPT]\n"
+           "             [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--touch]\n"
+           "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [--size WxH] [--verbose] [FILE]\n"
            "       pairo --help | --version\n"
            "keys: arrows move the cursor, Enter/Space tap, H hint, S swap, P/Esc pause, F11 full screen\n";
 }
@@ -55,6 +57,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return std::nullopt;
         } else if (a == "--sounds") {
@@ -75,6 +79,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 error = "--size takes WIDTHxHEIGHT";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            engine::EdgeInsets& e = o.safeArea;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &e.left, &e.top, &e.right, &e.bottom, &tail) != 4 ||
+                !(e.left >= 0 && e.top >= 0 && e.right >= 0 && e.bottom >= 0 && e.left + e.top + e.right + e.bottom < 1e5f)) {
+                error = "--safe-area takes four pixel counts, LEFT,TOP,RIGHT,BOTTOM";
+                return std::nullopt;
+            }
+        } else if (a == "--touch") {
+            o.touchScreen = true;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;

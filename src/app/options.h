@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/viewport.h"
+
 namespace pairo {
 
 // The headless frame step may range from a tenth of a millisecond to a second.
@@ -21,7 +23,11 @@ struct Options {
     double screenshotAfter = 2.0;
     std::string startScene;       // empty: build index 0
     int width = 1280, height = 720;
+    bool sizeGiven = false;       // headless: a --size replaces the 1920 x 1080 output
+    engine::EdgeInsets safeArea;  // pixels a notch covers at each edge (zero on a desktop)
+    bool touchScreen = false;     // behave as on a touch device (the window also asks the system)
     bool frameStats = false;      // desktop: log the frame counts every second (for measuring)
+    bool verbose = false;         // information lines on the console too (warnings and errors always)
 };
 
 // Parses argv; on failure returns nullopt and fills error.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/ads_driver.h"
+#include "app/desktop_driver.h"
 #include "app/driver.h"
 #include "app/game_driver.h"
 #include "app/journey_driver.h"
@@ -98,6 +99,10 @@ int runHeadless(const Options& o) {
     registerJourneyDriver();
     seed(o);
     engine::Engine e(configFor(o, true));
+    if (o.sizeGiven)
+        e.setRenderer(engine::makeHeadlessRenderer({static_cast<float>(o.width), static_cast<float>(o.height)}));
+    e.renderer().setSafeAreaInsets(o.safeArea);
+    e.input().setTouchScreen(o.touchScreen);
     openStore(o, e);
     if (!enterStartScene(e, o)) engine::Log::error("the driver starts with an empty scene");
     installAdsDriver();
@@ -127,6 +132,8 @@ int runDesktop(const Options& o) {
     }
     engine::Engine e(configFor(o, false));
     e.setRenderer(std::make_unique<BorrowedRenderer>(window->renderer()));
+    e.renderer().setSafeAreaInsets(o.safeArea);
+    e.input().setTouchScreen(o.touchScreen || window->hasTouchScreen());
     // Opening a sound device can take a tenth of a second, failing as long: the first frame does not wait.
     e.setAudio(engine::makeMixerAudioInBackground());
     e.setServices(engine::makeDesktopServices(applicationId, window.get()));
@@ -139,6 +146,7 @@ int runDesktop(const Options& o) {
     if (!o.scriptFile.empty()) {
         // The same commands as the headless driver, so one script stages both.
         installGameDriver();
+        setWindowResizer([&window](engine::Engine&, int width, int height) { window->resize(width, height); });
         registerJourneyDriver();
         installAdsDriver();
         std::ifstream in(o.scriptFile);

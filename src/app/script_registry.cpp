@@ -100,6 +100,7 @@ void registerAllScripts() {
     Registry::add<Collide>("Collide");
     Registry::add<MoneyUpdate>("MoneyUpdate");
     Registry::add<StatusControl>("StatusControl");
+    Registry::add<UpgradeButton>("UpgradeButton");
     Registry::add<Statistic>("Statistic");
     Registry::add<Reset>("Reset");
     Registry::add<WinControl>("WinControl");

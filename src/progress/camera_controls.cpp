@@ -49,20 +49,27 @@ void CameraControls::start() {
     const Vec3 low{sizeX.x, sizeX.y, 0}, high{sizeY.x, sizeY.y, 0};
     bounds.center = {(low.x + high.x) / 2, (low.y + high.y) / 2, 0};
     bounds.extents = {(high.x - low.x) / 2, (high.y - low.y) / 2, 0};
+    computeLimits();
+    clampToMap();
+}
+
+void CameraControls::computeLimits() {
     const Vec3 c = bounds.center;
     engine::Camera* camera = engine::Camera::main();
+    // The half height the view really shows, so both extents are the view's at every window shape.
     vertExtent = camera ? camera->orthographicHalfHeight() : 540.0f;
     const Vec2 screen = Input::screen();
+    limitsScreen_ = screen;
     horzExtent = screen.y > 0 ? vertExtent * screen.x / screen.y : vertExtent * 16.0f / 9.0f;
     minX = horzExtent - (mapX / 2 - c.x);
     maxX = (mapX / 2 + c.x) - horzExtent;
     minY = vertExtent - (mapY / 2 - c.y);
     maxY = (mapY / 2 + c.y) - vertExtent;
-    clampToMap();
 }
 
 void CameraControls::update() {
     engine::GameObject& self = gameObject();
+    if (!(Input::screen() == limitsScreen_)) computeLimits();
     const float dt = engine::Time::deltaTime();
     // A touch drag; the mouse stands in for the finger when no touch is down.
     bool moved = false;

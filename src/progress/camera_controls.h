@@ -1,7 +1,8 @@
 // CameraControls: the level map's camera. Tags its object "MainCamera" on creation, takes its start
 // position on its first frame, follows touch (or mouse) drags and the arrow keys, and keeps the view
-// inside the map area every frame. Lives with its scene object; has no error cases beyond a missing
-// Camera, which it reads as the default view (half height 540).
+// inside the map area every frame. The limits come from the view's half extents on the screen as it is,
+// so a resized window gets new limits at once. Lives with its scene object; has no error cases beyond a
+// missing Camera, which it reads as the default view (half height 540).
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -57,7 +58,9 @@ public:
     }
 
 private:
+    void computeLimits();
     void clampToMap();
+    engine::Vec2 limitsScreen_;  // the screen size the limits were computed for
     engine::Vec3 moveDir;
     float mapX = 0, mapY = 0;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -1,5 +1,6 @@
 #include "progress/save_level.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -90,11 +91,6 @@ bool toUtf8(const std::u16string& text, std::string& out) {
         }
     }
     return true;
-}
-
-size_t utf16Length(const std::string& text) {
-    std::u16string units;
-    return toUtf16(text, units) ? units.size() : text.size();
 }
 
 template <class T>
@@ -441,9 +437,9 @@ std::vector<bool> SaveLevel::GetBoolArray(const std::string& key) {
     Initialize();
     const int32_t count = ConvertBytesToInt32(bytes);
     const size_t bits = (bytes.size() - 5) * 8;
-    // A count a little past the bits reads the rest as false; a negative one, or one that would make a
-    // read allocate far more than the block holds, is corrupt.
-    if (count < 0 || static_cast<size_t>(count) > bits + 8) {
+    // A count past the bits reads the rest as false, up to the cap; a negative count, or one past the
+    // cap (a read must not allocate gigabytes for a few stored bytes), is corrupt.
+    if (count < 0 || static_cast<size_t>(count) > std::max(bits, kMaxBoolArrayCount)) {
         corrupt(key);
         return {};
     }
@@ -468,7 +464,13 @@ bool SaveLevel::SetStringArray(const std::string& key, const std::vector<std::op
             Log::error("Can't save null entries in the string array when setting " + key);
             return false;
         }
-        const size_t units = utf16Length(*s);
+        std::u16string units16;
+        if (!toUtf16(*s, units16)) {
+            // Its reader could not split the joined text again: the whole key would read as corrupt.
+            Log::error("Strings must be UTF-8 text when setting " + key);
+            return false;
+        }
+        const size_t units = units16.size();
         if (units >= 256) {
             Log::error("Strings cannot be longer than 255 characters when setting " + key);
             return false;

@@ -61,10 +61,14 @@ public:
     static bool SetColorArray(const std::string& key, const std::vector<engine::Color>& colorArray);
     static std::vector<engine::Color> GetColorArray(const std::string& key);
     static std::vector<engine::Color> GetColorArray(const std::string& key, engine::Color defaultValue, int defaultSize);
+    // A stored count past the packed bits reads the missing ones as false, up to this many entries; a
+    // larger count (or a negative one) is corrupt.
+    static constexpr size_t kMaxBoolArrayCount = 1u << 20;
     static bool SetBoolArray(const std::string& key, const std::vector<bool>& boolArray);
     static std::vector<bool> GetBoolArray(const std::string& key);
     static std::vector<bool> GetBoolArray(const std::string& key, bool defaultValue, int defaultSize);
-    // An absent entry (nullopt) refuses the whole array.
+    // An absent entry (nullopt), a string of 256 or more UTF-16 units or one that is not UTF-8 refuses
+    // the whole array: false, one error line, nothing stored.
     static bool SetStringArray(const std::string& key, const std::vector<std::optional<std::string>>& stringArray);
     static bool SetStringArray(const std::string& key, const std::vector<std::string>& stringArray);
     static std::vector<std::string> GetStringArray(const std::string& key);

@@ -60,6 +60,10 @@ void SceneLoader::update() {
     if (loadScene) pulse();
 }
 
+void SceneLoader::Retry() {
+    if (!loadScene) begin();
+}
+
 void LoadingText::update() {
     if (!loadScene && Level && Level->text) begin();
     if (loadScene) pulse();

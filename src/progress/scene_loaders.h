@@ -1,6 +1,6 @@
 // The scene loaders of the side scenes. Four drive a pulsing "Loading..." label (LoadScene, LoadMenu,
-// SceneLoader, LoadingText): each starts once (at its first frame, at the first press, or when the
-// level map opens a level), then reads "LEVEL", waits 3 s and loads its scene asynchronously. Loading
+// SceneLoader, LoadingText): each starts once (at its first frame, at the first press or its button,
+// or when the level map opens a level), then reads "LEVEL", waits 3 s and loads its scene asynchronously. Loading
 // animates "LOADING" with growing dots; LoadLevel opens the level map when it starts; LoadNewScene
 // offers two direct loads for buttons. All live with their scene (their tasks end with it). A scene
 // the build list does not know is reported by the scene manager; the task then ends and the label
@@ -60,7 +60,12 @@ protected:
 class SceneLoader : public PulsingLoader {
 public:
     void update() override;
-    template <class B> static void reflect(B& b) { PulsingLoader::reflect(b); }
+    // For a button (and so the keyboard): starts like a press; once started, nothing more.
+    void Retry();
+    template <class B> static void reflect(B& b) {
+        PulsingLoader::reflect(b);
+        b.operation("Retry", &SceneLoader::Retry);
+    }
 };
 
 class LoadingText : public PulsingLoader {

@@ -89,7 +89,8 @@ void RoomPlayer::start() {
     if (reachRing) reachRing->setSize({reach_ * 2, reach_ * 2});
     if (heart) heart->setActive(false);
     else Log::error("RoomPlayer: no heart object: hazards cannot end the attempt");
-    if (powerBar) powerBar->fillAmount = engine::clamp01(static_cast<float>(power) / 200.0f);
+    // Full at the starting power, as the label beside it reads 100; upgrades only lengthen the reach.
+    if (powerBar) powerBar->fillAmount = engine::clamp01(static_cast<float>(power) / 100.0f);
     if (healthBar) healthBar->fillAmount = 1;
 }
 

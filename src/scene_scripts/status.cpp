@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/button.h"
 
 using engine::Prefs;
 
@@ -47,4 +48,8 @@ void StatusControl::PowerUP() {
         Prefs::setInt("PlayerPower", pw);
     });
     Prefs::save();
+}
+
+void UpgradeButton::update() {
+    if (auto* button = getComponent<engine::Button>()) button->interactable = Prefs::getInt("MONEY", 0) >= price;
 }

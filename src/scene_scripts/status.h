@@ -1,7 +1,8 @@
 // Money and status displays of the side scenes. MoneyUpdate shows the stored "MONEY"; StatusControl
 // shows the stored health and power ("PlayerHP", "PlayerPower", 100 when absent) and sells upgrades:
-// HPUP / PowerUP spend 10000 money for +10. Both read the store every frame; they live with their
-// objects and skip an unset label.
+// HPUP / PowerUP spend 10000 money for +10; UpgradeButton greys its shop button out while the stored
+// money cannot pay for it. They read the store every frame, live with their objects and skip an unset
+// label or a missing button.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
@@ -41,4 +42,12 @@ public:
 
 private:
     void read();
+};
+
+// On a shop button: the button can be pressed (and looks it) only while "MONEY" covers the price.
+class UpgradeButton : public engine::Component {
+public:
+    int price = StatusControl::upgradePrice;
+    void update() override;
+    template <class B> static void reflect(B& b) { b.field("price", &UpgradeButton::price); }
 };

@@ -59,6 +59,33 @@ const char* const pairsLayout = "layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 
 const char* const untilReady = "frames 90";
 const char* const play = "click Canvas/StartPanel/Card/PlayButton";
 
+// At every window shape each tile takes taps through the pointer (a pick, then the same tile again to
+// let go), and pairs link; a resize in the middle of the level moves nothing the link search relies on.
+TEST(GameDriver, EveryTileTakesTapsAndPairsLinkAtEveryWindowShape) {
+    const char* const shapes[][2] = {{"1000", "1000"}, {"1280", "720"}, {"2560", "1080"}, {"2340", "1080"}, {"1080", "1920"}};
+    for (const auto& shape : shapes) {
+        const std::string size = std::string(shape[0]) + " " + shape[1];
+        SCOPED_TRACE(size);
+        std::vector<std::string> c = {"resize " + size, untilReady, play};
+        for (int k = 0; k < 24; ++k) {
+            c.push_back("tile " + std::to_string(k));
+            c.push_back("tile " + std::to_string(k));
+        }
+        const size_t linked = c.size() + 3;
+        c.insert(c.end(), {pairsLayout, "tile 0", "tile 1", "state", "resize 1920 1080", "frames 40", "tile 0",
+                           "tile 1", "state", "quit"});
+        const auto a = session(c);
+        ASSERT_EQ(a.size(), c.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+        EXPECT_EQ(a[0]["screen"], Json::array({std::stof(shape[0]), std::stof(shape[1])}));
+        for (int k = 0; k < 24; ++k) EXPECT_EQ(a[3 + 2 * k]["tile"], "Tile " + std::to_string(k));
+        EXPECT_EQ(a[linked]["board"]["tiles"].size(), 22u);
+        EXPECT_EQ(a[linked]["controller"]["Score"], 10);
+        EXPECT_EQ(a[linked + 5]["board"]["tiles"].size(), 20u) << "a pair links after the resize too";
+        EXPECT_EQ(a[linked + 5]["controller"]["Score"], 10 + 20);
+    }
+}
+
 TEST(GameDriver, ClassicEasyLevelFromStartPanelToSuccessAndNext) {
     std::vector<std::string> c = {untilReady, "state", "tile 0", play, "state", pairsLayout};
     const size_t firstLink = c.size();

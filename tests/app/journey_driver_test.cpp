@@ -3,6 +3,8 @@
 // the camera's start on the next level and an entry without pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,9 +15,11 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/sprite_renderer.h"
+#include "ads/admobs.h"
 #include "progress/camera_controls.h"
 #include "progress/level_selection_logic.h"
 #include "progress/save_level.h"
@@ -32,17 +36,21 @@ protected:
         Log::clear();
         pairo::registerAllScripts();
         pairo::registerJourneyDriver();
+        Admobs::resetRunState();  // the rooms' ad controller keeps its slots for a run
         engine::EngineConfig config;
         config.assetsDir = PAIRO_SOURCE_ASSETS;
         config.soundDir = PAIRO_SOUND_DIR;
         engine_ = std::make_unique<engine::Engine>(config);
         Prefs::install(engine::PrefStore::open(":memory:"));
+        // Consent is asked on the home screen; the rooms' ad controller finds it answered.
+        Prefs::setString("services.consentStatus", "Obtained");
         ASSERT_TRUE(engine_->scenes().readBuildList());
         driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
     }
     void TearDown() override {
         driver_.reset();
         engine_.reset();
+        Admobs::resetRunState();
         Prefs::install(nullptr);
     }
     // Runs a command that must succeed.
@@ -144,6 +152,48 @@ TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     EXPECT_EQ(limits["maxY"], 360.0);
 }
 
+// The map camera's limits at every window shape are where the view's edges meet the map's: the view
+// shows at least the 16:9 reference (half height 540, half width 960) and more on the long side, so
+// halfWidth = halfHeight x width / height. A resize while the map is up takes new limits at once.
+TEST_F(JourneyDriver, DragsStopWhereTheViewMeetsTheMapEdgeAtEveryShape) {
+    const struct {
+        const char* shape;
+        engine::Vec2 output;
+    } shapes[] = {{"4:3", {1440, 1080}}, {"16:9", {1920, 1080}}, {"21:9", {2520, 1080}}, {"9:16", {1080, 1920}},
+                  {"1:1", {1000, 1000}}, {"19.5:9", {2340, 1080}}};
+    ok("load SelectLevel");
+    ok("frames 2");
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.shape);
+        engine_->setRenderer(engine::makeHeadlessRenderer(s.output));
+        ok("frames 1");
+        const float halfHeight = std::max(540.0f, 960.0f * s.output.y / s.output.x);
+        const float halfWidth = halfHeight * s.output.x / s.output.y;
+        // The map in the scene spans x from -2600 to 2600 and y from -900 to 900.
+        const Json limits = state()["map"]["limits"];
+        EXPECT_NEAR(limits["maxX"].get<float>(), 2600 - halfWidth, 0.05);
+        EXPECT_NEAR(limits["minX"].get<float>(), -2600 + halfWidth, 0.05);
+        EXPECT_NEAR(limits["maxY"].get<float>(), 900 - halfHeight, 0.05);
+        EXPECT_NEAR(limits["minY"].get<float>(), -900 + halfHeight, 0.05);
+        ok("drag 0 0 -6000 -6000 5");  // the map follows the finger: the camera goes right and up
+        Json cam = state()["map"]["camera"];
+        EXPECT_NEAR(cam[0].get<float>(), 2600 - halfWidth, 0.05) << "the view's right edge is the map's";
+        // Up stops at the upper limit; a view taller than the map snaps to one of the two limits.
+        auto expectY = [&](float y, float limit) {
+            if (halfHeight <= 900) EXPECT_NEAR(y, limit, 0.05);
+            else EXPECT_TRUE(std::fabs(y - (900 - halfHeight)) < 0.05 || std::fabs(y - (halfHeight - 900)) < 0.05) << y;
+        };
+        expectY(cam[1].get<float>(), 900 - halfHeight);
+        ok("drag 0 0 6000 6000 5");
+        cam = state()["map"]["camera"];
+        EXPECT_NEAR(cam[0].get<float>(), -2600 + halfWidth, 0.05) << "the view's left edge is the map's";
+        expectY(cam[1].get<float>(), -900 + halfHeight);
+        // The world under the screen's left edge is the map's left edge.
+        const engine::Vec2 left = engine::Camera::screenToWorldPoint({0, s.output.y / 2});
+        EXPECT_NEAR(left.x, -2600, 0.1);
+    }
+}
+
 TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
     ok("load LV1");
     ok("frames 2");
@@ -184,10 +234,11 @@ TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
 TEST_F(JourneyDriver, TheDoorWinsWithFewerStarsAndStarsNeverGoDown) {
     for (int stored : {0, 3}) {
         Prefs::deleteAll();
+        Prefs::setString("services.consentStatus", "Obtained");
         if (stored) ok("prefs-set startsCount1 int 3");
         ok("load LV1");
         ok("frames 2");
-        ok("tap 800 250");
+        ok("tap 825 195");
         ok("run 3.5");
         EXPECT_EQ(scene(), "Win");
         EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
@@ -199,7 +250,7 @@ TEST_F(JourneyDriver, TheDoorWinsWithFewerStarsAndStarsNeverGoDown) {
 TEST_F(JourneyDriver, HazardsTakeHealthThenTheTryAgainPanelEndsTheAttempt) {
     ok("load LV1");
     ok("frames 2");
-    const Json hazard = Json::array({120, -280});
+    const Json hazard = Json::array({75, -405});
     for (float expect : {65.0f, 30.0f}) {
         tapAt(hazard);
         ok("run 2");
@@ -236,8 +287,8 @@ TEST_F(JourneyDriver, ArrowKeysWalkTheTokenAndBadKeysAreRefused) {
     ok("frames 2");
     ok("key Right 15");
     const Json p = room()["player"]["position"];
-    EXPECT_NEAR(p[0].get<float>(), -760 + 650 * 0.5f, 25);
-    EXPECT_NEAR(p[1].get<float>(), -330, 1);
+    EXPECT_NEAR(p[0].get<float>(), -525 + 650 * 0.5f, 25);
+    EXPECT_NEAR(p[1].get<float>(), -105, 1);
     Json bad = Json::parse(driver_->handle("key Bogus"));
     EXPECT_FALSE(bad["ok"].get<bool>());
     EXPECT_NE(bad["error"].get<std::string>().find("unknown key \"Bogus\""), std::string::npos);
@@ -262,7 +313,8 @@ TEST_F(JourneyDriver, EveryJourneySceneLoadsCleanly) {
                           "LV11", "LV12", "Win", "GameOver", "Home"}) {
         ok(std::string("load ") + s);
         ok("frames 3");
-        for (const auto& line : Log::take()) ADD_FAILURE() << s << ": " << line.text;
+        for (const auto& line : Log::take())
+            if (line.level == engine::LogLevel::Error) ADD_FAILURE() << s << ": " << line.text;
     }
     const auto& list = engine_->scenes().buildList();
     for (int n = 0; n <= 12; ++n) EXPECT_EQ(engine_->scenes().indexOf("LV" + std::to_string(n)), n + 3);
@@ -278,7 +330,7 @@ TEST_F(JourneyDriver, EveryButtonOnTheWayLeadsWhereItSays) {
         const char* to;
     } cases[] = {{"Home", 0, "Canvas/Journey", "SelectLevel"},  {"SelectLevel", 0, "Canvas/Back", "Home"},
                  {"SelectLevel", 0, "Canvas/Upgrades", "LV0"},   {"LV0", 0, "Canvas/Back", "SelectLevel"},
-                 {"LV1", 0, "Canvas/TopBar/MapButton", "SelectLevel"}, {"GameOver", 1.2, "Canvas/Leave", "SelectLevel"},
+                 {"LV1", 0, "Canvas/TopBar/MapButton", "SelectLevel"}, {"GameOver", 1.2, "Canvas/Buttons/Leave", "SelectLevel"},
                  {"Win", 1.2, "Canvas/Continue", "SelectLevel"}};
     for (const auto& c : cases) {
         ok(std::string("load ") + c.from);
@@ -296,8 +348,14 @@ TEST_F(JourneyDriver, UpgradesBoughtInTheShopShowInTheRooms) {
     ok("frames 1");
     ok("click Canvas/Shop/HealthCard/Buy");
     ok("click Canvas/Shop/PowerCard/Buy");
-    ok("click Canvas/Shop/PowerCard/Buy");  // 5000 left: refused
+    // 5000 left: the button is greyed out and takes no tap.
+    EXPECT_FALSE(Json::parse(driver_->handle("click Canvas/Shop/PowerCard/Buy"))["ok"].get<bool>());
     EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    for (const char* buy : {"Canvas/Shop/HealthCard/Buy Button.interactable", "Canvas/Shop/PowerCard/Buy Button.interactable"})
+        EXPECT_FALSE(ok(std::string("get ") + buy)["value"].get<bool>()) << "5000 cannot pay: greyed out";
+    ok("prefs-set MONEY int 10000");
+    ok("frames 1");
+    EXPECT_TRUE(ok("get Canvas/Shop/HealthCard/Buy Button.interactable")["value"].get<bool>());
     EXPECT_EQ(ok("get Canvas/Shop/HealthCard/Value Text.text")["value"], "110");
     EXPECT_EQ(ok("get Canvas/Shop/PowerCard/Value Text.text")["value"], "110");
     ok("load LV1");
@@ -305,6 +363,72 @@ TEST_F(JourneyDriver, UpgradesBoughtInTheShopShowInTheRooms) {
     const Json player = room()["player"];
     EXPECT_EQ(player["maxHealth"], 110.0);
     EXPECT_EQ(player["reach"], 330.0);
+    EXPECT_EQ(ok("get Canvas/TopBar/Power/Bar Image.fillAmount")["value"], 1.0) << "the bar reads full beside 110";
+}
+
+// Room layouts as a player sees them: every creature stands on a floor square, the token's reach ring
+// at its start lies wholly on screen, and the mission hint stays clear of the door.
+TEST_F(JourneyDriver, RoomsKeepCreaturesOnSquaresAndTheirHintsClearOfTheDoor) {
+    const auto object = [&](const std::string& path) {
+        std::string error;
+        engine::GameObject* o = driver_->resolvePath(path, error);
+        EXPECT_NE(o, nullptr) << error;
+        return o;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = "LV" + std::to_string(n);
+        ok("load " + name);
+        ok("frames 1");
+        const engine::GameObject* decor = object("Floor/Decor");
+        ASSERT_TRUE(decor && decor->childCount() > 0) << name;
+        for (const Json& c : room()["creatures"]) {
+            const float x = c["position"][0], y = c["position"][1];
+            bool onSquare = false;
+            for (const engine::GameObject* square : decor->children()) {
+                const engine::Vec3 p = square->worldPosition();
+                onSquare = onSquare || (std::abs(p.x - x) < 1 && std::abs(p.y - y) < 1);
+            }
+            EXPECT_TRUE(onSquare) << name << " " << c["name"] << " at " << x << ", " << y;
+        }
+        const Json player = room()["player"];
+        const float px = player["position"][0], py = player["position"][1], reach = player["reach"];
+        EXPECT_TRUE(px - reach >= -960 && px + reach <= 960 && py - reach >= -540 && py + reach <= 540) << name;
+        const engine::GameObject* mission = object("Canvas/Mission");
+        const engine::GameObject* glow = object("Door/Glow");
+        ASSERT_TRUE(mission && glow);
+        EXPECT_LT(mission->worldPosition().x + mission->size().x / 2, glow->worldPosition().x - glow->size().x / 2)
+            << name;
+    }
+}
+
+// Clearing a room asks the ad controller for an interstitial, as a won level does; its gate counts it.
+TEST_F(JourneyDriver, AWonRoomAsksForAnInterstitial) {
+    ok("prefs-set xtimer int 1");
+    ok("load LV1");
+    ok("run 1");
+    EXPECT_EQ(Admobs::slotState("interstitial"), "ready");
+    ok("set Room GameControl.kill 0");
+    ok("prefs-set KillLeft int 0");
+    ok("frames 2");
+    EXPECT_TRUE(room()["won"].get<bool>());
+    EXPECT_TRUE(Log::contains("Showing interstitial ad."));
+    EXPECT_TRUE(Log::contains("Showroi"));
+    EXPECT_EQ(Prefs::getInt("xtimer"), 3) << "the gate started its count again";
+    EXPECT_EQ(Admobs::slotState("interstitial"), "showing");
+}
+
+TEST_F(JourneyDriver, GameOverOffersTryAgainBesideTheMap) {
+    ok("prefs-set LEVEL int 2");
+    ok("load GameOver");
+    ok("frames 1");
+    EXPECT_FALSE(ok("active Canvas/Buttons")["active"].get<bool>()) << "the buttons come after a second";
+    ok("run 1.2");
+    EXPECT_TRUE(ok("active Canvas/Buttons/Retry")["active"].get<bool>());
+    ok("call Canvas/LoadingLabel Retry");
+    ok("call Canvas/LoadingLabel Retry");  // a second press starts nothing more
+    EXPECT_EQ(ok("get Canvas/LoadingLabel Text.text")["value"], "Loading...");
+    ok("run 3.3");
+    EXPECT_EQ(scene(), "LV2");
 }
 
 // A map built in code: three entries in a row, the camera on WithNextLevel.

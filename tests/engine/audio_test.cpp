@@ -424,7 +424,7 @@ protected:
         return makeDeferredAudio([go, fails, this](std::string& problem) -> std::unique_ptr<AudioSystem> {
             go.wait();
             if (fails) {
-                problem = "audio: cannot open a sound device: none here";
+                problem = "audio: cannot open a sound device: none here\naudio: ALSA snd_func_card: cannot find card '0'";
                 return nullptr;
             }
             return std::make_unique<FakeDevice>(deviceStarts_);
@@ -484,8 +484,14 @@ TEST_F(DeferredAudioTest, WithoutADeviceStaysSilentAndSaysWhy) {
     std::unique_ptr<AudioSystem> audio = make(true);
     const int loop = audio->start(music, 1, true, false, 1);
     release(*audio);
-    EXPECT_TRUE(Log::contains("cannot open a sound device: none here"));
-    EXPECT_TRUE(Log::contains("running without sound"));
+    // The reason is one warning; the driver's own words are kept as information.
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    for (const LogLine& l : Log::lines()) lines.emplace_back(l.level, l.text);
+    const std::vector<std::pair<LogLevel, std::string>> expected{
+        {LogLevel::Warning, "audio: cannot open a sound device: none here"},
+        {LogLevel::Info, "audio: ALSA snd_func_card: cannot find card '0'"},
+        {LogLevel::Info, "audio: running without sound"}};
+    EXPECT_EQ(lines, expected);
     EXPECT_TRUE(audio->playing(loop)) << "the bookkeeping carries on";
     const int shot = audio->start(blip, 1, false, true, 2);
     EXPECT_TRUE(audio->playing(shot));

@@ -8,6 +8,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
@@ -195,6 +196,12 @@ TEST_F(MobileServicesTest, ConsentAnswerSurvivesARestartAndFormsShowOnce) {
     ASSERT_TRUE(tap("accept"));
     EXPECT_TRUE(gathered);
     EXPECT_TRUE(m().consent().canRequestAds());
+    // The card took the tap: the scene's scripts saw no press and no release.
+    EXPECT_FALSE(engine_->input().pressedThisFrame());
+    EXPECT_FALSE(engine_->input().releasedThisFrame());
+    injectTap({10, 10});
+    frames(1);
+    EXPECT_TRUE(engine_->input().releasedThisFrame()) << "with the card gone, taps reach the scene again";
 
     auto restarted = makeLocalMobileServices(AdSettings::load(std::string(PAIRO_TEST_FIXTURES) + "/ads"));
     EXPECT_EQ(restarted->consent().consentStatus(), ConsentStatus::Obtained);

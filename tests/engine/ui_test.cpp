@@ -490,8 +490,8 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
         o->setLocalPosition({c.cameraAt.x, c.cameraAt.y, -10});
         Camera* camera = o->addComponent<Camera>();
         camera->orthographicSize = c.size;
-        // The view centre is the camera's position, at the centre of the viewport (screen pixels).
-        const Vec2 screen = Viewport::letterbox(c.output).size;
+        // The view centre is the camera's position, at the centre of the window (screen pixels).
+        const Vec2 screen = c.output;
         EXPECT_EQ(camera->worldToScreen(c.cameraAt), screen / 2);
         for (Vec2 world : {Vec2{0, 0}, Vec2{123.5f, -77}, Vec2{-900, 500}}) {
             const Vec2 back = camera->screenToWorld(camera->worldToScreen(world));
@@ -506,37 +506,49 @@ TEST_F(UiTest, CameraScreenToWorldRoundTrips) {
     }
 }
 
-// One view model: the reported screen is the viewport the camera draws into, so the world point under
-// its right edge is orthographic half height x width / height from the camera on every window shape.
-TEST_F(UiTest, ReportedScreenAndCameraViewAgreeOnEveryWindowShape) {
+// One view model: the reported screen is the whole window the camera draws into. The view shows at
+// least the reference area (2 x size high, 16:9 of that wide), exactly that on the short side, and the
+// world point under the screen's right edge is orthographic half height x width / height from the camera.
+TEST_F(UiTest, CameraFillsTheWindowAtEveryShape) {
     const struct {
+        const char* shape;
         Vec2 output;
         float size;
-    } cases[] = {{{1440, 1080}, 540}, {{1920, 1080}, 540}, {{2520, 1080}, 540}, {{1440, 1080}, 300}, {{2520, 1080}, 300}};
+    } cases[] = {{"4:3", {1440, 1080}, 540},  {"16:9", {1920, 1080}, 540}, {"21:9", {2520, 1080}, 540},
+                 {"9:16", {1080, 1920}, 540}, {"4:3", {1440, 1080}, 300},  {"21:9", {2520, 1080}, 300},
+                 {"9:16", {1080, 1920}, 300}, {"1:1", {1000, 1000}, 540}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.output.x << "x" << c.output.y << " size " << c.size);
+        SCOPED_TRACE(::testing::Message() << c.shape << " " << c.output.x << "x" << c.output.y << " size " << c.size);
         engine.setRenderer(makeHeadlessRenderer(c.output));
         GameObject* o = GameObject::create("Cam");
         o->setLocalPosition({250, -100, -10});
-        o->addComponent<Camera>()->orthographicSize = c.size;
+        Camera* camera = o->addComponent<Camera>();
+        camera->orthographicSize = c.size;
         engine.step(1.0 / 30);
         const Vec2 screen = Input::screen();
-        const float halfWidth = c.size * screen.x / screen.y;
+        EXPECT_EQ(screen, c.output);
+        const float halfHeight = camera->orthographicHalfHeight();
+        const float halfWidth = halfHeight * screen.x / screen.y;
+        EXPECT_GE(halfHeight, c.size - 1e-3);
+        EXPECT_GE(halfWidth, c.size * 16 / 9 - 1e-2);
+        const bool wide = c.output.x * 9 >= c.output.y * 16;
+        EXPECT_NEAR(wide ? halfHeight : halfWidth, wide ? c.size : c.size * 16 / 9, 1e-2);
         EXPECT_NEAR(Camera::screenToWorldPoint({screen.x, screen.y / 2}).x, 250 + halfWidth, 1e-2);
         EXPECT_NEAR(Camera::screenToWorldPoint({0, screen.y / 2}).x, 250 - halfWidth, 1e-2);
-        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, screen.y}).y, -100 + c.size, 1e-2);
-        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, 0}).y, -100 - c.size, 1e-2);
-        // The pointer is reported in the same pixels: a press at the viewport's right edge, in output
-        // pixels as a window reports it, reads as the screen's right edge.
-        const Viewport viewport = Viewport::letterbox(c.output);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, screen.y}).y, -100 + halfHeight, 1e-2);
+        EXPECT_NEAR(Camera::screenToWorldPoint({screen.x / 2, 0}).y, -100 - halfHeight, 1e-2);
+        // The pointer is reported in the same pixels: a press at the window's top-right corner, in output
+        // pixels as a window reports it (y down), reads as the screen's top-right corner.
         PlatformEvent press;
         press.kind = PlatformEvent::Kind::PointerDown;
-        press.position = {viewport.origin.x + viewport.size.x, c.output.y / 2};
+        press.position = {c.output.x, 0};
         engine.input().inject(press);
         engine.step(1.0 / 30);
         EXPECT_NEAR(Input::pointerPosition().x, screen.x, 1e-3);
-        EXPECT_NEAR(Input::pointerPosition().y, screen.y / 2, 1e-3);
-        EXPECT_NEAR(Camera::screenToWorldPoint(Input::pointerPosition()).x, 250 + halfWidth, 1e-2);
+        EXPECT_NEAR(Input::pointerPosition().y, screen.y, 1e-3);
+        const Vec2 world = Camera::screenToWorldPoint(Input::pointerPosition());
+        EXPECT_NEAR(world.x, 250 + halfWidth, 1e-2);
+        EXPECT_NEAR(world.y, -100 + halfHeight, 1e-2);
         PlatformEvent release = press;
         release.kind = PlatformEvent::Kind::PointerUp;
         engine.input().inject(release);
@@ -547,12 +559,12 @@ TEST_F(UiTest, ReportedScreenAndCameraViewAgreeOnEveryWindowShape) {
 
 TEST_F(UiTest, MainCameraAndDefaultMapping) {
     engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
-    // No camera: world space maps like the canvas (letter-boxed, 1000/1920 pixels per unit), so the
-    // canvas corner is the viewport's top-right corner.
+    // No camera: world space maps like the canvas (the reference fits the width at 1000/1920 pixels per
+    // unit, centred), so the reference's corner is at the window's right edge, above the middle.
     EXPECT_EQ(Camera::main(), nullptr);
     const Vec2 corner = Camera::worldToScreenPoint({960, 540});
     EXPECT_NEAR(corner.x, 1000, 1e-3);
-    EXPECT_NEAR(corner.y, 1080 * 1000.0f / 1920, 1e-3);
+    EXPECT_NEAR(corner.y, 500 + 540 * 1000.0f / 1920, 1e-3);
     GameObject* plain = GameObject::create("Plain");
     Camera* first = plain->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), first);
@@ -707,7 +719,7 @@ TEST_F(UiTest, TextDrawsInTheFontItNames) {
     EXPECT_NE(builder.error().find("italic"), std::string::npos) << builder.error();
 }
 
-TEST_F(UiTest, DrawsImagesTextsLetterboxAndNotice) {
+TEST_F(UiTest, DrawsImagesTextsAndNotice) {
     GameObject* panel = GameObject::create("Panel", canvas);
     panel->addComponent<Image>();  // no picture: a plain rectangle
     GameObject* label = GameObject::create("Label", panel);
@@ -715,13 +727,13 @@ TEST_F(UiTest, DrawsImagesTextsLetterboxAndNotice) {
     GameObject::create("Blank", panel)->addComponent<Text>();  // empty text draws nothing
     GameObject::create("Frame", panel)->addComponent<Image>()->picture = Picture::shape(ShapeKind::RoundRect);
     engine.draw();
-    EXPECT_EQ(engine.renderer().stats().quads, 1);  // the plain rectangle; 16:9 output: no bars
+    EXPECT_EQ(engine.renderer().stats().quads, 1);  // the plain rectangle
     EXPECT_EQ(engine.renderer().stats().pictures, 1);
     EXPECT_EQ(engine.renderer().stats().texts, 1);
 
     engine.setRenderer(makeHeadlessRenderer({1000, 1000}));
     engine.draw();
-    EXPECT_EQ(engine.renderer().stats().quads, 1 + 2);  // and bars above and below
+    EXPECT_EQ(engine.renderer().stats().quads, 1);  // a square window has no bars either
 
     // A shared text shows a notice pill (a rounded picture and its text) for a while.
     ASSERT_TRUE(engine.services().shareText("Pairo", "I scored 1200"));

@@ -2,6 +2,7 @@
 // reads (empty, one log line, nothing changed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,27 @@ TEST_F(SaveLevelTest, BoolCountPastTheBitsReadsFalse) {
               (std::vector<bool>{true, false, false, false, false, false, false, false, false, false, false, false}));
     Prefs::setString("cut", "AgIAAAD/");  // count 2, eight set bits
     EXPECT_EQ(SaveLevel::GetBoolArray("cut"), (std::vector<bool>{true, true}));
+    // Padding reaches the cap however few bits are stored; one past it is corrupt.
+    const auto withCount = [](int32_t count) {
+        std::vector<uint8_t> block{2, 0, 0, 0, 0, 0x01};
+        for (int i = 0; i < 4; ++i) block[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+        return base64Encode(block);
+    };
+    const int32_t cap = static_cast<int32_t>(SaveLevel::kMaxBoolArrayCount);
+    Prefs::setString("cap", withCount(cap));
+    const std::vector<bool> padded = SaveLevel::GetBoolArray("cap");
+    ASSERT_EQ(padded.size(), SaveLevel::kMaxBoolArrayCount);
+    EXPECT_TRUE(padded[0]);
+    EXPECT_EQ(std::count(padded.begin(), padded.end(), true), 1);
+    EXPECT_TRUE(Log::take().empty());
+    Prefs::setString("pastcap", withCount(cap + 1));
+    EXPECT_TRUE(SaveLevel::GetBoolArray("pastcap").empty());
+    EXPECT_EQ(onlyError(), "Corrupt preference file for pastcap");
+    // A block that really holds more bits than the cap reads whole.
+    std::vector<bool> large(SaveLevel::kMaxBoolArrayCount + 9, false);
+    large.back() = true;
+    ASSERT_TRUE(SaveLevel::SetBoolArray("large", large));
+    EXPECT_EQ(SaveLevel::GetBoolArray("large"), large);
 }
 
 TEST_F(SaveLevelTest, StringArrays) {
@@ -194,6 +216,13 @@ TEST_F(SaveLevelTest, StringArrays) {
     EXPECT_FALSE(SaveLevel::SetStringArray("null", std::vector<std::optional<std::string>>{"a", std::nullopt}));
     EXPECT_EQ(onlyError(), "Can't save null entries in the string array when setting null");
     EXPECT_FALSE(Prefs::hasKey("null"));
+    // Text that is not UTF-8 could not be split again on reading: refused, one line, nothing stored.
+    const std::string notUtf8[] = {"\xff", "ab\xc3", "\xed\xa0\x80"};
+    for (const std::string& bad : notUtf8) {
+        EXPECT_FALSE(SaveLevel::SetStringArray("bad", std::vector<std::string>{"fine", bad})) << bad;
+        EXPECT_EQ(onlyError(), "Strings must be UTF-8 text when setting bad");
+        EXPECT_FALSE(Prefs::hasKey("bad"));
+    }
     // Bars inside the strings survive.
     SaveLevel::SetStringArray("bars", std::vector<std::string>{"a|b", "|"});
     EXPECT_EQ(SaveLevel::GetStringArray("bars"), (std::vector<std::string>{"a|b", "|"}));

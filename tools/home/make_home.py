@@ -184,6 +184,10 @@ def home_scene(modes=MODES):
             {"type": "Image", "picture": shape("ring", thickness=0.35, softness=0.6), "color": "#00000040",
              "raycastTarget": False}]),
     ]
+    for mode in modes:
+        if mode["home"]["panel"] not in (name for name, _, _ in PANELS):
+            raise SystemExit("levels.py: %s sits in panel %r; the home screen has %s"
+                             % (mode["branch"], mode["home"]["panel"], ", ".join(name for name, _, _ in PANELS)))
     panels = [mode_panel(name, title, color, [m for m in modes if m["home"]["panel"] == name])
               for name, title, color in PANELS]
     journey_loading = obj("JourneyLoading", None, (1920, 1080), [{"type": "LoadLevel"}], [

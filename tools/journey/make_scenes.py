@@ -126,8 +126,14 @@ def select_level():
 FLOOR_COLORS = ["#2F6F5E", "#35607A", "#5B4E7A", "#6A5A3A", "#3E6B48", "#355C7D", "#6C4F70", "#40616B", "#5A6E3A",
                 "#4B4F7A", "#6B4A4A", "#3A5F6E"]
 CREATURES = ["1F438", "1F430", "1F98A", "1F43C", "1F984", "1F419", "1F41D", "1F422", "1F981", "1F427"]
-PLAYER_START = (-760, -330)
-DOOR = (800, 250)
+# The floor is a grid of squares; creatures, the token's start and the door stand on square centres.
+FLOOR_PITCH = 150
+FLOOR_COLUMNS = [-825 + FLOOR_PITCH * k for k in range(12)]
+FLOOR_ROWS = [-405 + FLOOR_PITCH * k for k in range(6)]
+# The reach ring (300 units at the starting power) stays on screen around the start.
+PLAYER_START = (-525, -105)
+DOOR = (825, 195)
+REACH = 300
 MISSIONS = {
     1: "Tap two matching creatures to clear them \u00b7 or slip out through the door",
     2: "Mind the fire: each touch costs health",
@@ -164,6 +170,20 @@ def spaced_points(rng, count, taken, min_gap, area):
         raise SystemExit("room layout: no room for %d points" % count)
     return out
 
+def floor_squares(rng, count, taken, min_gap):
+    """count square centres, at least min_gap from each other and from taken, in a seeded order."""
+    free = [(x, y) for y in FLOOR_ROWS for x in FLOOR_COLUMNS[:-1] if y < FLOOR_ROWS[-1]]
+    rng.shuffle(free)
+    out = []
+    for p in free:
+        if len(out) == count:
+            break
+        if all(math.dist(p, q) >= min_gap for q in taken + out):
+            out.append(p)
+    if len(out) < count:
+        raise SystemExit("room layout: no room for %d creatures" % count)
+    return out
+
 def creature(name, kind, pos, wander, prefix):
     return obj(name, pos, (120, 120), [{"type": "RoomCreature", "kind": kind, "ring": {"ref": prefix + name + "/Ring"},
                                         "wander": wander}], [
@@ -195,12 +215,11 @@ def room_scene(n):
     pairs, statics, movers, wander, time = room_params(n)
     kinds = [CREATURES[(n + k) % len(CREATURES)] for k in range(pairs)]
     taken = [PLAYER_START, DOOR]
-    area = ((-780, -360), (780, 240))
-    spots = spaced_points(rng, pairs * 2, taken, 200, area)
+    spots = floor_squares(rng, pairs * 2, taken, 200)
     taken += spots
     if n == 1:
         # The first room teaches: creatures in easy reach, one flame aside, the door in plain view.
-        spots = [(-420, -120), (-80, 160), (240, -180), (520, 100)]
+        spots = [(-225, -255), (75, 45), (375, -255), (525, 195)]
         kinds = [CREATURES[0], CREATURES[1]]
         order = [0, 1, 1, 0]
     else:
@@ -209,7 +228,7 @@ def room_scene(n):
     creatures = [creature("Creature %d" % k, kinds[order[k]], spots[k], wander, "Room/Creatures/") for k in range(len(spots))]
     hazards = []
     if n == 1:
-        hazards.append(hazard("Hazard 0", (120, -360 + 80)))
+        hazards.append(hazard("Hazard 0", (75, -405)))
     else:
         hz = spaced_points(rng, statics + movers, taken, 170, ((-600, -380), (650, 240)))
         for k, p in enumerate(hz):
@@ -233,14 +252,14 @@ def room_scene(n):
                 hazards.append(hazard("Hazard %d" % k, p, travel, 120 + 12 * n))
     kill = len(creatures)
     floor = FLOOR_COLORS[(n - 1) % len(FLOOR_COLORS)]
-    decor = [obj("Tile %d" % k, (x, y), (150, 150), [image("#FFFFFF0D", shape("roundrect", 0.25))])
-             for k, (x, y) in enumerate((x, y) for x in range(-750, 800, 300) for y in range(-330, 330, 300))]
+    decor = [obj("Tile %d" % k, (x, y), (FLOOR_PITCH - 22, FLOOR_PITCH - 22), [image("#FFFFFF12", shape("roundrect", 0.22))])
+             for k, (x, y) in enumerate((x, y) for y in FLOOR_ROWS for x in FLOOR_COLUMNS)]
     world_objects = [
         obj("Main Camera", (0, 0), None, [{"type": "Camera", "orthographicSize": 540}]),
         obj("Floor", None, None, None, [
             obj("Outer", (0, -30), (1820, 930), [image("#0B1B2B", shape("roundrect", 0.06))]),
             obj("Inner", (0, -30), (1780, 890), [image(floor, shape("roundrect", 0.05))]),
-            obj("Decor", (0, -30), None, None, decor),
+            obj("Decor", None, None, None, decor),
         ]),
         obj("Door", DOOR, (130, 170), [{"type": "TriggerBox", "size": [110, 150, 100], "isTrigger": True},
                                         {"type": "RoomDoor"}, {"type": "DoorWin"}], [
@@ -256,7 +275,7 @@ def room_scene(n):
              "pickSound": "pick", "clearSound": "correct", "wrongSound": "wrong",
              "reward": {"ref": "Room/Reward"}},
             {"type": "GameControl", "GameVictory": {"ref": "Canvas/Victory"}, "Win": {"ref": "Canvas/Victory/Leave"},
-             "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
+             "admobs": {"ref": "Ads"}, "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
             {"type": "GameOverTimer", "timeLeft": time},
             {"type": "GameEnd"},
         ], [
@@ -269,7 +288,7 @@ def room_scene(n):
                  "healthBar": {"ref": "Canvas/TopBar/Health/Bar"}, "powerBar": {"ref": "Canvas/TopBar/Power/Bar"},
                  "hurt": "wrong", "hitDamage": 35},
             ], [
-                obj("Reach", None, (600, 600), [image("#FFFFFF2A", shape("ring", thickness=0.012))]),
+                obj("Reach", None, (2 * REACH, 2 * REACH), [image("#FFFFFF2A", shape("ring", thickness=0.012))]),
                 obj("Shadow", (0, -44), (90, 28), [image("#00000066", shape("circle", softness=0.3))]),
                 obj("Disc", None, (100, 100), [image(IVORY, shape("circle"))]),
                 obj("Rim", None, (100, 100), [image(GOLD, shape("ring", thickness=0.08))]),
@@ -299,7 +318,8 @@ def room_scene(n):
     top["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
-    mission = obj("Mission", (0, 330), (1500, 70), [text(MISSIONS[n], 36, IVORY, True),
+    # Left of the door and its glow, in one line of the width it is given.
+    mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
                                                     {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
     victory = obj("Victory", None, None, None, [
         dim(),
@@ -320,7 +340,9 @@ def room_scene(n):
     ], active=False)
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
-    return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [canvas]}
+    # The win asks the ad controller for an interstitial (its gate decides whether one shows).
+    ads = obj("Ads", None, None, [{"type": "Admobs"}])
+    return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [ads, canvas]}
 
 def upgrade_room():
     def upgrade_card(name, x, icon, title, blurb, value_name, op, color):
@@ -332,10 +354,13 @@ def upgrade_room():
             obj("Blurb", (0, -70), (560, 50), [text(blurb, 30, "#CFE9EC")]),
             pill("Buy", (0, -190), (420, 110), "Buy +10 for 10000", [call("Canvas/Shop", op)], GOLD, NAVY, 34),
         ])
+    def with_price(card_obj):
+        card_obj["children"][-1]["components"].append({"type": "UpgradeButton", "price": 10000})
+        return card_obj
     shop = obj("Shop", None, None, [{"type": "StatusControl", "Health": {"ref": "Canvas/Shop/HealthCard/Value"},
                                       "Power": {"ref": "Canvas/Shop/PowerCard/Value"}}], [
-        upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A"),
-        upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF"),
+        with_price(upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A")),
+        with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF")),
     ])
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
         obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]),
@@ -374,17 +399,20 @@ def gameover_scene():
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
         obj("Clock", (0, 160), (240, 240), [image("#FFFFFF", emoji("23F0"))]),
         obj("Title", (0, -20), (1200, 100), [text("Time ran out", 80, IVORY, True)]),
-        obj("Sub", (0, -100), (1200, 50), [text("The creatures are still there. Tap anywhere to try again", 34, "#CFE9EC")]),
+        obj("Sub", (0, -100), (1200, 50), [text("The creatures are still there, waiting for another go", 34, "#CFE9EC")]),
         obj("LoadingLabel", (0, -220), (800, 90), [text("", 60, GOLD, True),
                                                   {"type": "SceneLoader", "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
-        pill("Leave", (0, -380), (300, 110), "Map", [call("Canvas/Leave", "Open")], IVORY, NAVY, 40, active=False),
-        obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Leave"}, "timeLeft": 1.0}]),
+        obj("Buttons", None, None, None, [
+            pill("Retry", (-180, -380), (320, 110), "Try again", [call("Canvas/LoadingLabel", "Retry")], GOLD, NAVY, 40),
+            pill("Leave", (180, -380), (320, 110), "Map", [call("Canvas/Buttons/Leave", "Open")], IVORY, NAVY, 40),
+        ], active=False),
+        obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Buttons"}, "timeLeft": 1.0}]),
         to_map_overlay("Canvas/"),
         fps_label(),
     ])
     for c in canvas["children"]:
-        if c["name"] == "Leave":
-            c["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+        if c["name"] == "Buttons":
+            c["children"][1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
 
 def main():

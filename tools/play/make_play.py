@@ -3,10 +3,11 @@
 boards (from the table in levels.py), the HUD and the shared panels. Run from anywhere:
 tools/play/make_play.py [--assets DIR]"""
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import GOLD, IVORY, assets_dir, call, emoji, image, node, ref, shape, text, write_scene  # noqa: E402
+from scenekit import ASSETS, GOLD, IVORY, assets_dir, call, emoji, image, node, ref, shape, text, write_scene  # noqa: E402
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -19,6 +20,39 @@ WHITE = "#FFFFFF"
 # cells when it builds: MatrixDefault). Smaller cells take tiles drawn for them.
 PRESETS = {"Small": (12, 101, ""), "Medium": (14, 89, "Medium"), "Large": (16, 60, "Large")}
 CUSTOM_CELL = 101
+SLIDING = ("None", "Up", "Down", "Left", "Right")
+MODE_FIELDS = ("branch", "record", "label", "message", "hints", "swaps", "home", "levels")
+
+
+def check_table(modes):
+    """Refuses a table the scene could not be built from, naming the mode and level at fault."""
+    seen = set()
+    for m, mode in enumerate(modes, 1):
+        missing = [f for f in MODE_FIELDS if f not in mode]
+        if missing:
+            raise SystemExit("levels.py: mode %d has no %s" % (m, ", ".join(missing)))
+        for key in ("branch", "record"):
+            if (key, mode[key]) in seen:
+                raise SystemExit("levels.py: two modes share the %s %r" % (key, mode[key]))
+            seen.add((key, mode[key]))
+        if not mode["levels"]:
+            raise SystemExit("levels.py: %s has no levels" % mode["branch"])
+        for n, row in enumerate(mode["levels"], 1):
+            where = "levels.py: %s level %d: " % (mode["branch"], n)
+            if not 5 <= len(row) <= 7:
+                raise SystemExit(where + "a row is (board, kinds, seconds, sliding, tiles[, bombs[, locked]])")
+            shape_name, kinds, seconds, sliding, tiles = row[:5]
+            if shape_name not in PRESETS and not re.fullmatch(r"[1-9][0-9]*x[1-9][0-9]*", str(shape_name)):
+                raise SystemExit(where + "board %r is neither ROWSxCOLUMNS nor one of %s"
+                                 % (shape_name, ", ".join(PRESETS)))
+            if sliding not in SLIDING:
+                raise SystemExit(where + "sliding %r is not one of %s" % (sliding, ", ".join(SLIDING)))
+            if not os.path.exists(os.path.join(ASSETS, "tilesets", "%s.json" % tiles)):
+                raise SystemExit(where + "no tileset %r in assets/tilesets" % tiles)
+            counts = zip(("kinds", "seconds", "bombs", "locked"), (1, 1, 0, 0), (kinds, seconds) + tuple(row[5:]))
+            for name, least, value in counts:
+                if not isinstance(value, int) or isinstance(value, bool) or value < least:
+                    raise SystemExit(where + "%s must be a whole number of at least %d, not %r" % (name, least, value))
 
 
 def animator(controller, unscaled=True):
@@ -297,6 +331,7 @@ def managers(modes):
 
 
 def play_scene(modes=MODES):
+    check_table(modes)
     backdrop = [
         node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)]),
         pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)),

@@ -132,11 +132,14 @@ protected:
 };
 
 std::unique_ptr<AudioSystem> makeHeadlessAudio();
-// SDL_mixer backend; null (after an error line) when no audio device can be opened.
+// SDL_mixer backend; null (after a warning line) when no audio device can be opened.
 std::unique_ptr<AudioSystem> makeMixerAudio();
+// A problem of an opener: its first line as a warning (the game runs on without sound), any further
+// lines (the sound driver's own words) as information.
+void logAudioProblem(const std::string& problem);
 // Runs `open` on a background thread and plays headless until it returns; then switches to what it
 // opened (looping voices move over, keeping their ids), or stays headless for good when it gives null
-// and logs the problem it reported. `open` must not log (the log belongs to the main thread).
+// and logs the problem it reported (logAudioProblem). `open` must not log (the log belongs to the main thread).
 using AudioOpener = std::function<std::unique_ptr<AudioSystem>(std::string& problem)>;
 std::unique_ptr<AudioSystem> makeDeferredAudio(AudioOpener open);
 // The SDL_mixer backend opened on a background thread.

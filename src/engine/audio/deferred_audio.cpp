@@ -3,6 +3,8 @@
 // bookkeeping plays; once it opens, the looping voices still sounding move to it under their old ids.
 #include <atomic>
 #include <map>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -62,8 +64,8 @@ private:
         switched_ = true;
         opener_.join();
         if (!opened_) {
-            if (!problem_.empty()) Log::error(problem_);
-            Log::info("audio: no sound device, running without sound");
+            logAudioProblem(problem_.empty() ? "audio: no sound device" : problem_);
+            Log::info("audio: running without sound");
             clips_.clear();
             return;
         }
@@ -94,6 +96,18 @@ private:
 };
 
 }  // namespace
+
+void logAudioProblem(const std::string& problem) {
+    size_t start = 0;
+    for (bool first = true; start <= problem.size(); first = false) {
+        size_t end = problem.find('\n', start);
+        if (end == std::string::npos) end = problem.size();
+        const std::string_view line(problem.data() + start, end - start);
+        if (first) Log::warning(line);
+        else if (!line.empty()) Log::info(line);
+        start = end + 1;
+    }
+}
 
 std::unique_ptr<AudioSystem> makeDeferredAudio(AudioOpener open) {
     return std::make_unique<DeferredAudio>(std::move(open));

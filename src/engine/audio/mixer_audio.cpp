@@ -2,9 +2,15 @@
 // channel volume is voice volume × listener volume. Only one mixer backend is open at a time.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -179,21 +185,63 @@ private:
 }  // namespace
 
 namespace {
+// ALSA prints its own lines to standard error while SDL probes for a device (nine on a machine with no
+// sound card), before the game can say anything. Its error hook takes them instead, so they become
+// details of our one line. The library is reached by name because SDL loads it by name too; without it
+// there is nothing to catch.
+std::mutex alsaMutex;
+std::vector<std::string> alsaLines;
+
+void onAlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+    (void)file;
+    (void)line;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    std::string entry = std::string("audio: ALSA ") + (function ? function : "") + ": " + text;
+    if (err != 0) entry += " (error " + std::to_string(err) + ")";
+    const std::lock_guard<std::mutex> lock(alsaMutex);
+    if (alsaLines.size() < 64) alsaLines.push_back(std::move(entry));
+}
+
+void catchAlsaErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open: SDL uses the same copy
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&onAlsaError);
+    });
+}
+
+// What ALSA said since the last call, one line each after a newline.
+std::string takeAlsaLines() {
+    const std::lock_guard<std::mutex> lock(alsaMutex);
+    std::string out;
+    for (const std::string& l : alsaLines) out += "\n" + l;
+    alsaLines.clear();
+    return out;
+}
+
 // Opens the device without logging (it may run on a background thread); null with the reason otherwise.
 std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
     if (mixerOpen()) {
         problem = "audio: the mixer is already open";
         return nullptr;
     }
+    catchAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        problem = std::string("audio: no audio subsystem: ") + SDL_GetError();
+        problem = std::string("audio: no audio subsystem: ") + SDL_GetError() + takeAlsaLines();
         return nullptr;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        problem = std::string("audio: cannot open a sound device: ") + Mix_GetError();
+        problem = std::string("audio: cannot open a sound device: ") + Mix_GetError() + takeAlsaLines();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    takeAlsaLines();
     return std::make_unique<MixerAudio>();
 }
 }  // namespace
@@ -201,7 +249,7 @@ std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
 std::unique_ptr<AudioSystem> makeMixerAudio() {
     std::string problem;
     auto mixer = openMixer(problem);
-    if (!mixer) Log::error(problem);
+    if (!mixer) logAudioProblem(problem);
     return mixer;
 }
 

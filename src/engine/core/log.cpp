@@ -13,6 +13,10 @@ bool& echo() {
     static bool on = true;
     return on;
 }
+LogLevel& consoleLevel() {
+    static LogLevel level = LogLevel::Warning;
+    return level;
+}
 // Keeps a long unattended run from growing without bound.
 constexpr size_t maxKeptLines = 20000;
 
@@ -20,9 +24,9 @@ void write(LogLevel level, std::string_view text) {
     auto& lines = kept();
     if (lines.size() >= maxKeptLines) lines.erase(lines.begin(), lines.begin() + maxKeptLines / 2);
     lines.push_back({level, std::string(text)});
-    if (echo()) {
+    if (echo() && level >= consoleLevel()) {
         const std::string shown = Log::escapeForTerminal(text);
-        std::fprintf(stderr, "%s %s\n", level == LogLevel::Error ? "[error]" : "[info]", shown.c_str());
+        std::fprintf(stderr, "[%s] %s\n", Log::levelName(level), shown.c_str());
     }
 }
 
@@ -76,6 +80,7 @@ std::string Log::escapeForTerminal(std::string_view text) {
 }
 
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 std::vector<LogLine> Log::take() {
@@ -86,6 +91,15 @@ std::vector<LogLine> Log::take() {
 const std::vector<LogLine>& Log::lines() { return kept(); }
 void Log::clear() { kept().clear(); }
 void Log::setEcho(bool on) { echo() = on; }
+void Log::setConsoleLevel(LogLevel level) { consoleLevel() = level; }
+const char* Log::levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: break;
+    }
+    return "error";
+}
 bool Log::contains(std::string_view text) {
     for (const auto& line : kept())
         if (line.text.find(text) != std::string::npos) return true;

@@ -1,5 +1,6 @@
-// The engine's log: information and error lines. Lines go to standard error (unless muted) and are
-// kept in memory so the headless driver and tests can read them back. What goes to the terminal is
+// The engine's log: information, warning and error lines. Every line is kept in memory so the headless
+// driver and tests can read it back; standard error shows warnings and errors, and information lines
+// too once the console level is lowered (--verbose). What goes to the terminal is
 // escaped (control characters, escape sequences, NUL, invalid UTF-8 become \xNN), so text from files or
 // input can never drive the terminal; the kept lines hold the text as it was. Never throws.
 #pragma once
@@ -9,7 +10,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warning, Error };  // rising severity
 
 struct LogLine {
     LogLevel level;
@@ -19,6 +20,7 @@ struct LogLine {
 class Log {
 public:
     static void info(std::string_view text);
+    static void warning(std::string_view text);
     static void error(std::string_view text);
 
     // Lines written since the last call, oldest first; the kept lines are cleared.
@@ -26,8 +28,10 @@ public:
     // All kept lines, without clearing them.
     static const std::vector<LogLine>& lines();
     static void clear();
-    // Whether lines also go to standard error (on by default).
+    // Whether lines also go to standard error (on by default), and from which level (Warning by default).
     static void setEcho(bool echo);
+    static void setConsoleLevel(LogLevel level);
+    static const char* levelName(LogLevel level);  // "info", "warning", "error"
     static bool contains(std::string_view text);
     // The text as the terminal shows it: valid UTF-8 kept, controls and bad bytes written as \xNN, \n, \t...
     static std::string escapeForTerminal(std::string_view text);

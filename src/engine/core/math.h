@@ -62,6 +62,10 @@ struct Rect {
         return p.x >= center.x - size.x / 2 && p.x <= center.x + size.x / 2 && p.y >= center.y - size.y / 2 &&
                p.y <= center.y + size.y / 2;
     }
+    constexpr Vec2 min() const { return center - size / 2; }
+    constexpr Vec2 max() const { return center + size / 2; }
+    static constexpr Rect fromCorners(Vec2 low, Vec2 high) { return {(low + high) / 2, high - low}; }
+    constexpr bool operator==(const Rect&) const = default;
 };
 
 constexpr float degToRad = 3.14159265358979323846f / 180.0f;

@@ -1,7 +1,9 @@
-// The viewport: the 16:9 area of the output, letter-boxed and centred, that the canvas and the world
-// camera draw into. Input reports the pointer and the screen size in its pixels (origin at its
-// bottom-left, y up), so a script's half width is orthographic half height x width / height on every
-// window shape. A value type with no state; an empty output gives an empty viewport.
+// The view model: the whole output, with the 1920 x 1080 reference canvas fitted into it by the smaller
+// of the two scale factors and centred, so the reference area is always on screen and the rest of the
+// window is more canvas on the long side. The world camera maps the same way (ui/camera.h), and Input
+// reports the pointer and the screen size in the output's pixels (origin at the bottom-left, y up). The
+// safe-area insets are edges of the output a phone's notch or rounded corners cover (zero on a
+// desktop); anchored interface elements keep inside them. A value type; an empty output gives scale 0.
 #pragma once
 #include <algorithm>
 
@@ -12,22 +14,40 @@ namespace engine {
 // Canvas units, which are also the world units of the default camera.
 inline constexpr Vec2 referenceCanvasSize{1920, 1080};
 
-struct Viewport {
-    Vec2 origin;  // top-left corner in output pixels (y down, as the window counts them)
-    Vec2 size;    // pixels
+// Pixels covered at each edge of the output.
+struct EdgeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    constexpr bool operator==(const EdgeInsets&) const = default;
+};
 
-    static Viewport letterbox(Vec2 output) {
-        const float scale = std::max(0.0f, std::min(output.x / referenceCanvasSize.x, output.y / referenceCanvasSize.y));
-        const Vec2 size = referenceCanvasSize * scale;
-        return {(output - size) / 2, size};
+struct Viewport {
+    Vec2 output;        // pixels
+    EdgeInsets insets;  // pixels, from the output's edges
+
+    // Output pixels per canvas unit: the reference fits the output.
+    float canvasScale() const {
+        return std::max(0.0f, std::min(output.x / referenceCanvasSize.x, output.y / referenceCanvasSize.y));
     }
-    // Output pixels (y down) -> viewport pixels (y up, origin bottom-left); points in the bars fall outside.
-    Vec2 fromOutput(Vec2 outputPixels) const {
-        return {outputPixels.x - origin.x, origin.y + size.y - outputPixels.y};
+    // The whole output in canvas units (origin at its centre, y up): the reference, and more on the long side.
+    Rect canvasRect() const {
+        const float scale = canvasScale();
+        return {{0, 0}, scale > 0 ? output / scale : referenceCanvasSize};
     }
-    Vec2 toOutput(Vec2 viewportPixels) const {
-        return {origin.x + viewportPixels.x, origin.y + size.y - viewportPixels.y};
+    // The output less its insets, in canvas units; an inset too large for the output leaves a line, never
+    // an inverted rectangle.
+    Rect safeCanvasRect() const {
+        const float scale = canvasScale();
+        const Rect whole = canvasRect();
+        if (scale <= 0) return whole;
+        Vec2 low = whole.min() + Vec2{std::max(insets.left, 0.0f), std::max(insets.bottom, 0.0f)} / scale;
+        Vec2 high = whole.max() - Vec2{std::max(insets.right, 0.0f), std::max(insets.top, 0.0f)} / scale;
+        if (low.x > high.x) low.x = high.x = (low.x + high.x) / 2;
+        if (low.y > high.y) low.y = high.y = (low.y + high.y) / 2;
+        return Rect::fromCorners(low, high);
     }
+    // Output pixels (y down, as windows count them) <-> screen pixels (y up, origin bottom-left).
+    Vec2 fromOutput(Vec2 outputPixels) const { return {outputPixels.x, output.y - outputPixels.y}; }
+    Vec2 toOutput(Vec2 screenPixels) const { return {screenPixels.x, output.y - screenPixels.y}; }
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ std::vector<PlatformEvent> Input::takeInjected() {
 }
 
 void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport) {
-    screenSize_ = viewport.size;
+    screenSize_ = viewport.output;
     pressed_ = released_ = false;
     keysDown_.clear();
     keysUp_.clear();
@@ -50,7 +50,10 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                 position_ = p;
                 break;
             case PlatformEvent::Kind::PointerMove: position_ = p; break;
-            case PlatformEvent::Kind::TouchDown: touches_.push_back({e.finger, p, {}, TouchPhase::Began}); break;
+            case PlatformEvent::Kind::TouchDown:
+                touches_.push_back({e.finger, p, {}, TouchPhase::Began});
+                touchScreen_ = true;
+                break;
             case PlatformEvent::Kind::TouchMove:
                 for (auto& t : touches_)
                     if (t.id == e.finger) {
@@ -105,6 +108,7 @@ bool Input::keyReleased(std::string_view name) { return installed().keyWentUp(na
 bool Input::focusLost() { return installed().focusWentAway(); }
 bool Input::activity() { return installed().anyActivity(); }
 bool Input::hasFocus() { return installed().focused(); }
+bool Input::touchScreen() { return installed().hasTouchScreen(); }
 
 bool Input::pointerHeld() { return installed().held(); }
 bool Input::pointerPressed() { return installed().pressedThisFrame(); }

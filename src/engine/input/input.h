@@ -1,9 +1,8 @@
 // Pointer and touch state for one frame, fed by the backend's events or by the headless driver.
 // Scripts read it through the static facade (Input::pointerHeld() ...). Positions and the screen size
-// are those of the viewport the camera draws into (the 16:9 letter-boxed area, core/viewport.h): pixels,
-// origin at its bottom-left, y up, so a camera maps them straight to world units and half width =
-// orthographic half height x screen width / screen height on every window shape. A press in a bar
-// reports a position outside [0, screen size].
+// are the whole output's (core/viewport.h): pixels, origin at its bottom-left, y up, the same pixels the
+// camera and the canvas map, so half width = orthographic half height x screen width / screen height on
+// every window shape.
 #pragma once
 #include <set>
 #include <string_view>
@@ -26,12 +25,14 @@ struct Touch {
 
 class Input {
 public:
-    // Applies this frame's events (output pixels, y down as backends report them) in the viewport's pixels.
+    // Applies this frame's events (output pixels, y down as backends report them) in screen pixels (y up).
     void beginFrame(const std::vector<PlatformEvent>& events, const Viewport& viewport);
     // Events queued by the driver or tests, applied at the next beginFrame.
     void inject(PlatformEvent event);
     std::vector<PlatformEvent> takeInjected();
 
+    // A layer above the scene (a service card) took this frame's press and release: scripts see neither.
+    void takePointer() { pressed_ = released_ = false; }
     bool held() const { return held_; }
     bool pressedThisFrame() const { return pressed_; }
     bool releasedThisFrame() const { return released_; }
@@ -57,6 +58,11 @@ public:
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
 
+    // Whether the device has a touch screen: told by the platform, or known from the first touch.
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
+    bool hasTouchScreen() const { return touchScreen_; }
+    static bool touchScreen();
+
     // Whether the player did anything this frame: pointer, touch or key (focus changes do not count).
     bool anyActivity() const { return activity_; }
     static bool activity();
@@ -76,6 +82,7 @@ private:
     std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
     bool focusLost_ = false, focused_ = true;
     bool activity_ = false;
+    bool touchScreen_ = false;
 };
 
 }  // namespace engine

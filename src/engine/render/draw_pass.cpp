@@ -5,9 +5,8 @@
 namespace engine {
 
 ViewMapping canvasMapping(Vec2 out) {
-    const Viewport viewport = Viewport::letterbox(out);
-    const float ppu = viewport.size.x / referenceCanvasSize.x;
-    return {{0, 0}, viewport.origin + viewport.size / 2, ppu > 0 ? ppu : 1};
+    const float ppu = Viewport{out, {}}.canvasScale();
+    return {{0, 0}, out / 2, ppu > 0 ? ppu : 1};
 }
 
 }  // namespace engine

@@ -41,7 +41,7 @@ struct DrawContext {
     }
 };
 
-// The reference canvas (1920 x 1080 units, origin at its centre) letter-boxed into the output.
+// The canvas (origin at the output's centre) at the view model's scale: the 1920 x 1080 reference fits.
 ViewMapping canvasMapping(Vec2 outputPixels);
 
 }  // namespace engine

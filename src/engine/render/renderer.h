@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/viewport.h"
 #include "engine/render/picture.h"
 
 namespace engine {
@@ -83,6 +84,15 @@ public:
     // The last finished frame's pixels (tests, screenshots); empty when the backend keeps none.
     virtual FrameImage readFrame() { return {}; }
     virtual RenderStats stats() const = 0;
+
+    // The output's safe-area insets, a setting of the window (zero on a desktop), and the view model
+    // they make with the output size.
+    void setSafeAreaInsets(EdgeInsets insets) { insets_ = insets; }
+    EdgeInsets safeAreaInsets() const { return insets_; }
+    Viewport viewport() const { return {outputSize(), insets_}; }
+
+private:
+    EdgeInsets insets_;
 };
 
 // Keeps the counts only; draws nothing. Used by the headless backend.

@@ -14,22 +14,6 @@
 namespace engine {
 namespace {
 
-constexpr Vec2 referenceSize = referenceCanvasSize;
-
-void drawLetterbox(Renderer& renderer, const ViewMapping& canvas) {
-    const Vec2 out = renderer.outputSize();
-    const Vec2 area = referenceSize * canvas.pixelsPerUnit;
-    const float sideBar = (out.x - area.x) / 2, endBar = (out.y - area.y) / 2;
-    if (sideBar >= 0.5f) {
-        renderer.drawGradientRect({sideBar / 2, out.y / 2}, {sideBar, out.y}, Color::black(), Color::black());
-        renderer.drawGradientRect({out.x - sideBar / 2, out.y / 2}, {sideBar, out.y}, Color::black(), Color::black());
-    }
-    if (endBar >= 0.5f) {
-        renderer.drawGradientRect({out.x / 2, endBar / 2}, {out.x, endBar}, Color::black(), Color::black());
-        renderer.drawGradientRect({out.x / 2, out.y - endBar / 2}, {out.x, endBar}, Color::black(), Color::black());
-    }
-}
-
 // A pill with one line of text, centred at a canvas point.
 void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& message, float canvasY, Color back) {
     const float ppu = canvas.pixelsPerUnit;
@@ -51,16 +35,17 @@ void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& 
     renderer.drawText(message, text);
 }
 
-// The short notice at the bottom centre ("Copied to the clipboard") and the lasting one at the top.
-void drawNotice(Renderer& renderer, const ViewMapping& canvas) {
+// The short notice at the bottom centre ("Copied to the clipboard") and the lasting one at the top, both
+// inside the safe area.
+void drawNotice(Renderer& renderer, const ViewMapping& canvas, const Rect& safe) {
     const Services* installed = Installed<Services>::get();
     if (!installed) return;
     const Services& services = *installed;
     if (!services.lastingNotice().empty())
-        drawPill(renderer, canvas, services.lastingNotice(), referenceSize.y / 2 - 60,
+        drawPill(renderer, canvas, services.lastingNotice(), safe.max().y - 60,
                  Color{0.45f, 0.08f, 0.05f, 0.85f});  // a warning red that reads on any background
     if (services.notice().empty() || Time::realtimeSinceStartup() >= services.noticeUntil()) return;
-    drawPill(renderer, canvas, services.notice(), -referenceSize.y / 2 + 80, Color{0, 0, 0, 0.7f});
+    drawPill(renderer, canvas, services.notice(), safe.min().y + 80, Color{0, 0, 0, 0.7f});
 }
 
 }  // namespace
@@ -79,12 +64,12 @@ void drawScene(Renderer& renderer) {
             c->draw(context);
         }
     });
-    const ViewMapping canvas = canvasMapping(renderer.outputSize());
-    drawLetterbox(renderer, canvas);
+    const Viewport view = renderer.viewport();
+    const ViewMapping canvas = canvasMapping(view.output);
     // Cards of the mobile services (ads, consent, review) sit above the whole scene.
     if (const Services* services = Installed<Services>::get())
-        if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, canvas);
-    drawNotice(renderer, canvas);
+        if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, view);
+    drawNotice(renderer, canvas, view.safeCanvasRect());
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/services/services.h"
 #include "engine/ui/pointer_dispatch.h"
+#include "engine/ui/rect_anchor.h"
 
 namespace engine {
 namespace {
@@ -91,7 +92,10 @@ void Engine::step(double dt) {
     if (config_.headless) t.realTime = t.unscaledTime;
     ++t.frameCount;
 
-    input_->beginFrame(input_->takeInjected(), Viewport::letterbox(renderer_->outputSize()));
+    // A resize is laid out before taps and scripts see the frame.
+    const Viewport view = renderer_->viewport();
+    input_->beginFrame(input_->takeInjected(), view);
+    RectAnchor::layoutAll(view);
     dispatchPointer();
 
     world_.runStartsAndUpdates();
@@ -110,6 +114,8 @@ void Engine::step(double dt) {
 }
 
 void Engine::draw() {
+    // Elements enabled or moved during the frame, before the grids lay out inside them.
+    RectAnchor::layoutAll(renderer_->viewport());
     world_.runBeforeDraw();
     renderer_->beginFrame(scenes_->clearColor());
     drawScene(*renderer_);

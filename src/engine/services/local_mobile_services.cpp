@@ -433,8 +433,8 @@ public:
     }
 
     // ---- frame ----
-    bool beginFrame(Input& input, Vec2 outputPixels) override {
-        output_ = outputPixels;
+    bool beginFrame(Input& input, const Viewport& view) override {
+        view_ = view;
         if (card_.kind != ServiceCardKind::None) card_.seconds += Time::unscaledDeltaTime();
         deliverDue();
         raiseAppearance();
@@ -493,7 +493,7 @@ public:
             case ServiceCardKind::Interstitial:
             case ServiceCardKind::Rewarded: {
                 const bool closable = card_.kind == ServiceCardKind::Rewarded || card_.seconds >= interstitialCloseAfter;
-                if (closable) out.push_back({"close", "\u2715", {860, 440}, {80, 80}});
+                if (closable) out.push_back({"close", "\u2715", closeCorner(), {80, 80}});
                 out.push_back({"open", card_.clicked ? "On the home screen" : "Play it", {0, -330}, {440, 110}});
                 break;
             }
@@ -510,11 +510,13 @@ public:
                 break;
             case ServiceCardKind::None: break;
         }
-        if (card_.kind == ServiceCardKind::None && bannerVisible()) out.push_back({"banner", "", {0, 540 - 48}, {640, 90}});
+        if (card_.kind == ServiceCardKind::None && bannerVisible()) out.push_back({"banner", "", {0, view_.safeCanvasRect().max().y - 48}, {640, 90}});
         return out;
     }
 
-    void drawOverlay(Renderer& renderer, const ViewMapping& canvas) override;
+    void drawOverlay(Renderer& renderer, const Viewport& view) override;
+    // Where a full-screen card's close button (or its countdown) sits: the safe area's top-right corner.
+    Vec2 closeCorner() const { return view_.safeCanvasRect().max() - Vec2{100, 100}; }
 
     // Presses a button of the card as a tap would (after the pointer reached it).
     void activate(const std::string& id);
@@ -552,7 +554,7 @@ private:
         if (auto f = b->onAdPaid) f(AdValue{0, "USD"});
     }
     std::string hit(Vec2 pixelsYUp) const {
-        const Vec2 world = canvasMapping(output_).toWorld({pixelsYUp.x, output_.y - pixelsYUp.y});
+        const Vec2 world = canvasMapping(view_.output).toWorld(view_.toOutput(pixelsYUp));
         for (const auto& b : buttons())
             if (std::fabs(world.x - b.center.x) <= b.size.x / 2 && std::fabs(world.y - b.center.y) <= b.size.y / 2)
                 return b.id;
@@ -606,7 +608,7 @@ private:
     Card card_;
     std::weak_ptr<LocalBanner> banner_;
     std::string pressed_;
-    Vec2 output_{1920, 1080};
+    Viewport view_{referenceCanvasSize, {}};
     bool consentLoaded_ = false;
     bool formAvailable_ = false;
     ConsentStatus status_ = ConsentStatus::Unknown;
@@ -701,6 +703,8 @@ void LocalMobileServices::activate(const std::string& id) {
 struct Painter {
     Renderer& r;
     const ViewMapping& v;
+    Rect screen;  // the whole output in canvas units
+    Rect safe;    // the part clear of a notch
     float alpha = 1;
     void rect(Vec2 c, Vec2 s, Color top, Color bottom) const {
         top.a *= alpha;
@@ -775,15 +779,16 @@ const ServiceButton* findButton(const std::vector<ServiceButton>& buttons, const
 
 std::string wholeSeconds(double s) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0, s)))); }
 
-void drawFullScreenAd(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons, const AdSettings& settings) {
+void drawFullScreenAd(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons,
+                      const AdSettings& settings, Vec2 closeAt) {
     const HouseAd& house = houseAds()[card.core ? card.core->house : 0];
-    p.rect({0, 0}, {1920, 1080}, teal, navy);
+    p.rect(p.screen.center, p.screen.size, teal, navy);
     p.shape(glow(), {0, 150}, {900, 900}, Color{cyan.r, cyan.g, cyan.b, 0.18f});
     p.shape(Picture::emoji(house.emoji), {0, 170}, {330, 330}, Color::white());
     p.text(card.kind == ServiceCardKind::Rewarded ? std::string("Pairo: ") + house.title : std::string(house.title),
            {0, -70}, {1600, 100}, 80, ivory, true);
     p.text(house.pitch, {0, -160}, {1600, 60}, 40, Color{ivory.r, ivory.g, ivory.b, 0.85f});
-    drawAdTag(p, {-860, 470});
+    drawAdTag(p, {p.safe.min().x + 100, p.safe.max().y - 70});
     if (const ServiceButton* open = findButton(buttons, "open")) drawButton(p, *open, gold, navy);
     if (const ServiceButton* close = findButton(buttons, "close")) {
         p.shape(circle(), close->center, close->size, Color{0, 0, 0, 0.45f});
@@ -791,7 +796,7 @@ void drawFullScreenAd(const Painter& p, const Card& card, const std::vector<Serv
         p.text(close->label, close->center, close->size, 40, ivory, true);
     } else {
         // The close button's place shows how long until it comes.
-        const Vec2 at{860, 440};
+        const Vec2 at = closeAt;
         p.shape(ring(), at, {80, 80}, Color{ivory.r, ivory.g, ivory.b, 0.5f});
         p.text(wholeSeconds(interstitialCloseAfter - card.seconds), at, {80, 80}, 36, ivory, true);
     }
@@ -812,7 +817,7 @@ void drawFullScreenAd(const Painter& p, const Card& card, const std::vector<Serv
 }
 
 void drawPanel(const Painter& p, Vec2 size) {
-    p.rect({0, 0}, {1920, 1080}, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f});
+    p.rect(p.screen.center, p.screen.size, Color{0, 0, 0, 0.55f}, Color{0, 0, 0, 0.55f});
     p.shape(roundRect(), {0, -8}, size + Vec2{0, 8}, Color{0, 0, 0, 0.35f});
     p.shape(roundRect(), {0, 0}, size + Vec2{6, 6}, Color{ivory.r, ivory.g, ivory.b, 0.45f});
     p.shape(roundRect(), {0, 0}, size, navy);
@@ -856,12 +861,14 @@ void drawBanner(const Painter& p, const ServiceButton& b) {
     p.text("Ad", b.center + Vec2{278, 0}, {60, 34}, 21, navy, true);
 }
 
-void LocalMobileServices::drawOverlay(Renderer& renderer, const ViewMapping& canvas) {
-    const Painter p{renderer, canvas};
+void LocalMobileServices::drawOverlay(Renderer& renderer, const Viewport& view) {
+    view_ = view;
+    const ViewMapping canvas = canvasMapping(view.output);
+    const Painter p{renderer, canvas, view.canvasRect(), view.safeCanvasRect()};
     const std::vector<ServiceButton> list = buttons();
     switch (card_.kind) {
         case ServiceCardKind::Interstitial:
-        case ServiceCardKind::Rewarded: drawFullScreenAd(p, card_, list, settings_); break;
+        case ServiceCardKind::Rewarded: drawFullScreenAd(p, card_, list, settings_, closeCorner()); break;
         case ServiceCardKind::Consent:
         case ServiceCardKind::PrivacyOptions: drawConsent(p, card_, list); break;
         case ServiceCardKind::Review: drawReview(p, list); break;

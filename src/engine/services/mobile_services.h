@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/viewport.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/consent_service.h"
 #include "engine/services/review_service.h"
@@ -80,10 +81,11 @@ public:
 
     // Start of each frame: delivers the callbacks that are due and lets a card on screen handle the
     // pointer. True when the services took this frame's pointer (the scene then gets no tap).
-    virtual bool beginFrame(Input& input, Vec2 outputPixels) = 0;
+    virtual bool beginFrame(Input& input, const Viewport& view) = 0;
     // True while a modal card is on screen: nothing of the scene can be tapped.
     virtual bool blocksScene() const = 0;
-    virtual void drawOverlay(Renderer& renderer, const ViewMapping& canvas) = 0;
+    // Full-screen cards fill the output; their corner buttons keep inside the safe area.
+    virtual void drawOverlay(Renderer& renderer, const Viewport& view) = 0;
 
     // Introspection for the driver and tests.
     virtual ServiceCardKind card() const = 0;

@@ -59,36 +59,41 @@ Camera* Camera::main() {
     return ordered.front().second;
 }
 
-float Camera::orthographicHalfHeight() const { return std::max(orthographicSize, 0.001f); }
+Vec2 Camera::viewHalfExtents(Vec2 out) const {
+    // The reference area scaled by the world's size; the canvas's fit decides how much more shows.
+    const float unitsPerCanvasUnit = std::max(orthographicSize, 0.001f) / (referenceCanvasSize.y / 2);
+    return Viewport{out, {}}.canvasRect().size * (unitsPerCanvasUnit / 2);
+}
+
+float Camera::orthographicHalfHeight() const { return viewHalfExtents(outputSize()).y; }
 
 ViewMapping Camera::mapping(Vec2 out) const {
-    const float height = 2 * orthographicHalfHeight();
-    const float width = height * 16.0f / 9.0f;
     ViewMapping m;
     m.focus = gameObject().worldPosition().xy();
     m.centerPixels = {out.x / 2, out.y / 2};
-    m.pixelsPerUnit = std::min(out.x / width, out.y / height);
+    const float half = viewHalfExtents(out).y;
+    m.pixelsPerUnit = out.y > 0 ? out.y / (2 * half) : 1;
     return m;
 }
 
 Vec2 Camera::screenToWorld(Vec2 pixelsYUp) const {
     const Vec2 out = outputSize();
-    return mapping(out).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
+    return mapping(out).toWorld(Viewport{out, {}}.toOutput(pixelsYUp));
 }
 
 Vec2 Camera::worldToScreen(Vec2 world) const {
     const Vec2 out = outputSize();
-    return Viewport::letterbox(out).fromOutput(mapping(out).toPixels(world));
+    return Viewport{out, {}}.fromOutput(mapping(out).toPixels(world));
 }
 
 Vec2 Camera::screenToWorldPoint(Vec2 pixelsYUp) {
     const Vec2 out = outputSize();
-    return worldMapping(out).toWorld(Viewport::letterbox(out).toOutput(pixelsYUp));
+    return worldMapping(out).toWorld(Viewport{out, {}}.toOutput(pixelsYUp));
 }
 
 Vec2 Camera::worldToScreenPoint(Vec2 world) {
     const Vec2 out = outputSize();
-    return Viewport::letterbox(out).fromOutput(worldMapping(out).toPixels(world));
+    return Viewport{out, {}}.fromOutput(worldMapping(out).toPixels(world));
 }
 
 }  // namespace engine

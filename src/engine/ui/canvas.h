@@ -1,5 +1,5 @@
 // Canvas and CanvasGroup: markers the drawing pass and the pointer read while walking the scene.
-// A Canvas puts its subtree on the 1920 x 1080 reference canvas (letter-boxed into the output); a
+// A Canvas puts its subtree on the canvas: the 1920 x 1080 reference fitted into the output and centred; a
 // CanvasGroup fades its subtree and can switch taps off for it. Plain values owned by their objects.
 #pragma once
 #include "engine/core/component.h"

@@ -18,13 +18,14 @@ Ref<Button>& pressedButton() {
     return pressed;
 }
 
-Vec2 outputSize() {
+Viewport view() {
     const Renderer* renderer = Installed<Renderer>::get();
-    return renderer ? renderer->outputSize() : referenceCanvasSize;
+    return renderer ? renderer->viewport() : Viewport{referenceCanvasSize, {}};
 }
+Vec2 outputSize() { return view().output; }
 
-// Viewport pixels (y up, as Input reports them) to the output pixels the scene is drawn in.
-Vec2 toDownPixels(Vec2 pixelsYUp) { return Viewport::letterbox(outputSize()).toOutput(pixelsYUp); }
+// Screen pixels (y up, as Input reports them) to the output pixels the scene is drawn in.
+Vec2 toDownPixels(Vec2 pixelsYUp) { return view().toOutput(pixelsYUp); }
 
 }  // namespace
 
@@ -65,7 +66,7 @@ Vec2 buttonCenterPixels(GameObject& object) {
     Vec2 center{-1, -1};
     walkScene(out, WalkPurpose::HitTest, [&](const DrawnNode& node) {
         if (node.object == &object) {
-            center = Viewport::letterbox(out).fromOutput(node.view.toPixels(node.position));
+            center = Viewport{out, {}}.fromOutput(node.view.toPixels(node.position));
         }
     });
     return center;
@@ -90,12 +91,13 @@ void dispatchPointer() {
     Ref<Button>& pressed = pressedButton();
     // The mobile services get the start of the frame: their due callbacks, then the pointer while a card
     // or banner of theirs is under it.
-    // Input positions are viewport pixels, and the canvas fills the viewport.
     const Services* services = Installed<Services>::get();
     if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr;
-        mobile && mobile->beginFrame(input, Viewport::letterbox(outputSize()).size)) {
+        mobile && mobile->beginFrame(input, view())) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
+        // A tap on a card must not also walk, pick or start something in the scene below.
+        input.takePointer();
         return;
     }
     if (input.pressedThisFrame()) {

@@ -17,15 +17,15 @@ class Button;
 // Reads the installed input; taps land in the current world.
 void dispatchPointer();
 
-// The button a tap at these viewport pixels (y up, as Input reports them) would reach, or null: the top-most tap
+// The button a tap at these screen pixels (y up, as Input reports them) would reach, or null: the top-most tap
 // target under the point, resolved to the nearest Button on it or above it, which must be enabled,
 // interactable and not switched off by a canvas group.
 GameObject* topButtonAt(Vec2 pixelsYUp);
 
-// Centre of the object's rect as drawn, in viewport pixels y up (what topButtonAt and Input use).
+// Centre of the object's rect as drawn, in screen pixels y up (what topButtonAt and Input use).
 Vec2 buttonCenterPixels(GameObject& object);
 
-// Queues a press and a release at these viewport pixels (y up) for the next frame (driver, tests).
+// Queues a press and a release at these screen pixels (y up) for the next frame (driver, tests).
 void injectTap(Vec2 pixelsYUp);
 
 }  // namespace engine

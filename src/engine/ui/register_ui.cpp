@@ -6,6 +6,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
+#include "engine/ui/rect_anchor.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 
@@ -19,6 +20,7 @@ void registerUiComponents() {
     Registry::add<Button>("Button");
     Registry::add<GridLayout>("GridLayout");
     Registry::add<LayoutElement>("LayoutElement");
+    Registry::add<RectAnchor>("RectAnchor");
     Registry::add<SpriteRenderer>("SpriteRenderer");
 }
 }  // namespace engine

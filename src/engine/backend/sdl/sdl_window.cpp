@@ -165,6 +165,13 @@ public:
         return true;
     }
 
+    bool hasTouchScreen() const override { return SDL_GetNumTouchDevices() > 0; }
+
+    void resize(int width, int height) override {
+        SDL_SetWindowSize(window_, width, height);
+        renderer_->refreshOutputSize();
+    }
+
 private:
     // Mouse positions come in window points; on HiDPI screens the output has more pixels than that.
     Vec2 toOutput(int x, int y) const {

@@ -18,6 +18,10 @@ public:
     virtual std::vector<PlatformEvent> pollEvents() = 0;
     virtual void toggleFullscreen() = 0;
     virtual bool setClipboardText(const std::string& text) = 0;
+    // Whether the system reports a touch screen.
+    virtual bool hasTouchScreen() const = 0;
+    // Asks for a new size in window points (the driver's resize); the change arrives as a Resized event.
+    virtual void resize(int width, int height) = 0;
 };
 
 // An offscreen SDL software renderer of the given size (benchmarks, screenshots without a window).

@@ -1,0 +1,130 @@
+#include "engine/ui/rect_anchor.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/find.h"
+#include "engine/core/game_object.h"
+#include "engine/core/installed.h"
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+
+struct Registered {
+    World* world;
+    Ref<RectAnchor> anchor;
+};
+std::vector<Registered>& registered() {
+    static std::vector<Registered> anchors;
+    return anchors;
+}
+void unregister(const RectAnchor* anchor) {
+    std::erase_if(registered(), [anchor](const Registered& r) { return !r.anchor || r.anchor.get() == anchor; });
+}
+
+Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 anchorPoint(const Rect& parent, Vec2 fraction) { return parent.min() + times(parent.size, fraction); }
+
+}  // namespace
+
+bool RectAnchor::parentRect(const Viewport& view, Rect& now, Rect& reference) const {
+    const GameObject* parent = gameObject().parent();
+    if (!parent) return false;
+    if (parent->getComponent<Canvas>()) {
+        now = safeArea ? view.safeCanvasRect() : view.canvasRect();
+        reference = {{0, 0}, referenceCanvasSize};
+        return true;
+    }
+    now = {{0, 0}, parent->size()};
+    const RectAnchor* above = parent->getComponent<RectAnchor>();
+    reference = {{0, 0}, above && above->measured_ ? above->referenceSize_ : parent->size()};
+    return true;
+}
+
+void RectAnchor::measure(const Rect& parent, Vec2 center, Vec2 size) {
+    const Vec2 low = center - size / 2, high = center + size / 2;
+    measuredMin_ = anchorMin;
+    measuredMax_ = anchorMax;
+    measuredPivot_ = pivot;
+    offsetMin_ = low - anchorPoint(parent, anchorMin);
+    offsetMax_ = high - anchorPoint(parent, anchorMax);
+    pivotOffset_ = low + times(size, pivot) - anchorPoint(parent, anchorMin);
+}
+
+bool RectAnchor::layout(const Viewport& view) {
+    Rect parent, reference;
+    if (!parentRect(view, parent, reference)) return false;
+    GameObject& self = gameObject();
+    const Vec3 local = self.localPosition();
+    const Vec2 center{local.x, local.y}, size = self.size();
+    if (!measured_) {
+        measure(reference, center, size);
+        referenceSize_ = size;
+        measured_ = true;
+    } else if (!(center == placedCenter_) || !(anchorMin == measuredMin_ && anchorMax == measuredMax_ && pivot == measuredPivot_)) {
+        measure(placedIn_, center, size);  // a script moved it or changed its anchors: keep that
+    } else if (!(size == placedSize_)) {
+        // A script resized it: the stretched edges take the new size, and a fixed axis grows about its pivot.
+        const Vec2 pivotOffset = pivotOffset_;
+        measure(placedIn_, center, size);
+        pivotOffset_ = pivotOffset;
+    } else if (parent == placedIn_) {
+        return true;
+    }
+    const Vec2 low = anchorPoint(parent, anchorMin), high = anchorPoint(parent, anchorMax);
+    Vec2 newCenter, newSize;
+    auto axis = [&](float lo, float hi, float offMin, float offMax, float pivotOffset, float pivotAt, float current,
+                    float& c, float& s) {
+        if (lo == hi) {
+            s = current;
+            c = lo + pivotOffset + (0.5f - pivotAt) * s;
+        } else {
+            const float from = lo + offMin, to = hi + offMax;
+            s = std::max(to - from, 0.0f);
+            c = from + s / 2;
+        }
+    };
+    axis(low.x, high.x, offsetMin_.x, offsetMax_.x, pivotOffset_.x, pivot.x, size.x, newCenter.x, newSize.x);
+    axis(low.y, high.y, offsetMin_.y, offsetMax_.y, pivotOffset_.y, pivot.y, size.y, newCenter.y, newSize.y);
+    // Only real changes touch the object, so a still window leaves physics and drawing caches alone.
+    if (!(newCenter == center)) self.setLocalPosition({newCenter.x, newCenter.y, local.z});
+    if (!(newSize == size)) self.setSize(newSize);
+    placedIn_ = parent;
+    placedCenter_ = newCenter;
+    placedSize_ = newSize;
+    return true;
+}
+
+void RectAnchor::layoutAll(const Viewport& view) {
+    if (!World::exists()) return;
+    World& world = World::current();
+    const GameObject& root = world.sceneRoot();
+    std::vector<std::pair<HierarchyKey, RectAnchor*>> ordered;
+    for (const Registered& r : registered()) {
+        RectAnchor* anchor = r.anchor.get();
+        if (r.world == &world && anchor && anchor->isActiveAndEnabled() && anchor->gameObject().isDescendantOf(&root))
+            ordered.emplace_back(hierarchyKey(*anchor), anchor);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Layout moves and sizes objects only; no script runs, so the list stays valid.
+    for (const auto& [key, anchor] : ordered) anchor->layout(view);
+}
+
+void RectAnchor::onEnable() {
+    if (World::exists()) {
+        unregister(this);
+        registered().push_back({&World::current(), this});
+    }
+    // Placed at once, so the scripts that start this frame read the laid-out rectangle.
+    if (const Renderer* renderer = Installed<Renderer>::get()) layout(renderer->viewport());
+}
+
+void RectAnchor::onDisable() { unregister(this); }
+
+void RectAnchor::onDestroy() { unregister(this); }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// RectAnchor: keeps an interface element where its design puts it relative to its parent's rectangle
+// when that rectangle changes shape (a resized window, a parent that stretches). Anchors are fractions of
+// the parent's rectangle (0,0 bottom-left, 1,1 top-right); on an axis where anchorMin and anchorMax
+// differ the element stretches and keeps its edges' distances to the two anchor points, elsewhere it
+// keeps its size and its pivot (a fraction of its own rectangle) keeps its distance to the anchor point.
+// Distances are measured once from the element as the scene places it on the 1920 x 1080 reference;
+// a script that moves the element or changes its anchors later has that kept against the anchors at the
+// next layout, and one that resizes it grows it about its pivot. A direct child of a Canvas object lays out in the whole output (safeArea false:
+// backdrops) or in its safe area (safeArea true: buttons, labels); any other element in its parent's
+// size(). Enabled anchors register with their world; the engine lays them out, parents first, at the
+// start of each frame and before drawing, so a resize re-lays out at once. Values owned by the object.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/viewport.h"
+
+namespace engine {
+
+class RectAnchor : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    bool safeArea = true;
+
+    // Places the element in the rectangle its parent gives on this view; false when it had no parent
+    // rectangle (a scene-root object) and stays where it is.
+    bool layout(const Viewport& view);
+    // Every enabled anchor of the current world, parents before children.
+    static void layoutAll(const Viewport& view);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    template <class B> static void reflect(B& b) {
+        b.field("anchorMin", &RectAnchor::anchorMin)
+            .field("anchorMax", &RectAnchor::anchorMax)
+            .field("pivot", &RectAnchor::pivot)
+            .field("safeArea", &RectAnchor::safeArea);
+    }
+
+private:
+    // The parent's rectangle in its local units, on this view and on the reference the scene was made for.
+    bool parentRect(const Viewport& view, Rect& now, Rect& reference) const;
+    void measure(const Rect& parent, Vec2 center, Vec2 size);
+
+    bool measured_ = false;
+    Vec2 offsetMin_, offsetMax_;  // stretched axes: rectangle corners from the anchor points
+    Vec2 pivotOffset_;            // fixed axes: the pivot from the anchor point
+    Vec2 referenceSize_;          // the size the scene gave, which the children were placed in
+    Vec2 measuredMin_, measuredMax_, measuredPivot_;  // the anchors the offsets were measured for
+    Rect placedIn_;               // the parent rectangle of the last layout
+    Vec2 placedCenter_, placedSize_;
+};
+
+}  // namespace engine
