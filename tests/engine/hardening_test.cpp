@@ -143,6 +143,19 @@ TEST_F(HardeningTest, FilesThatAskTooMuchOrHoldWrongKindsAreRefusedWithOneMessag
          {"override", "HardProbe"}},
         {"ScaleHuge", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": 1e300}]})"; },
          {"scale", "out of range"}},
+        {"PositionFarOut", [](const fs::path&) { return R"({"objects": [{"name": "Board", "position": [0, -1e20]}]})"; },
+         {"\"Board\"", "position", "beyond what the physics can represent"}},
+        {"ChildSizeFarOut",
+         [](const fs::path&) { return R"({"objects": [{"name": "A", "children": [{"name": "B", "size": [3e7, 1]}]}]})"; },
+         {"\"A/B\"", "size", "beyond what the physics can represent"}},
+        {"ScaleFarOut", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": [1, 1e6]}]})"; },
+         {"scale", "beyond what the physics can represent"}},
+        {"CopyPositionFarOut",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain3.json", R"({"name": "Plain3"})");
+             return R"({"objects": [{"template": "Plain3", "position": [1e9, 0]}]})";
+         },
+         {"position", "beyond what the physics can represent"}},
         {"FrameRateHuge",
          [](const fs::path&) { return R"({"objects": [], "targetFrameRate": 99999999999999})"; },
          {"targetFrameRate"}},

@@ -1,4 +1,3 @@
-#include "engine/core/real_path.h"
 #include "engine/anim/animator_controller.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <mutex>
 
-#include "engine/core/real_path.h"
 #include "engine/audio/audio.h"
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 

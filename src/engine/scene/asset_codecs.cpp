@@ -1,10 +1,10 @@
-#include "engine/core/real_path.h"
 #include "engine/scene/asset_codecs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"

@@ -1,10 +1,10 @@
-#include "engine/core/real_path.h"
 #include "engine/scene/scene_builder.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -259,6 +259,20 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
             scale.z = 1;
         }
     }
+    // One message naming the field; the physics and the link search never see such a value.
+    auto inRange = [&](const char* key, std::initializer_list<float> values, float limit) {
+        for (float v : values)
+            if (!(std::fabs(v) <= limit)) {
+                std::ostringstream text;
+                text << v << " is beyond what the physics can represent (at most " << limit << " either way)";
+                return fail(path, key, text.str());
+            }
+        return true;
+    };
+    if (!inRange("position", {position.x, position.y, position.z}, SceneLimits::maxCoordinate) ||
+        !inRange("size", {size.x, size.y}, SceneLimits::maxCoordinate) ||
+        !inRange("scale", {scale.x, scale.y, scale.z}, SceneLimits::maxScale))
+        return nullptr;
     object->active_ = active;
     object->localPosition_ = position;
     object->localRotation_ = rotation;

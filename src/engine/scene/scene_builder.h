@@ -22,6 +22,10 @@ struct SceneLimits {
     static constexpr size_t maxComponents = 200000;           // components one build makes
     static constexpr size_t maxFileBytes = 16u << 20;         // an asset file (scene, template, tile set, ...)
     static constexpr int maxJsonNesting = 2 * maxDepth + 16;  // brackets open at once in an asset file
+    // Transform values the 2D physics can still represent: positions and sizes within a million units
+    // either way (the length of its rays), scales within ten thousand.
+    static constexpr float maxCoordinate = 1e6f;
+    static constexpr float maxScale = 1e4f;
 };
 
 class SceneBuilder {

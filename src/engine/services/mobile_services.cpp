@@ -1,10 +1,10 @@
-#include "engine/core/real_path.h"
 #include "engine/services/mobile_services.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/real_path.h"
 #include "engine/services/services.h"
 
 namespace engine {
