@@ -60,7 +60,7 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
         clearing_ = true;
         startTask(&HandleGameplay::ClearLeftoversCo);
     }
-    if (Mode == PairoGame::GameMode::TimeChallenge)
+    if (PairoGame::rulesOf(Mode).clockResetOnLink)
         if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;

@@ -80,7 +80,7 @@ void GameManager::WrongLink() {
         engine::Log::error("GameManager.WrongLink: no board in the scene, the wrong pick is ignored");
         return;
     }
-    if (board->Mode != PairoGame::GameMode::NoMistake) return;
+    if (!PairoGame::rulesOf(board->Mode).noMistakes) return;
     if (MenuManager* menu = screens("WrongLink")) menu->ShowRunOutOfSwap();
 }
 
