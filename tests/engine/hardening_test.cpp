@@ -308,6 +308,37 @@ TEST(PictureFiles, ALinkThatLeadsOutOfTheAssetsFolderIsRefused) {
 
 namespace {
 
+// A long run without anyone taking the lines keeps a bounded buffer, by count and by bytes, and the newest
+// lines are always there.
+TEST(LogBuffer, KeptLinesStayBoundedInCountAndBytes) {
+    Log::setEcho(false);
+    const struct {
+        const char* name;
+        size_t length;  // of each line
+        int lines;
+    } cases[] = {{"many short lines", 10, 100000}, {"long lines", 3000, 5000}, {"huge lines", 5u << 20, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        size_t most = 0, mostBytes = 0;
+        for (int i = 0; i < c.lines; ++i) {
+            Log::info(std::to_string(i) + " " + std::string(c.length, 'x'));
+            if (i % 997 == 0 || i == c.lines - 1) {
+                size_t bytes = 0;
+                for (const auto& line : Log::lines()) bytes += line.text.size();
+                most = std::max(most, Log::lines().size());
+                mostBytes = std::max(mostBytes, bytes);
+            }
+        }
+        EXPECT_LE(most, 20000u);
+        EXPECT_LE(mostBytes, size_t{1} << 20);
+        ASSERT_FALSE(Log::lines().empty());
+        EXPECT_EQ(Log::lines().back().text.rfind(std::to_string(c.lines - 1) + " ", 0), 0u) << "the newest line stays";
+    }
+    Log::clear();
+    Log::setEcho(true);
+}
+
 TEST(LogEcho, ControlCharactersAndBadBytesAreEscapedForTheTerminal) {
     const struct {
         std::string raw, shown;
