@@ -58,6 +58,7 @@ void GameManager::onDestroy() { engine::Time::setTimeScale(1); }
 
 void GameManager::StartGame() {
     State = GameState::Playing;
+    BestCombo = 0;
     listeners = engine::findInterfaces<IListener>();
     for (size_t k = 0; k < listeners.size(); ++k) {
         IListener* listener = listeners[k].get();
