@@ -155,7 +155,7 @@ def settings_panels():
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
-    yes["components"] += [{"type": "AudioSource"}, {"type": "Reset", "soundClick": "click"}, switch("Confirm")]
+    yes["components"] += [{"type": "Reset"}, switch("Confirm")]
     # Enter on the erase confirmation keeps the progress.
     no = pill("No", (170, -110), (300, 110), "Keep", [call("Canvas/Confirm/No", "Close")], IVORY, NAVY, 40)
     no["components"] += [switch("Confirm"), {"type": "DefaultButton"}]
