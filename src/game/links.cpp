@@ -28,10 +28,9 @@ Links Links::load(const std::string& assetsDir) {
         return links;
     }
     const std::pair<const char*, std::string*> fields[] = {
-        {"faceBookLink", &links.faceBookLink},       {"twitterLink", &links.twitterLink},
-        {"rateGameLink", &links.rateGameLink},       {"moreGamesLink", &links.moreGamesLink},
-        {"privacyLink", &links.privacyLink},         {"storeLinkPrefix", &links.storeLinkPrefix},
-        {"shareStoreLink", &links.shareStoreLink},
+        {"faceBookLink", &links.faceBookLink}, {"twitterLink", &links.twitterLink},
+        {"moreGamesLink", &links.moreGamesLink}, {"privacyLink", &links.privacyLink},
+        {"storeLinkPrefix", &links.storeLinkPrefix},
     };
     for (const auto& [key, out] : fields) {
         if (!j.contains(key)) {
@@ -42,6 +41,9 @@ Links Links::load(const std::string& assetsDir) {
             *out = j[key].get<std::string>();
         }
     }
+    // One store page, the running program's: the file holds no application id of its own.
+    const std::string id = engine::Services::get().applicationId();
+    if (!links.storeLinkPrefix.empty() && !id.empty()) links.rateGameLink = links.shareStoreLink = links.storeLinkPrefix + id;
     return links;
 }
 
