@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/real_path.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/services.h"
@@ -12,6 +13,10 @@
 Links Links::load(const std::string& assetsDir) {
     Links links;
     const std::string file = assetsDir + "/settings/links.json";
+    if (std::string outside; !engine::realPathInside(file, assetsDir, outside) && !outside.empty()) {
+        engine::Log::error(outside + "; the link buttons do nothing");
+        return links;
+    }
     std::ifstream in(file);
     if (!in) {
         engine::Log::error("no links file at " + file + ": the link buttons do nothing");
