@@ -80,7 +80,6 @@ void registerAllScripts() {
     Registry::add<ShareAndRate>("ShareAndRate");
     // Desktop play: keyboard cursor, default buttons, pause on focus loss.
     Registry::add<KeyboardCursor>("KeyboardCursor");
-    Registry::add<DefaultButton>("DefaultButton");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
     Registry::add<TurnHint>("TurnHint");

@@ -185,11 +185,22 @@ TEST_F(Home, EnterPressesThePanelsDefaultButton) {
     ok("key Return");
     EXPECT_FALSE(active("Canvas/Confirm"));
     EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
-    // On the settings panel Enter closes it.
-    ok("click Canvas/SettingsButton");
+    // One key presses one button: the settings panel under the confirmation is still up, and Enter closes it.
     ASSERT_TRUE(active("Canvas/Settings"));
     ok("key Return");
     EXPECT_FALSE(active("Canvas/Settings"));
+    // Escape is the way back: out of the confirmation, out of the settings, out of a mode panel.
+    ok("click Canvas/SettingsButton");
+    ok("click Canvas/Settings/Erase");
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Confirm"));
+    EXPECT_TRUE(active("Canvas/Settings"));
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Settings"));
+    ok("click Canvas/Main/ClassicCard");
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Classic"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
 }
 
 TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
