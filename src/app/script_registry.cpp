@@ -16,6 +16,7 @@
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
 #include "game/panel_figures.h"
+#include "game/reset.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"

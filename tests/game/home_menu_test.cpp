@@ -272,6 +272,24 @@ TEST_F(LinksFile, FaultsLogAndLeaveTheLinkEmpty) {
     }
 }
 
+// The shipped settings name one store page and one privacy page: every store link (rate, share, the
+// maker's "rate" button, the review dialog's store) carries the running program's id, and the links'
+// privacy page is the consent form's.
+TEST(ShippedLinks, OneApplicationIdAndOnePrivacyPage) {
+    const std::string id = engine::Services::get().applicationId();
+    ASSERT_FALSE(id.empty());
+    const Links links = Links::load(PAIRO_SOURCE_ASSETS);
+    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS);
+    const auto idOf = [](const std::string& url) {
+        const size_t at = url.find("id=");
+        return at == std::string::npos ? std::string("(no id in " + url + ")") : url.substr(at + 3);
+    };
+    for (const std::string& store : {links.rateGameLink, links.shareStoreLink, links.storeLinkPrefix + id, ads.storeUrl})
+        EXPECT_EQ(idOf(store), id) << store;
+    EXPECT_FALSE(links.privacyLink.empty());
+    EXPECT_EQ(ads.privacyUrl, links.privacyLink);
+}
+
 TEST_F(LinksFile, OpeningAnEmptyOrUnsafeLinkDoesNothing) {
     engine::Services& services = engine::Services::get();
     const size_t before = services.requests().size();

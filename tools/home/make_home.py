@@ -42,7 +42,7 @@ def mode_card(name, pos, size, face, icon, title, promise, panel, extra=None):
         img("Face", size, face, rr(0.25)),
         img("Icon", [h * 0.6, h * 0.6], "#FFFFFF", emoji(icon), [-w / 2 + h * 0.5, 0]),
         label("Title", title, [w - h - 20, 70], 60, NAVY, [h * 0.5 - 10, 30], True),
-        label("Promise", promise, [w - h - 20, 44], 28, "#4A5568", [h * 0.5 - 10, -36]),
+        label("Promise", promise, [w - h - 20, 44], 28, "#2D3748", [h * 0.5 - 10, -36]),
     ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}] + (extra or []))
 
 
@@ -75,9 +75,10 @@ def mode_panel(name, title, color, modes):
             img("Shadow", [860, 150], "#00000040", rr(0.3, 0.1), [0, -6]),
             img("Face", [860, 150], color, rr(0.3)),
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),
-            label("Name", home["button"], [560, 60], 48, "#FFFFFF", [20, 28], True),
-            label("Record", "", [320, 40], 28, "#FFF6E5", [-100, -32], True),
-            label("Blurb", home["blurb"], [320, 40], 24, "#FFFFFFCC", [240, -32]),
+            # Dark ink on the bright faces: white on them read at 2 to 3:1.
+            label("Name", home["button"], [560, 60], 48, NAVY, [20, 28], True),
+            label("Record", "", [320, 40], 28, NAVY, [-100, -32], True),
+            label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]),
         ], extra))
     children.append(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
         img("Face", [300, 90], NAVY, rr(0.5)),
@@ -155,7 +156,7 @@ def settings_panels():
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
-    yes["components"] += [{"type": "AudioSource"}, {"type": "Reset", "soundClick": "click"}, switch("Confirm")]
+    yes["components"] += [{"type": "Reset"}, switch("Confirm")]
     # Enter on the erase confirmation keeps the progress.
     no = pill("No", (170, -110), (300, 110), "Keep", [call("Canvas/Confirm/No", "Close")], IVORY, NAVY, 40)
     no["components"] += [switch("Confirm"), {"type": "DefaultButton"}, {"type": "BackButton"}]

@@ -112,7 +112,7 @@ def square_button(name, pos, icon, calls, badge=False):
     children = [node("Icon", size=[64, 64], components=[image(WHITE, emoji(icon))])]
     if badge:
         children.append(node("Badge", position=[40, 40], size=[46, 46],
-                             components=[image("#FF5A5F", shape("circle"))],
+                             components=[image("#D62839", shape("circle"))],
                              children=[node("Count", size=[46, 46], components=[text("0", 26, WHITE, True)])]))
     return node(name, position=pos, size=[110, 110],
                 components=[image("#FFFFFF26", shape("roundrect", 0.3), True), {"type": "Button", "onClick": calls}],
