@@ -131,6 +131,25 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+TEST_F(DriverTest, AddedCommandsShareTheTableButNeverReplaceTheDriversOwn) {
+    Driver::addCommand("echo-words", [](Driver& d, const std::vector<std::string>& w, Json& reply, std::string&) {
+        reply["words"] = w;
+        reply["rest"] = d.rest();
+        return true;
+    });
+    const Json echoed = ask("echo-words a \"b c\" d  e f");
+    EXPECT_EQ(echoed["words"], Json::array({"echo-words", "a", "b c", "d", "e", "f"}));
+    EXPECT_EQ(echoed["rest"], "d  e f") << "the raw text after the third word, as the driver's own commands get it";
+    Driver::addCommand("state", [](Driver&, const std::vector<std::string>&, Json&, std::string& error) {
+        error = "replaced";
+        return false;
+    });
+    EXPECT_TRUE(Log::contains("\"state\" is the driver's own command"));
+    EXPECT_EQ(ask("state")["scene"], "Main");
+    EXPECT_TRUE(ask("quit")["ok"]);
+    EXPECT_TRUE(driver_->quitRequested());
+}
+
 TEST(DriverOptions, FrameStepIsBoundedToASaneRange) {
     const struct {
         const char* dt;
