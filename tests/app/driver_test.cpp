@@ -16,7 +16,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
