@@ -193,12 +193,7 @@ engine::Task HandleGameplay::disable() {
         gridLayout->setEnabled(false);
     }
     SpawnEmptyObject();
-    for (const engine::Ref<PairoItem>& ref : pairoItems) {
-        PairoItem* tile = ref.get();
-        if (!tile || !tile->enabled()) continue;
-        engine::Log::info(tile->gameObject().name());
-        if (tile->CheckHint(false)) co_return;
-    }
+    if (FirstLinkable(Tiles(), false, true)) co_return;
     // The opening shuffle is free: the controller's swap count is not touched.
     Swap();
 }
