@@ -381,7 +381,8 @@ TEST_F(JourneyDriver, RoomsKeepCreaturesOnSquaresAndTheirHintsClearOfTheDoor) {
         ok("frames 1");
         const engine::GameObject* decor = object("Floor/Decor");
         ASSERT_TRUE(decor && decor->childCount() > 0) << name;
-        for (const Json& c : room()["creatures"]) {
+        const Json creatures = room()["creatures"];  // held: a loop over a temporary's member would read freed memory
+        for (const Json& c : creatures) {
             const float x = c["position"][0], y = c["position"][1];
             bool onSquare = false;
             for (const engine::GameObject* square : decor->children()) {
