@@ -106,6 +106,8 @@ void CameraControls::update() {
     if (Input::keyHeld("Right")) keys.x += 1;
     if (Input::keyHeld("Up")) keys.y += 1;
     if (Input::keyHeld("Down")) keys.y -= 1;
+    // The arrows move the view; the interface's focus does not also move on them.
+    for (const char* arrow : {"Left", "Right", "Up", "Down"}) Input::consumeKey(arrow);
     if (dragAxes == DragAxes::X) keys.y = 0;
     if (dragAxes == DragAxes::y) keys.x = 0;
     if (!(keys == Vec2{})) self.setWorldPosition(self.worldPosition() + Vec3(keys * (keyPanSpeed * dt), 0));
@@ -116,9 +118,14 @@ void CameraControls::clampToMap() {
     engine::GameObject& self = gameObject();
     Vec3 p = self.worldPosition();
     const Vec3 before = p;
-    if (p.x < minX) p.x = minX;
+    // A view wider or taller than the map (a square or upright window) has its limits crossed; clamping
+    // lower-first would then throw the camera from one limit to the other every frame, so it stands at
+    // the map's centre on that axis instead.
+    if (minX > maxX) p.x = bounds.center.x;
+    else if (p.x < minX) p.x = minX;
     else if (p.x > maxX) p.x = maxX;
-    if (p.y < minY) p.y = minY;
+    if (minY > maxY) p.y = bounds.center.y;
+    else if (p.y < minY) p.y = minY;
     else if (p.y > maxY) p.y = maxY;
     if (!(p == before)) self.setWorldPosition(p);
 }
