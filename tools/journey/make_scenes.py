@@ -329,8 +329,9 @@ def room_scene(n):
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
     # Left of the door and its glow, in one line of the width it is given.
-    mission = anchored(obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
-                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}]), TOP)
+    # Over the room's top row, so it stays with the room (centred), not with the window's top edge.
+    mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
+                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
     victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
