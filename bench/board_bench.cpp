@@ -1,17 +1,22 @@
-// Cost of the board's searches on the largest board (112 tiles as 16 columns by 7 rows): one link
-// search that needs three segments, one availability check over a board without a linkable pair, one
-// shuffle, and one frame of play with gravity on.
+// Cost of the board's searches, 16 to 900 tiles: one pair query that needs three segments and one
+// availability check over a board without a linkable pair, each answered by the board's occupancy grid
+// (every tile on its cell) and by rays (a stray box off the lattice, as while a tile glides), beside a
+// row/column range-intersection reference on the same board; one shuffle and one frame of play with
+// gravity on at 112 tiles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/script_registry.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
-#include "engine/runtime/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics2d.h"
+#include "engine/runtime/engine.h"
 #include "engine/scene/template_asset.h"
 #include "engine/ui/grid_layout.h"
 #include "game/game_manager.h"
@@ -19,43 +24,51 @@
 namespace {
 using namespace engine;
 
-constexpr int kColumns = 16, kRows = 7;
 constexpr float kPitch = 100;
+
+struct Shape {
+    int columns, rows;
+};
+// 16, 112 (the largest shipped board), 256, 448 and 900 tiles.
+const Shape kShapes[] = {{4, 4}, {16, 7}, {16, 16}, {28, 16}, {30, 30}};
 
 struct Board {
     Engine engine;
+    int columns, rows;
     HandleGameplay* board = nullptr;
     GameManager* gm = nullptr;
 
-    Board() : engine(config()) {
+    std::vector<PairoItem*> cells;  // by position (row from the top, then column), as dealt
+
+    explicit Board(Shape shape) : engine(config()), columns(shape.columns), rows(shape.rows) {
         Log::setEcho(false);
         pairo::registerAllScripts();
         Random::seed(99);
         gm = GameObject::create("Controller")->addComponent<GameManager>();
         GameObject* object = GameObject::create("Board");
         object->setActive(false);
-        object->setSize({2000, 1000});
+        object->setSize({kPitch * static_cast<float>(columns), kPitch * static_cast<float>(rows)});
         object->addComponent<GridLayout>();
         board = object->addComponent<HandleGameplay>();
-        board->rowItems = kRows;
-        board->columnItem = kColumns;
+        board->rowItems = rows;
+        board->columnItem = columns;
         board->sizeOfItem = kPitch;
-        board->maxTypeOfItems = 30;
+        board->maxTypeOfItems = std::min(30, columns * rows / 2);
         for (int k = 0; k < 40; ++k) board->itemSprites.push_back(Picture::emoji({0x1F400u + unsigned(k)}));
         board->_ArcadeGravityDirection = HandleGameplay::ArcadeGravityDirection::None;
         board->pairoObj = Template::load("BoardTile");
         object->setActive(true);
         for (int f = 0; f < 40; ++f) engine.step(1.0 / 30);  // past the layout freeze
         gm->StartGame();
+        for (const Ref<PairoItem>& ref : board->pairoItems) cells.push_back(ref.get());
     }
     static EngineConfig config() {
         EngineConfig c;
         c.assetsDir = PAIRO_SOURCE_ASSETS "/../tests/fixtures/board";
         return c;
     }
-    PairoItem* tile(int column, int rowFromTop) const {
-        return board->pairoItems[static_cast<size_t>(rowFromTop * kColumns + column)].get();
-    }
+    size_t tiles() const { return static_cast<size_t>(columns * rows); }
+    PairoItem* tile(int column, int rowFromTop) const { return cells[static_cast<size_t>(rowFromTop * columns + column)]; }
     // Every tile a kind of its own, so nothing links.
     void uniqueKinds() {
         for (size_t k = 0; k < board->pairoItems.size(); ++k) board->pairoItems[k]->ID = 1000 + static_cast<int>(k);
@@ -66,15 +79,121 @@ struct Board {
         t->getComponent<BoxCollider2D>()->setEnabled(false);
         t->setEnabled(false);
     }
+    // A small box between lattice lines far from the board: no ray meets it, but the grid cannot
+    // stand, so every probe is a raycast (what a gliding tile causes).
+    void forceRays() {
+        GameObject* stray = GameObject::create("Stray");
+        const Vec2 corner = tile(0, rows - 1)->centre();
+        stray->setLocalPosition({corner.x - 7.5f * kPitch, corner.y - 7.5f * kPitch, 0});
+        stray->addComponent<BoxCollider2D>()->setSize({kPitch / 2, kPitch / 2});
+    }
+    bool gridStands() { return board->restingGrid() != nullptr; }
 };
 
-// The bottom row's two end tiles on a full board: down to the ring, along it, and up again. Both
-// are locked, so the link only unlocks them and the same pair serves every iteration.
-void BM_LinkSearchThreeSegments(benchmark::State& state) {
-    Board b;
+// Row/column range intersection over a plain occupancy array with a free ring: for a pair, the free
+// runs of both tiles along rows and columns, and a connecting column (row) inside both runs that is
+// free between them, by prefix sums.
+class Reference {
+public:
+    explicit Reference(const Board& b) : columns_(b.columns + 2), rows_(b.rows + 2) {
+        kind_.assign(static_cast<size_t>(columns_ * rows_), kFree);
+        for (int r = 0; r < b.rows; ++r)
+            for (int c = 0; c < b.columns; ++c)
+                if (PairoItem* t = b.tile(c, r); t && t->enabled()) kind_[index(c + 1, r + 1)] = t->ID;
+        columnPrefix_.assign(static_cast<size_t>(columns_ * (rows_ + 1)), 0);
+        rowPrefix_.assign(static_cast<size_t>(rows_ * (columns_ + 1)), 0);
+        for (int c = 0; c < columns_; ++c)
+            for (int r = 0; r < rows_; ++r)
+                columnPrefix_[static_cast<size_t>(c * (rows_ + 1) + r + 1)] =
+                    columnPrefix_[static_cast<size_t>(c * (rows_ + 1) + r)] + (taken(c, r) ? 1 : 0);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                rowPrefix_[static_cast<size_t>(r * (columns_ + 1) + c + 1)] =
+                    rowPrefix_[static_cast<size_t>(r * (columns_ + 1) + c)] + (taken(c, r) ? 1 : 0);
+    }
+    // Cells by (column, row from the top) of the board.
+    bool links(int ac, int ar, int bc, int br) const {
+        ++ac, ++ar, ++bc, ++br;
+        auto freeCell = [&](int c, int r) { return !taken(c, r) || (c == ac && r == ar) || (c == bc && r == br); };
+        auto run = [&](int c, int r, int dc, int dr, int& lo, int& hi) {
+            int x = c, y = r;
+            while (x + dc >= 0 && x + dc < columns_ && y + dr >= 0 && y + dr < rows_ && freeCell(x + dc, y + dr))
+                x += dc, y += dr;
+            lo = dc ? x : y;
+            x = c, y = r;
+            while (x - dc >= 0 && x - dc < columns_ && y - dr >= 0 && y - dr < rows_ && freeCell(x - dc, y - dr))
+                x -= dc, y -= dr;
+            hi = dc ? x : y;
+            if (lo > hi) std::swap(lo, hi);
+        };
+        int aLo, aHi, bLo, bHi;
+        run(ac, ar, 1, 0, aLo, aHi);
+        run(bc, br, 1, 0, bLo, bHi);
+        for (int x = std::max(aLo, bLo); x <= std::min(aHi, bHi); ++x)
+            if (columnTaken(x, std::min(ar, br), std::max(ar, br)) == 0) return true;
+        run(ac, ar, 0, 1, aLo, aHi);
+        run(bc, br, 0, 1, bLo, bHi);
+        for (int y = std::max(aLo, bLo); y <= std::min(aHi, bHi); ++y)
+            if (rowTaken(y, std::min(ac, bc), std::max(ac, bc)) == 0) return true;
+        return false;
+    }
+    // Whether any two tiles of one kind link.
+    bool anyLink() const {
+        std::unordered_map<int, std::vector<int>> byKind;
+        for (int i = 0; i < columns_ * rows_; ++i)
+            if (kind_[static_cast<size_t>(i)] != kFree) byKind[kind_[static_cast<size_t>(i)]].push_back(i);
+        for (const auto& [kind, cells] : byKind)
+            for (size_t p = 0; p < cells.size(); ++p)
+                for (size_t q = p + 1; q < cells.size(); ++q)
+                    if (links(cells[p] % columns_ - 1, cells[p] / columns_ - 1, cells[q] % columns_ - 1,
+                              cells[q] / columns_ - 1))
+                        return true;
+        return false;
+    }
+
+private:
+    static constexpr int kFree = -1;
+    size_t index(int c, int r) const { return static_cast<size_t>(r * columns_ + c); }
+    bool taken(int c, int r) const { return kind_[index(c, r)] != kFree; }
+    // Taken cells of column x strictly between rows lo and hi (of row y between columns lo and hi); the
+    // pair's own cells never lie there.
+    int columnTaken(int x, int lo, int hi) const {
+        if (hi - lo < 2) return 0;
+        return columnPrefix_[static_cast<size_t>(x * (rows_ + 1) + hi)] -
+               columnPrefix_[static_cast<size_t>(x * (rows_ + 1) + lo + 1)];
+    }
+    int rowTaken(int y, int lo, int hi) const {
+        if (hi - lo < 2) return 0;
+        return rowPrefix_[static_cast<size_t>(y * (columns_ + 1) + hi)] -
+               rowPrefix_[static_cast<size_t>(y * (columns_ + 1) + lo + 1)];
+    }
+    int columns_, rows_;
+    std::vector<int> kind_, columnPrefix_, rowPrefix_;
+};
+
+// The bottom row's two end tiles (at most 16 apart, within the rays' open run) on a full board: down
+// to the ring, along it, and up again. The pair query is the search alone.
+void BM_PairQueryThreeSegments(benchmark::State& state, bool rays) {
+    Board b(kShapes[state.range(0)]);
     b.uniqueKinds();
-    PairoItem* tapped = b.tile(0, kRows - 1);
-    PairoItem* start = b.tile(kColumns - 1, kRows - 1);
+    if (rays) b.forceRays();
+    PairoItem* tapped = b.tile(0, b.rows - 1);
+    PairoItem* start = b.tile(std::min(b.columns, 16) - 1, b.rows - 1);
+    tapped->ID = start->ID = 1;
+    b.board->startItem = start;
+    if (b.gridStands() == rays) state.SkipWithError("the grid should stand exactly without the stray box");
+    for (auto _ : state) benchmark::DoNotOptimize(tapped->LinkTo());
+    if (tapped->LinkTo() != 3) state.SkipWithError("no three-segment link");
+    state.counters["tiles"] = static_cast<double>(b.tiles());
+}
+
+// The same pair linked by the second tap: the search, then the removal's bookkeeping (both tiles are
+// locked, so the link only unlocks them and the same pair serves every iteration).
+void BM_LinkThreeSegments(benchmark::State& state) {
+    Board b(kShapes[state.range(0)]);
+    b.uniqueKinds();
+    PairoItem* tapped = b.tile(0, b.rows - 1);
+    PairoItem* start = b.tile(std::min(b.columns, 16) - 1, b.rows - 1);
     tapped->ID = start->ID = 1;
     int links = 0;
     for (auto _ : state) {
@@ -84,24 +203,53 @@ void BM_LinkSearchThreeSegments(benchmark::State& state) {
         b.board->startItem = start;
         b.gm->Combo = 0;
         b.engine.step(1.0 / 30);  // runs the availability checks the links leave behind
+        Log::clear();
         state.ResumeTiming();
         tapped->CheckCollide();
         links += b.gm->Combo;
     }
     if (links != static_cast<int>(state.iterations()) || b.board->numberLine != 3) state.SkipWithError("no link");
+    state.counters["tiles"] = static_cast<double>(b.tiles());
 }
-BENCHMARK(BM_LinkSearchThreeSegments)->Unit(benchmark::kMicrosecond);
 
-// Every third cell empty, every tile its own kind: each partner search runs every corner it can.
-void BM_AvailabilityCheckDeadBoard(benchmark::State& state) {
-    Board b;
+void BM_ReferencePairQuery(benchmark::State& state) {
+    Board b(kShapes[state.range(0)]);
+    b.uniqueKinds();
+    const Reference reference(b);
+    const int far = std::min(b.columns, 16) - 1;
+    for (auto _ : state) benchmark::DoNotOptimize(reference.links(0, b.rows - 1, far, b.rows - 1));
+    if (!reference.links(0, b.rows - 1, far, b.rows - 1)) state.SkipWithError("the reference finds no link");
+    state.counters["tiles"] = static_cast<double>(b.tiles());
+}
+
+// Every third cell empty, every tile its own kind: nothing links.
+void deadBoard(Board& b) {
     b.uniqueKinds();
     std::vector<PairoItem*> gone;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
+    for (int r = 0; r < b.rows; ++r)
+        for (int c = 0; c < b.columns; ++c)
             if ((r + c) % 3 == 0) gone.push_back(b.tile(c, r));
     for (PairoItem* t : gone) b.remove(t);
-    // The board's own check, without its one-second wait.
+}
+
+// The board's own check (what runs a second after every link), without its wait.
+void BM_AvailabilityCheckDeadBoard(benchmark::State& state, bool rays) {
+    Board b(kShapes[state.range(0)]);
+    const size_t tiles = b.tiles();
+    deadBoard(b);
+    if (rays) b.forceRays();
+    if (b.gridStands() == rays) state.SkipWithError("the grid should stand exactly without the stray box");
+    for (auto _ : state) benchmark::DoNotOptimize(b.board->AnyLinkable());
+    if (b.board->AnyLinkable()) state.SkipWithError("the board links");
+    state.counters["tiles"] = static_cast<double>(tiles);
+}
+
+// Without the tiles' own kinds, each partner search runs every corner it can: the probes alone.
+void BM_PartnerSearchesDeadBoard(benchmark::State& state, bool rays) {
+    Board b(kShapes[state.range(0)]);
+    const size_t tiles = b.tiles();
+    deadBoard(b);
+    if (rays) b.forceRays();
     auto check = [&b] {
         for (const Ref<PairoItem>& ref : b.board->pairoItems)
             if (PairoItem* t = ref.get(); t && t->enabled() && t->CheckHint(false)) return true;
@@ -109,12 +257,34 @@ void BM_AvailabilityCheckDeadBoard(benchmark::State& state) {
     };
     for (auto _ : state) benchmark::DoNotOptimize(check());
     if (check()) state.SkipWithError("the board links");
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(b.board->pairoItems.size()));
+    state.counters["tiles"] = static_cast<double>(tiles);
 }
-BENCHMARK(BM_AvailabilityCheckDeadBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_ReferenceAvailabilityDeadBoard(benchmark::State& state) {
+    Board b(kShapes[state.range(0)]);
+    const size_t tiles = b.tiles();
+    deadBoard(b);
+    for (auto _ : state) benchmark::DoNotOptimize(Reference(b).anyLink());
+    if (Reference(b).anyLink()) state.SkipWithError("the reference links");
+    state.counters["tiles"] = static_cast<double>(tiles);
+}
+
+void shapes(benchmark::internal::Benchmark* bench) {
+    for (int k = 0; k < static_cast<int>(std::size(kShapes)); ++k) bench->Arg(k);
+    bench->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK_CAPTURE(BM_PairQueryThreeSegments, grid, false)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_PairQueryThreeSegments, rays, true)->Apply(shapes);
+BENCHMARK(BM_LinkThreeSegments)->Apply(shapes);
+BENCHMARK(BM_ReferencePairQuery)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_AvailabilityCheckDeadBoard, grid, false)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_AvailabilityCheckDeadBoard, rays, true)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_PartnerSearchesDeadBoard, grid, false)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_PartnerSearchesDeadBoard, rays, true)->Apply(shapes);
+BENCHMARK(BM_ReferenceAvailabilityDeadBoard)->Apply(shapes);
 
 void BM_Swap(benchmark::State& state) {
-    Board b;
+    Board b({16, 7});
     for (auto _ : state) {
         b.board->Swap();
         state.PauseTiming();
@@ -127,12 +297,12 @@ BENCHMARK(BM_Swap)->Unit(benchmark::kMicrosecond);
 // A frame of play with Up gravity: every tile casts its ray and keeps its glide target. The same
 // frame without gravity is the baseline the ratio is read against.
 void BM_FrameOfPlay(benchmark::State& state, HandleGameplay::ArcadeGravityDirection gravity) {
-    Board b;
+    Board b({16, 7});
     b.board->_ArcadeGravityDirection = gravity;
     PairoItem* below = b.tile(0, 2);
     const Vec2 cell = b.tile(1, 1)->centre() - Vec2{kPitch, 0};
     std::vector<PairoItem*> gone;
-    for (int c = 0; c < kColumns; c += 2) gone.push_back(b.tile(c, 1));
+    for (int c = 0; c < b.columns; c += 2) gone.push_back(b.tile(c, 1));
     for (PairoItem* t : gone) b.remove(t);
     for (int f = 0; f < 60; ++f) b.engine.step(1.0 / 60);  // the columns close up
     const bool slid = below->centre() == cell;

@@ -74,6 +74,47 @@ def ref(path):
     return {"ref": path}
 
 
+# ---------- anchors: where an element goes when the window is not 16:9 ----------
+
+def anchor(low, high=None, pivot=None, safe=True):
+    """A RectAnchor: fractions of the parent's rectangle (0,0 bottom-left, 1,1 top-right). low == high
+    pins a corner, an edge's middle or the centre; low != high stretches. safe=False lays a canvas child
+    out in the whole window (backdrops) instead of its safe area (buttons, labels)."""
+    c = {"type": "RectAnchor", "anchorMin": list(low), "anchorMax": list(high if high is not None else low)}
+    if pivot is not None:
+        c["pivot"] = list(pivot)
+    if not safe:
+        c["safeArea"] = False
+    return c
+
+
+TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
+LEFT, RIGHT = (0, 0.5), (1, 0.5)
+BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT = (0, 0), (0.5, 0), (1, 0)
+
+
+def anchored(o, low, high=None, pivot=None, safe=True):
+    """o with an anchor added to its components."""
+    o.setdefault("components", []).append(anchor(low, high, pivot, safe))
+    return o
+
+
+def fill_window(o):
+    """o stretched over the whole window (backdrops, dims), keeping its margins to the reference's edges."""
+    return anchored(o, (0, 0), (1, 1), safe=False)
+
+
+def fill_safe(o):
+    """o stretched over the window's safe area: a container whose children anchor to its edges."""
+    return anchored(o, (0, 0), (1, 1))
+
+
+def at_fraction(o, pos, safe=False):
+    """o pinned to the same fraction of the window its reference position has (soft glows, decorations)."""
+    fraction = (0.5 + pos[0] / 1920.0, 0.5 + pos[1] / 1080.0)
+    return anchored(o, fraction, fraction, safe=safe)
+
+
 # ---------- looks the Journey and the home screen share ----------
 
 def pill(name, pos, size, label, calls, color=GOLD, label_color=NAVY, font=40, active=True):
@@ -85,12 +126,18 @@ def pill(name, pos, size, label, calls, color=GOLD, label_color=NAVY, font=40, a
 
 
 def fps_label():
-    return obj("FPS", (-760, -500), (360, 40), [text("", 26, "#CFE9EC", False, "Left"), {"type": "FPSDisplay"}])
+    return anchored(obj("FPS", (-760, -500), (360, 40), [text("", 26, "#CFE9EC", False, "Left"), {"type": "FPSDisplay"}]),
+                    BOTTOM_LEFT)
 
 
 def dim(name="Dim"):
-    # Swallows taps to what lies below, like every panel backdrop.
-    return obj(name, None, (1920, 1080), [image("#0000008C", raycast=True)])
+    # Swallows taps to what lies below, like every panel backdrop; its parent fills the window.
+    return fill_window(obj(name, None, (1920, 1080), [image("#0000008C", raycast=True)]))
+
+
+def overlay(name, children, comps=None, active=False):
+    """A full-window layer (a panel with its dim, a loading screen): its card stays centred."""
+    return fill_window(obj(name, None, (1920, 1080), comps, children, active=active))
 
 
 def card(size, color=NAVY):

@@ -8,6 +8,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
+#include "shared/stored_keys.h"
 
 using engine::AdError;
 using engine::AdValue;
@@ -250,7 +251,7 @@ void Admobs::start() {
 }
 
 void Admobs::loadTimer() {
-    if (!timer_) timer_ = engine::Prefs::getInt("xtimer", timerset);
+    if (!timer_) timer_ = stored::xtimer.get(timerset);
 }
 
 void Admobs::InitializeGoogleMobileAdsConsent() {
@@ -296,7 +297,7 @@ void Admobs::ShowAds() {
         timer = timerset;
     }
     timer_ = timer;
-    engine::Prefs::setInt("xtimer", timer);
+    stored::xtimer.set(timer);
 }
 
 void Admobs::RewardShow() {

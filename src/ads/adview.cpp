@@ -4,17 +4,18 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "shared/stored_keys.h"
 
 void Adview::start() {
     if (Admobs* controller = admobs.get()) controller->ShowAds();
     else engine::Log::error("Adview on \"" + gameObject().path() + "\": no ad controller (admobs) is set");
-    const int p = engine::Prefs::getInt("PlayTime", 0);
+    const int p = stored::playTime.get();
     // The counter only grows; at the top of the range it stays put instead of wrapping.
     playtime = p == INT32_MAX ? p : p + 1;
     if (asksForReview(p)) {
         if (engine::GameObject* object = review.get()) object->setActive(true);
         else engine::Log::error("Adview on \"" + gameObject().path() + "\": no review object is set");
     }
-    engine::Prefs::setInt("PlayTime", playtime);
+    stored::playTime.set(playtime);
     engine::Prefs::save();
 }

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
+#include "shared/stored_keys.h"
 
 namespace pairo {
 namespace {
@@ -93,7 +94,7 @@ Json adsState() {
         gate["timerset"] = admobs->timerset;
         gate["timer"] = admobs->gateTimer() ? Json(*admobs->gateTimer()) : Json(nullptr);
     }
-    gate["xtimer"] = engine::Prefs::hasKey("xtimer") ? Json(engine::Prefs::getInt("xtimer")) : Json(nullptr);
+    gate["xtimer"] = stored::xtimer.has() ? Json(stored::xtimer.get()) : Json(nullptr);
     s["gate"] = gate;
     if (m.card() == engine::ServiceCardKind::None) {
         s["card"] = nullptr;

@@ -21,6 +21,7 @@
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
+#include "shared/game_mode.h"
 
 namespace pairo {
 namespace {
@@ -74,19 +75,18 @@ PairoItem* tileOfCell(HandleGameplay& board, int index) {
 }
 
 bool modeCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
-    const auto& names = engine::EnumNames<PairoGame::GameMode>::get();
     if (args.size() != 2) {
         error = "usage: mode NAME";
         return false;
     }
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == args[1]) {
-            GlobalValue::Mode(static_cast<PairoGame::GameMode>(i));
-            reply["gameMode"] = names[i];
-            return true;
-        }
+    const PairoGame::ModeTable& modes = PairoGame::ModeTable::current();
+    if (const PairoGame::ModeEntry* mode = modes.find(args[1])) {
+        GlobalValue::Mode(mode->mode);
+        reply["gameMode"] = mode->name;
+        return true;
+    }
     std::string known;
-    for (const auto& n : names) known += (known.empty() ? "" : ", ") + n;
+    for (const auto& m : modes.entries()) known += (known.empty() ? "" : ", ") + m.name;
     error = "unknown game mode \"" + args[1] + "\" (one of " + known + ")";
     return false;
 }

@@ -9,6 +9,7 @@
 #include "progress/level_selection_logic.h"
 #include "scene_scripts/room.h"
 #include "scene_scripts/status.h"
+#include "shared/stored_keys.h"
 
 namespace pairo {
 namespace {
@@ -45,7 +46,7 @@ void roomSection(Json& state) {
     auto* control = engine::findFirst<GameControl>();
     if (!room && !control) return;
     Json r = Json::object();
-    r["KillLeft"] = engine::Prefs::getInt("KillLeft", 0);
+    r["KillLeft"] = stored::killLeft.get();
     if (control) {
         r["kill"] = control->kill;
         r["won"] = control->won();

@@ -15,9 +15,11 @@
 #include "game/game_mode_manager.h"
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
+#include "game/panel_figures.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
+#include "game/turn_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
@@ -70,6 +72,7 @@ void registerAllScripts() {
     Registry::add<GUI_UI>("GUI_UI");
     Registry::add<GUI_STARTGAME>("GUI_STARTGAME");
     Registry::add<GUI_Success>("GUI_Success");
+    Registry::add<PanelFigures>("PanelFigures");
     // Home screen: mode choice, music and sound, links and share.
     Registry::add<HomeMenu>("HomeMenu");
     Registry::add<ModeRecord>("ModeRecord");
@@ -80,6 +83,7 @@ void registerAllScripts() {
     Registry::add<DefaultButton>("DefaultButton");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
+    Registry::add<TurnHint>("TurnHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

@@ -9,6 +9,7 @@ bool same(engine::Vec2 a, engine::Vec2 b) { return (a - b).sqrLength() < 9.99999
 }  // namespace
 
 void HandleGameplay::ArcadeMode() {
+    if (!PairoGame::rulesOf(Mode).sliding) return;
     switch (_ArcadeGravityDirection) {
         case ArcadeGravityDirection::Up: Gravity({0, 1}); break;
         case ArcadeGravityDirection::Down: Gravity({0, -1}); break;

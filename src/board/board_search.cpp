@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
+#include "engine/core/installed.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
@@ -17,15 +19,37 @@ namespace {
 constexpr int kMaxRedeals = 1000;
 }  // namespace
 
+const BoardGrid* HandleGameplay::restingGrid() {
+    engine::Physics2D* physics = engine::Installed<engine::Physics2D>::get();
+    return physics && grid_.refresh(*physics, distance2items) ? &grid_ : nullptr;
+}
+
+std::vector<PairoItem*> HandleGameplay::Tiles() const {
+    std::vector<PairoItem*> tiles;
+    tiles.reserve(pairoItems.size());
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (PairoItem* tile = ref.get()) tiles.push_back(tile);
+    return tiles;
+}
+
+PairoItem* HandleGameplay::FirstLinkable(const std::vector<PairoItem*>& tiles, bool isSearch, bool logNames) {
+    // A search never changes the board, so the grid and its kind counts hold for the whole loop.
+    const BoardGrid* grid = restingGrid();
+    const std::unordered_map<int, int> kinds = grid ? grid->countKinds() : std::unordered_map<int, int>{};
+    for (PairoItem* tile : tiles) {
+        if (!tile->enabled()) continue;
+        if (logNames) engine::Log::info(tile->gameObject().name());
+        // No probe can meet a partner that is not on the board: the search would find nothing.
+        if (grid && !grid->hasPartner(*tile, kinds)) continue;
+        if (tile->CheckHint(isSearch)) return tile;
+    }
+    return nullptr;
+}
+
 void HandleGameplay::CheckHint() {
     for (const engine::Ref<PairoItem>& ref : pairoItems)
         if (PairoItem* tile = ref.get(); tile && tile->enabled()) tile->ResetAnim();
-    for (const engine::Ref<PairoItem>& ref : pairoItems) {
-        PairoItem* tile = ref.get();
-        if (!tile || !tile->enabled()) continue;
-        engine::Log::info(tile->gameObject().name());
-        if (tile->CheckHint(true)) return;
-    }
+    if (FirstLinkable(Tiles(), true, true)) return;
     if (PairoItem* start = startItem.get()) start->UnPicked();
     startItem.reset();
     engine::Log::info("No Item Available, Swap for free");
@@ -37,10 +61,7 @@ void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAva
 engine::Task HandleGameplay::CheckAvailableItemCo() {
     co_await engine::waitSeconds(1);
     if (pairoItems.empty()) co_return;
-    for (const engine::Ref<PairoItem>& ref : pairoItems) {
-        PairoItem* tile = ref.get();
-        if (tile && tile->enabled() && tile->CheckHint(false)) co_return;
-    }
+    if (AnyLinkable()) co_return;
     if (IBoardEvents* level = board_events::events("cannot-link report")) level->boardCannotLink();
 }
 
@@ -51,7 +72,7 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
         if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
-    if (Mode == PairoGame::GameMode::TimeChallenge)
+    if (PairoGame::rulesOf(Mode).clockResetOnLink)
         if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
@@ -89,16 +110,7 @@ void HandleGameplay::Swap() {
             tile->Init(record.sprite, record.ID, record.isLocked, record.isExplosion);
             records.erase(records.begin() + r);
         }
-        bool found = false;
-        for (PairoItem* tile : tiles) {
-            if (!tile->enabled()) continue;
-            engine::Log::info(tile->gameObject().name());
-            if (tile->CheckHint(false)) {
-                found = true;
-                break;
-            }
-        }
-        if (found) {
+        if (FirstLinkable(tiles, false, true)) {
             if (PairoItem* start = startItem.get()) start->UnPicked();
             startItem.reset();
             return;

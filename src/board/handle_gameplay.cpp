@@ -34,13 +34,13 @@ bool HandleGameplay::checkConfiguration(int tiles) {
     if (kinds < 1)
         return refuse("no picture kinds (maxTypeOfItems " + std::to_string(maxTypeOfItems) + ", " +
                       std::to_string(pictures) + " pictures) for " + std::to_string(pairs) + " pairs");
-    const bool explosion = Mode == PairoGame::GameMode::Explosion;
-    if (explosion && ArcadeExplosionItemsLockedCouple < 0)
+    const bool lockedCouples = PairoGame::rulesOf(Mode).locked;
+    if (lockedCouples && ArcadeExplosionItemsLockedCouple < 0)
         return refuse("negative ArcadeExplosionItemsLockedCouple");
-    const int needed = kinds + (explosion ? ArcadeExplosionItemsLockedCouple : 0);
+    const int needed = kinds + (lockedCouples ? ArcadeExplosionItemsLockedCouple : 0);
     if (needed > pairs)
         return refuse(std::to_string(kinds) + " kinds" +
-                      (explosion ? " + " + std::to_string(ArcadeExplosionItemsLockedCouple) + " locked couples" : "") +
+                      (lockedCouples ? " + " + std::to_string(ArcadeExplosionItemsLockedCouple) + " locked couples" : "") +
                       " do not fit in " + std::to_string(pairs) + " pairs");
     return true;
 }
@@ -140,7 +140,8 @@ void HandleGameplay::RandomItem() {
         listFull.insert(listFull.end(), listHalf.begin(), listHalf.end());
         listFull.insert(listFull.end(), listHalf.begin(), listHalf.end());
     };
-    if (Mode == PairoGame::GameMode::Explosion) {
+    const PairoGame::ModeRules rules = PairoGame::rulesOf(Mode);
+    if (rules.locked) {
         addRandomPairs(n - ArcadeExplosionItemsLockedCouple);
         doubleHalf();
         if (ArcadeExplosionItemsLockedCouple >= 1) {
@@ -156,7 +157,7 @@ void HandleGameplay::RandomItem() {
         addRandomPairs(n);
         doubleHalf();
     }
-    if ((Mode == PairoGame::GameMode::Explosion || Mode == PairoGame::GameMode::TimeChallenge) && !listFull.empty())
+    if (rules.explosive && !listFull.empty())
         for (int c = 0; c < ArcadeExplosionItems; ++c)
             listFull[static_cast<size_t>(engine::Random::index(static_cast<int>(listFull.size())))].isExplosion = true;
 }
@@ -192,12 +193,7 @@ engine::Task HandleGameplay::disable() {
         gridLayout->setEnabled(false);
     }
     SpawnEmptyObject();
-    for (const engine::Ref<PairoItem>& ref : pairoItems) {
-        PairoItem* tile = ref.get();
-        if (!tile || !tile->enabled()) continue;
-        engine::Log::info(tile->gameObject().name());
-        if (tile->CheckHint(false)) co_return;
-    }
+    if (FirstLinkable(Tiles(), false, true)) co_return;
     // The opening shuffle is free: the controller's swap count is not touched.
     Swap();
 }

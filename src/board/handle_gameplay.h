@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "board/board_grid.h"
 #include "board/item.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -73,6 +74,8 @@ public:
     // Hints, availability, removal, shuffle.
     void CheckHint();
     void CheckAvailableItems();
+    // The availability check's answer: whether some tile of the list links to a partner now.
+    bool AnyLinkable() { return FirstLinkable(Tiles(), false, false) != nullptr; }
     void RemovePairo(PairoItem* item);
     void Swap();
     // Arcade rules.
@@ -83,6 +86,8 @@ public:
 
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }
+    // The occupancy grid of the colliders while all rest on cells of the board's pitch, else null.
+    const BoardGrid* restingGrid();
 
     template <class B> static void reflect(B& b);
 
@@ -92,7 +97,12 @@ private:
     engine::Task ExplosionCo(engine::Ref<PairoItem> item);
     void Gravity(engine::Vec2 direction);
     bool checkConfiguration(int tiles);
+    // The first enabled tile of the list whose partner search finds a pair (marking it when isSearch);
+    // logNames logs each tile's name as it is tried. Tiles without a partner in the grid are not searched.
+    PairoItem* FirstLinkable(const std::vector<PairoItem*>& tiles, bool isSearch, bool logNames);
+    std::vector<PairoItem*> Tiles() const;
     bool configOk_ = true;
+    BoardGrid grid_;
 };
 
 ENGINE_ENUM_NAMES(HandleGameplay::MatrixSize, "Custom", "Large", "Medium", "Small");

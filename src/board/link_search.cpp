@@ -1,5 +1,6 @@
-// The tile's link search: raycast probes over the live board, in a fixed order of directions, corners
-// and cells, so the first path met is the one drawn.
+// The tile's link search: probes over the live board, in a fixed order of directions, corners and
+// cells, so the first path met is the one drawn. A probe is answered by the board's occupancy grid
+// while every collider rests on a cell, by a raycast otherwise; both give the same collider.
 #include <cmath>
 
 #include "board/board_events.h"
@@ -22,28 +23,37 @@ bool horizontal(Vec2 d) { return same(d, kRight) || same(d, kLeft); }
 
 }  // namespace
 
+BoardGrid::Probe PairoItem::Probe(Vec2 origin, Vec2 direction) const {
+    if (searchGrid_)
+        if (const BoardGrid::Probe probe = searchGrid_->first(origin, direction); probe.answered) return probe;
+    const engine::RaycastHit2D ray = engine::Physics2D::raycast(origin, direction);
+    if (!ray) return {};
+    engine::GameObject& object = ray.collider->gameObject();
+    return {true, ray.collider, object.getComponent<PairoItem>(), object.worldPosition().xy()};
+}
+
 int PairoItem::FreeRun(Vec2 origin, Vec2 direction, PairoItem*& hitTile) const {
     hitTile = nullptr;
     HandleGameplay* board = HandleGameplay::Instance.get();
     const float d = board ? board->distance2items : 0;
-    const engine::RaycastHit2D hit = engine::Physics2D::raycast(origin, direction);
-    if (hit) {
-        engine::GameObject& object = hit.collider->gameObject();
-        hitTile = object.getComponent<PairoItem>();
+    if (const BoardGrid::Probe probe = Probe(origin, direction); probe.hit) {
+        hitTile = probe.tile;
         // Cells strictly between the origin and the hit object, from the distance to its centre.
         if (!(d > 0)) return 0;
-        const double cells = std::nearbyint(Vec2::distance(origin, object.worldPosition().xy()) / d) - 1;
+        const double cells = std::nearbyint(Vec2::distance(origin, probe.position) / d) - 1;
         if (!(cells > 0)) return 0;
         return cells > kMaxHitRun ? kMaxHitRun : static_cast<int>(cells);
     }
     const Vec2 minPoint = board ? board->minPoint : Vec2{};
     const Vec2 maxPoint = board ? board->maxPoint : Vec2{};
+    const bool up = same(direction, kUp), down = !up && same(direction, kDown);
+    const bool right = !up && !down && same(direction, kRight);
     for (int k = 0; k < kMaxOpenRun; ++k) {
         const float step = static_cast<float>(k) * d;
         bool edge;
-        if (same(direction, kUp)) edge = origin.y + step >= minPoint.y;
-        else if (same(direction, kDown)) edge = origin.y - step <= maxPoint.y;
-        else if (same(direction, kRight)) edge = origin.x + step >= maxPoint.x;
+        if (up) edge = origin.y + step >= minPoint.y;
+        else if (down) edge = origin.y - step <= maxPoint.y;
+        else if (right) edge = origin.x + step >= maxPoint.x;
         else edge = origin.x - step <= minPoint.x;
         if (edge) return k + 1;
     }
@@ -80,7 +90,7 @@ bool PairoItem::CheckLine1(Vec2 direction, bool checkHint, bool isSearch) {
             return true;
         }
         if (hit == start) {
-            Correct(1);
+            found_ = 1;
             return true;
         }
     }
@@ -102,7 +112,6 @@ bool PairoItem::CheckLine1(Vec2 direction, bool checkHint, bool isSearch) {
 bool PairoItem::CheckLine2(Vec2 direction, bool checkHint, bool isSearch) {
     HandleGameplay* board = HandleGameplay::Instance.get();
     if (!board) return false;
-    // Indexes, not iterators: a found link runs removals, and nothing may pull the list from under us.
     for (size_t c = 0; c < Line1.size(); ++c) {
         const Vec2 corner = Line1[c];
         point1 = corner;
@@ -116,7 +125,7 @@ bool PairoItem::CheckLine2(Vec2 direction, bool checkHint, bool isSearch) {
                 return true;
             }
             if (hit == start) {
-                Correct(2);
+                found_ = 2;
                 return true;
             }
         }
@@ -142,19 +151,47 @@ bool PairoItem::CheckLine3(Vec2 direction, bool checkHint, bool isSearch) {
     if (!board) return false;
     for (size_t e = 0; e < Line2.size(); ++e) {
         point2 = Line2[e];
-        const engine::RaycastHit2D ray = engine::Physics2D::raycast(point2, direction);
-        PairoItem* hit = ray ? ray.collider->gameObject().getComponent<PairoItem>() : nullptr;
+        PairoItem* hit = Probe(point2, direction).tile;
         if (!hit || hit->ID != ID) continue;
         if (checkHint) {
             MarkPair(hit, isSearch);
             return true;
         }
         if (hit == board->startItem.get()) {
-            Correct(3);
+            found_ = 3;
             return true;
         }
     }
     return false;
+}
+
+int PairoItem::LinkTo() {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    PairoItem* start = board ? board->startItem.get() : nullptr;
+    if (!start) return 0;
+    const Vec2 p = centre(), s = start->centre();
+    const float dx = s.x - p.x, dy = s.y - p.y;
+    static const std::vector<Vec2> orders[] = {
+        {kRight, kUp, kLeft, kDown}, {kRight, kDown, kLeft, kUp}, {kLeft, kUp, kRight, kDown},
+        {kLeft, kDown, kRight, kUp}, {kUp, kRight, kLeft},        {kDown, kRight, kLeft},
+        {kRight, kUp, kDown},        {kLeft, kUp, kDown},         {kRight, kLeft, kUp, kDown}};
+    int order;
+    if (dx > 0 && dy > 0) order = 0;
+    else if (dx > 0 && dy < 0) order = 1;
+    else if (dx < 0 && dy > 0) order = 2;
+    else if (dx < 0 && dy < 0) order = 3;
+    else if (dx == 0 && dy > 0) order = 4;
+    else if (dx == 0 && dy < 0) order = 5;
+    else if (dx > 0 && dy == 0) order = 6;
+    else if (dx < 0 && dy == 0) order = 7;
+    else order = 8;
+    // The search changes nothing on the board, so one look at the grid serves all its probes.
+    searchGrid_ = board->restingGrid();
+    found_ = 0;
+    for (Vec2 direction : orders[order])
+        if (CheckLine1(direction, false, false)) break;
+    searchGrid_ = nullptr;
+    return found_;
 }
 
 void PairoItem::CheckCollide() {
@@ -168,26 +205,8 @@ void PairoItem::CheckCollide() {
         engine::Log::error("PairoItem.CheckCollide: no start tile to link to");
         return;
     }
-    const Vec2 p = centre(), s = start->centre();
-    const float dx = s.x - p.x, dy = s.y - p.y;
-    std::vector<Vec2> order;
-    if (dx > 0 && dy > 0) order = {kRight, kUp, kLeft, kDown};
-    else if (dx > 0 && dy < 0) order = {kRight, kDown, kLeft, kUp};
-    else if (dx < 0 && dy > 0) order = {kLeft, kUp, kRight, kDown};
-    else if (dx < 0 && dy < 0) order = {kLeft, kDown, kRight, kUp};
-    else if (dx == 0 && dy > 0) order = {kUp, kRight, kLeft};
-    else if (dx == 0 && dy < 0) order = {kDown, kRight, kLeft};
-    else if (dx > 0 && dy == 0) order = {kRight, kUp, kDown};
-    else if (dx < 0 && dy == 0) order = {kLeft, kUp, kDown};
-    else order = {kRight, kLeft, kUp, kDown};
-
-    bool linked = false;
-    for (Vec2 direction : order)
-        if (CheckLine1(direction, false, false)) {
-            linked = true;
-            break;
-        }
-    if (linked) {
+    if (const int segments = LinkTo()) {
+        Correct(segments);
         // After both removals, so both tiles scored with the combo from before this link.
         if (IBoardEvents* level = board_events::events("combo count")) level->boardLinked();
         return;
@@ -199,9 +218,16 @@ void PairoItem::CheckCollide() {
 }
 
 bool PairoItem::CheckHint(bool isSearch) {
+    HandleGameplay* board = HandleGameplay::Instance.get();
+    searchGrid_ = board ? board->restingGrid() : nullptr;
+    bool found = false;
     for (Vec2 direction : {kRight, kLeft, kUp, kDown})
-        if (CheckLine1(direction, true, isSearch)) return true;
-    return false;
+        if (CheckLine1(direction, true, isSearch)) {
+            found = true;
+            break;
+        }
+    searchGrid_ = nullptr;
+    return found;
 }
 
 void PairoItem::Correct(int numberLine) {

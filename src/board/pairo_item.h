@@ -1,10 +1,12 @@
 // PairoItem: one tile of the board. Shows its picture and looks through its animator and images, turns
 // taps into picks, removes or unlocks itself when linked, destroys its object when the removal animation
-// ends, and glides when gravity moves it. Its link search (link_search.cpp) probes the board with 2D
-// raycasts: link mode toward the start tile, partner mode for hints and availability checks.
+// ends, and glides when gravity moves it. Its link search (link_search.cpp) probes the board along rows
+// and columns (the board's occupancy grid, or 2D raycasts): link mode toward the start tile, partner
+// mode for hints and availability checks.
 #pragma once
 #include <vector>
 
+#include "board/board_grid.h"
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -52,6 +54,9 @@ public:
     // Link search.
     void CheckCollide();
     bool CheckHint(bool isSearch);
+    // The link from this tile to the board's start tile, searched in the order CheckCollide uses: the
+    // number of segments (0: none), with point1 and point2 at its corners. Changes nothing on the board.
+    int LinkTo();
 
     bool isLocked() const;
     bool isExplosive() const;
@@ -93,6 +98,8 @@ private:
     bool CheckLine3(engine::Vec2 direction, bool checkHint, bool isSearch);
     void Correct(int numberLine);
 
+    // What a ray from origin along direction meets first (the board's grid answers when it can).
+    BoardGrid::Probe Probe(engine::Vec2 origin, engine::Vec2 direction) const;
     // One probe of the link search: the free cells from origin along direction; hitTile is the tile
     // the ray met (null when it met nothing or a collider without a tile).
     int FreeRun(engine::Vec2 origin, engine::Vec2 direction, PairoItem*& hitTile) const;
@@ -101,4 +108,6 @@ private:
     void MarkPair(PairoItem* partner, bool isSearch);
 
     bool removing_ = false;
+    const BoardGrid* searchGrid_ = nullptr;  // the board's grid during a search, null: rays
+    int found_ = 0;                           // segments of the link found in link mode
 };

@@ -28,5 +28,9 @@ void Combo::update() {
     // A window of no length (or a broken one) is over at once rather than never.
     const float fill = gm->comboTime > 0 ? engine::clamp01(1 - time / gm->comboTime) : 0;
     if (engine::Image* circle = circleTimer.get()) circle->fillAmount = fill;
-    if (fill == 0) gm->Combo = 0;
+    if (fill == 0) {
+        gm->Combo = 0;
+        // Over: gone at once, not a "0" left on screen until the HUD next looks (it stops with the level).
+        gameObject().setActive(false);
+    }
 }

@@ -58,6 +58,7 @@ void GameManager::onDestroy() { engine::Time::setTimeScale(1); }
 
 void GameManager::StartGame() {
     State = GameState::Playing;
+    BestCombo = 0;
     listeners = engine::findInterfaces<IListener>();
     for (size_t k = 0; k < listeners.size(); ++k) {
         IListener* listener = listeners[k].get();
@@ -80,7 +81,7 @@ void GameManager::WrongLink() {
         engine::Log::error("GameManager.WrongLink: no board in the scene, the wrong pick is ignored");
         return;
     }
-    if (board->Mode != PairoGame::GameMode::NoMistake) return;
+    if (!PairoGame::rulesOf(board->Mode).noMistakes) return;
     if (MenuManager* menu = screens("WrongLink")) menu->ShowRunOutOfSwap();
 }
 

@@ -27,6 +27,7 @@ public:
     int targetFramRate = 30;
     float comboTime = 2;
     int Combo = 0;
+    int BestCombo = 0;  // the longest combo of this level, for the end panels
     engine::Template FloatingText;
     engine::Ref<GUI_UI> menuManager;
     std::string GameMode;
@@ -65,7 +66,10 @@ public:
     bool boardPlaying() const override { return State == GameState::Playing; }
     void boardTimeLimit(float seconds) override { Timer = seconds; }
     void boardShown() override;
-    void boardLinked() override { Combo += 1; }
+    void boardLinked() override {
+        Combo += 1;
+        if (Combo > BestCombo) BestCombo = Combo;
+    }
     void boardWrongPick() override;
     void boardCannotLink() override { CantLink(); }
     void boardCleared() override { Success(); }

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
+#include "shared/game_mode.h"
 
 void GameMode_Classic::start() {
     GameManager* gm = GameManager::Instance.get();
@@ -15,6 +16,12 @@ void GameMode_Classic::start() {
         return;
     }
     const std::string& n = GameModeName;
+    for (const PairoGame::ModeEntry& e : PairoGame::ModeTable::current().entries())
+        if (e.branch == gameObject().name() && e.record != n) {
+            engine::Log::error("GameMode_Classic \"" + n + "\": the mode table keeps the records of branch " +
+                               e.branch + " under \"" + e.record + "\"");
+            break;
+        }
     gm->BestScore = GlobalValue::HighScore(n);
     gm->Score = GlobalValue::CurrentScore(n);
     gm->GameMode = n;

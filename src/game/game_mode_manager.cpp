@@ -4,41 +4,65 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/global_value.h"
+#include "shared/game_mode.h"
 
 namespace PairoGame {
 
 namespace {
 
-void setBranch(const engine::Ref<engine::GameObject>& branch, const char* name, bool active) {
-    if (engine::GameObject* root = branch.get()) root->setActive(active);
-    else engine::Log::error(std::string("GameModeManager: branch ") + name + " is not set in the scene");
+// The branch fields, in declaration order, by the branch names of the mode table.
+struct BranchField {
+    const char* name;
+    engine::Ref<engine::GameObject> GameModeManager::*field;
+};
+constexpr BranchField kBranchFields[] = {
+    {"_ClassicEasy", &GameModeManager::_ClassicEasy},
+    {"_ClassicMedium", &GameModeManager::_ClassicMedium},
+    {"_ClassicHard", &GameModeManager::_ClassicHard},
+    {"ArcadeNoMistake", &GameModeManager::ArcadeNoMistake},
+    {"ArcadeExplosion", &GameModeManager::ArcadeExplosion},
+    {"ArcadeTimeChallenge", &GameModeManager::ArcadeTimeChallenge},
+};
+
+const BranchField* fieldOf(const std::string& branch) {
+    for (const BranchField& f : kBranchFields)
+        if (branch == f.name) return &f;
+    return nullptr;
+}
+
+engine::GameObject* named(engine::GameObject& root, const std::string& name) {
+    for (engine::GameObject* child : root.children()) {
+        if (child->name() == name) return child;
+        if (engine::GameObject* found = named(*child, name)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
+engine::GameObject* GameModeManager::branch(const std::string& name) const {
+    if (const BranchField* f = fieldOf(name)) return (this->*(f->field)).get();
+    // A mode with no field of its own: its branch is the scene object of that name.
+    return named(engine::World::current().sceneRoot(), name);
+}
+
+void GameModeManager::setBranch(const std::string& name, bool active) const {
+    if (engine::GameObject* root = branch(name)) root->setActive(active);
+    else engine::Log::error("GameModeManager: branch " + name + " is not set in the scene");
+}
+
 void GameModeManager::awake() {
-    setBranch(_ClassicEasy, "_ClassicEasy", false);
-    setBranch(_ClassicMedium, "_ClassicMedium", false);
-    setBranch(_ClassicHard, "_ClassicHard", false);
-    setBranch(ArcadeNoMistake, "ArcadeNoMistake", false);
-    setBranch(ArcadeExplosion, "ArcadeExplosion", false);
-    setBranch(ArcadeTimeChallenge, "ArcadeTimeChallenge", false);
+    for (const BranchField& f : kBranchFields) setBranch(f.name, false);
+    for (const ModeEntry& e : ModeTable::current().entries())
+        if (!fieldOf(e.branch)) setBranch(e.branch, false);
     CheckMode();
 }
 
 void GameModeManager::CheckMode() {
-    switch (GlobalValue::gameMode) {
-        case GameMode::ClassicMedium: setBranch(_ClassicMedium, "_ClassicMedium", true); return;
-        case GameMode::ClassicHard: setBranch(_ClassicHard, "_ClassicHard", true); return;
-        case GameMode::Explosion: setBranch(ArcadeExplosion, "ArcadeExplosion", true); return;
-        case GameMode::TimeChallenge: setBranch(ArcadeTimeChallenge, "ArcadeTimeChallenge", true); return;
-        case GameMode::NoMistake: setBranch(ArcadeNoMistake, "ArcadeNoMistake", true); return;
-        // Gravity has no branch of its own; a value outside the list plays the first mode.
-        case GameMode::ClassicEasy:
-        case GameMode::Gravity:
-        default: setBranch(_ClassicEasy, "_ClassicEasy", true); return;
-    }
+    // A value outside the table plays the first mode; Gravity's entry names the first mode's branch.
+    setBranch(ModeTable::current().play(GlobalValue::gameMode).branch, true);
 }
 
 }  // namespace PairoGame

@@ -1,6 +1,9 @@
 // GameModeManager: on creation switches every mode branch of the play scene off and the branch of
-// GlobalValue::gameMode on (Gravity and unknown values select the ClassicEasy branch).
+// GlobalValue::gameMode on, as the mode table names it (Gravity and unknown values select the ClassicEasy
+// branch). A mode without a field here has its branch found by name in the scene.
 #pragma once
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/scene/field_codec.h"
 
@@ -28,6 +31,8 @@ public:
 
 private:
     void CheckMode();
+    engine::GameObject* branch(const std::string& name) const;
+    void setBranch(const std::string& name, bool active) const;
 };
 
 }  // namespace PairoGame

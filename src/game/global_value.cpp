@@ -3,37 +3,36 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_manager.h"
-
-using engine::Prefs;
+#include "shared/stored_keys.h"
 
 void GlobalValue::Mode(PairoGame::GameMode mode) { gameMode = mode; }
 
-int GlobalValue::Reach(const std::string& name) { return Prefs::getInt(name + "Reach", 1); }
+int GlobalValue::Reach(const std::string& name) { return stored::reach(name).get(); }
 
 void GlobalValue::Reach(const std::string& name, int level) {
     // A mode that starts over offers the video again.
     if (level == 1) setIsWatchVideoAds(false);
-    Prefs::setInt(name + "Reach", level);
+    stored::reach(name).set(level);
 }
 
-int GlobalValue::HighScore(const std::string& name) { return Prefs::getInt(name + "HighScore", 0); }
-void GlobalValue::HighScore(const std::string& name, int score) { Prefs::setInt(name + "HighScore", score); }
+int GlobalValue::HighScore(const std::string& name) { return stored::highScore(name).get(); }
+void GlobalValue::HighScore(const std::string& name, int score) { stored::highScore(name).set(score); }
 
-int GlobalValue::CurrentScore(const std::string& name) { return Prefs::getInt(name + "CurrentScore", 0); }
-void GlobalValue::CurrentScore(const std::string& name, int score) { Prefs::setInt(name + "CurrentScore", score); }
+int GlobalValue::CurrentScore(const std::string& name) { return stored::currentScore(name).get(); }
+void GlobalValue::CurrentScore(const std::string& name, int score) { stored::currentScore(name).set(score); }
 
 void GlobalValue::ResetMode(const std::string& name) {
-    Prefs::transaction([&name] {
+    engine::Prefs::transaction([&name] {
         Reach(name, 1);
         CurrentScore(name, 0);
     });
 }
 
-int GlobalValue::SWAP(const std::string& name) { return Prefs::getInt(name + "SWAP", 0); }
-void GlobalValue::SWAP(const std::string& name, int swap) { Prefs::setInt(name + "SWAP", swap); }
+int GlobalValue::SWAP(const std::string& name) { return stored::swaps(name).get(); }
+void GlobalValue::SWAP(const std::string& name, int swap) { stored::swaps(name).set(swap); }
 
-int GlobalValue::HINT(const std::string& name) { return Prefs::getInt(name + "HINT", 0); }
-void GlobalValue::HINT(const std::string& name, int hint) { Prefs::setInt(name + "HINT", hint); }
+int GlobalValue::HINT(const std::string& name) { return stored::hints(name).get(); }
+void GlobalValue::HINT(const std::string& name, int hint) { stored::hints(name).set(hint); }
 
 // The flag belongs to the mode being played, so it needs the live controller's mode name; without a
 // controller there is no such mode and the flag reads as not set.
@@ -43,7 +42,7 @@ bool GlobalValue::isWatchVideoAds() {
         engine::Log::error("GlobalValue: no GameManager in the scene, the video-ad flag reads as not set");
         return false;
     }
-    return Prefs::getInt(gm->GameMode + "isWatchVideoAds", 0) == 1;
+    return stored::watchedVideoAds(gm->GameMode).get();
 }
 
 void GlobalValue::setIsWatchVideoAds(bool value) {
@@ -52,7 +51,7 @@ void GlobalValue::setIsWatchVideoAds(bool value) {
         engine::Log::error("GlobalValue: no GameManager in the scene, the video-ad flag is not stored");
         return;
     }
-    Prefs::setInt(gm->GameMode + "isWatchVideoAds", value ? 1 : 0);
+    stored::watchedVideoAds(gm->GameMode).set(value);
 }
 
 void GlobalValue::resetStatics() {

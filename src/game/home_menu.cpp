@@ -7,6 +7,7 @@
 #include "game/global_value.h"
 #include "game/links.h"
 #include "game/sound_manager.h"
+#include "shared/game_mode.h"
 
 namespace {
 
@@ -64,18 +65,23 @@ void HomeMenu::Back() {
     show(Arcade, "Arcade", false);
 }
 
-void HomeMenu::OpenClassicEasy() { open(PairoGame::GameMode::ClassicEasy); }
-void HomeMenu::OpenClassicMedium() { open(PairoGame::GameMode::ClassicMedium); }
-void HomeMenu::OpenClassicHard() { open(PairoGame::GameMode::ClassicHard); }
-void HomeMenu::OpenArcadeNoMistake() { open(PairoGame::GameMode::NoMistake); }
-void HomeMenu::OpenArcadeExplosion() { open(PairoGame::GameMode::Explosion); }
-void HomeMenu::OpenArcadeTimeChallenge() { open(PairoGame::GameMode::TimeChallenge); }
+void HomeMenu::OpenClassicEasy() { OpenMode("ClassicEasy"); }
+void HomeMenu::OpenClassicMedium() { OpenMode("ClassicMedium"); }
+void HomeMenu::OpenClassicHard() { OpenMode("ClassicHard"); }
+void HomeMenu::OpenArcadeNoMistake() { OpenMode("NoMistake"); }
+void HomeMenu::OpenArcadeExplosion() { OpenMode("Explosion"); }
+void HomeMenu::OpenArcadeTimeChallenge() { OpenMode("TimeChallenge"); }
 
-void HomeMenu::open(PairoGame::GameMode mode) {
+void HomeMenu::OpenMode(std::string name) {
     // A second press while the play scene loads would only start the same load again.
     if (playLoad_) return;
+    const PairoGame::ModeEntry* mode = PairoGame::ModeTable::current().find(name);
+    if (!mode) {
+        engine::Log::error("HomeMenu.OpenMode: no mode \"" + name + "\" in the mode table");
+        return;
+    }
     click();
-    GlobalValue::Mode(mode);
+    GlobalValue::Mode(mode->mode);
     LoadPlay();
 }
 
@@ -117,6 +123,9 @@ void ModeRecord::onEnable() {
         engine::Log::error("ModeRecord " + GameModeName + ": text is not set in the scene");
         return;
     }
+    bool known = false;
+    for (const PairoGame::ModeEntry& e : PairoGame::ModeTable::current().entries()) known |= e.record == GameModeName;
+    if (!known) engine::Log::error("ModeRecord " + GameModeName + ": no mode of the table keeps its records so");
     const int reach = GlobalValue::Reach(GameModeName);
     const int best = GlobalValue::HighScore(GameModeName);
     label->text = "Level " + std::to_string(reach) + "  \xC2\xB7  Best " + std::to_string(best);

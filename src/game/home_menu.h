@@ -1,7 +1,8 @@
 // HomeMenu: the home scene's script. Sets up the home panels, keeps the music and sound buttons in step
 // with GlobalValue, opens the outside links (from the build's links file, see game/links.h) and, for each
-// mode button, records the mode and loads the play scene behind the loading overlay. Lives with its
-// scene; an unset panel or picture logs a line and the rest still works.
+// mode button, records the mode and loads the play scene behind the loading overlay. Modes are named as
+// the mode table names them (`OpenMode`); the six named operations open theirs. Lives with its scene; an
+// unset panel or picture logs a line and the rest still works.
 // ModeRecord: a label on a mode button showing that mode's stored level reached and best score.
 #pragma once
 #include <memory>
@@ -11,7 +12,6 @@
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "shared/game_mode.h"
 
 namespace engine {
 class AsyncLoad;
@@ -32,6 +32,8 @@ public:
     engine::Ref<engine::Image> Music;
     engine::Picture musicOff, musicOn;
 
+    // The mode of the table's entry with that name; an unknown name logs a line and opens nothing.
+    void OpenMode(std::string name);
     void OpenClassicEasy();
     void OpenClassicMedium();
     void OpenClassicHard();
@@ -67,6 +69,7 @@ public:
             .field("Music", &HomeMenu::Music)
             .field("musicOff", &HomeMenu::musicOff)
             .field("musicOn", &HomeMenu::musicOn)
+            .operation("OpenMode", &HomeMenu::OpenMode)
             .operation("OpenClassicEasy", &HomeMenu::OpenClassicEasy)
             .operation("OpenClassicMedium", &HomeMenu::OpenClassicMedium)
             .operation("OpenClassicHard", &HomeMenu::OpenClassicHard)
@@ -82,7 +85,6 @@ public:
     }
 
 private:
-    void open(PairoGame::GameMode mode);
     void LoadPlay();
     std::shared_ptr<engine::AsyncLoad> playLoad_;
 };

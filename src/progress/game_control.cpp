@@ -8,17 +8,19 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
 #include "progress/data.h"
+#include "shared/stored_keys.h"
+#include "progress/journey_rooms.h"
 
 using engine::Log;
 using engine::Prefs;
 
 void GameControl::start() {
-    Prefs::setInt("KillLeft", kill);
+    stored::killLeft.set(kill);
     levelIndex = engine::SceneManager::activeSceneIndex();
 }
 
 void GameControl::update() {
-    kill = Prefs::getInt("KillLeft", kill);
+    kill = stored::killLeft.get(kill);
     // Once per visit: the count staying at 0 must not count plays, ask for ads and flush every frame.
     if (kill <= 0 && !won_) GAMEWIN();
     if (Killtext) Killtext->text = std::to_string(kill);
@@ -34,9 +36,9 @@ void GameControl::GAMEWIN() {
     else Log::error("GameControl: Win is not set");
     // The level's result and the play count are one record set.
     Prefs::transaction([this] {
-        Data::SaveData(levelIndex - 3, true, 3);
-        playtime = Prefs::getInt("PlayTime", 1) + 1;
-        Prefs::setInt("PlayTime", playtime);
+        if (const int room = journey::roomOf(levelIndex); room >= 0) Data::SaveData(room, true, 3);
+        playtime = stored::playTime.get(1) + 1;
+        stored::playTime.set(playtime);
     });
     Prefs::save();
 }

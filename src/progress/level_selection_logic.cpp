@@ -13,6 +13,7 @@
 #include "engine/ui/pointer_dispatch.h"
 #include "progress/camera_controls.h"
 #include "progress/save_level.h"
+#include "shared/stored_keys.h"
 
 using engine::Json;
 using engine::Log;
@@ -104,13 +105,13 @@ void LevelSelectionLogic::awake() {
     engine::Camera* mainCamera = engine::Camera::main();
     cam = mainCamera ? mainCamera->getComponent<CameraControls>() : nullptr;
     if (!cam) Log::error("LevelSelectionLogic: the main camera has no CameraControls; the map will not scroll");
-    if (cam && Prefs::hasKey("currentCamPos") && cam->cameraPosition == CameraControls::CameraPosition::SaveCurrent)
-        cam->defaultPosition = SaveLevel::GetVector3("currentCamPos");
+    if (cam && stored::currentCamPos.has() && cam->cameraPosition == CameraControls::CameraPosition::SaveCurrent)
+        cam->defaultPosition = SaveLevel::GetVector3(stored::currentCamPos.name());
 
     for (LevelList& entry : levelList) {
-        const std::string suffix = std::to_string(entry.LevelIndex);
-        if (Prefs::hasKey("isFinished" + suffix)) entry.isFinished = Prefs::getInt("isFinished" + suffix) == 1;
-        if (Prefs::hasKey("startsCount" + suffix)) entry.starsCount = Prefs::getInt("startsCount" + suffix);
+        if (const stored::FlagPref finished = stored::finished(entry.LevelIndex); finished.has())
+            entry.isFinished = finished.get();
+        if (const stored::IntPref stars = stored::stars(entry.LevelIndex); stars.has()) entry.starsCount = stars.get();
     }
     for (size_t i = 0; i < levelList.size(); ++i) {
         LevelList& entry = levelList[i];
@@ -169,7 +170,7 @@ void LevelSelectionLogic::update() {
         if (entry.LevelObject->bounds().contains(touchPos) && touchTime < reactTime) {
             engine::SceneManager::loadSceneAsync(sceneFor(entry.LevelIndex));
             text = true;
-            if (cam) SaveLevel::SetVector3("currentCamPos", cam->gameObject().worldPosition());
+            if (cam) SaveLevel::SetVector3(stored::currentCamPos.name(), cam->gameObject().worldPosition());
         }
     }
     touchTime = 0;

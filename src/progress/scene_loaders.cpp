@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
 #include "progress/level_selection_logic.h"
+#include "shared/stored_keys.h"
 
 using engine::Log;
 using engine::Task;
@@ -35,7 +36,7 @@ void PulsingLoader::pulse() {
 }
 
 Task PulsingLoader::LoadTask() {
-    levelx = engine::Prefs::getInt("LEVEL", 0);
+    levelx = stored::level.get();
     co_await engine::waitSeconds(3);
     const std::string scene = target();
     if (scene.empty()) co_return;

@@ -3,11 +3,12 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
+#include "shared/stored_keys.h"
 
 using engine::Prefs;
 
 void Statistic::awake() {
-    if (!Prefs::hasKey("PlayTime")) Prefs::setInt("PlayTime", 1);
+    if (!stored::playTime.has()) stored::playTime.set(1);
     Prefs::save();
 }
 
@@ -17,10 +18,10 @@ void Reset::ResetAll() {
 }
 
 void WinControl::Tolevelselect() {
-    int level = Prefs::getInt("LEVEL", 0);
+    int level = stored::level.get();
     if (level < 4) ++level;
     levelx = level;
-    Prefs::setInt("LEVEL", levelx);
+    stored::level.set(levelx);
     Prefs::save();
     engine::SceneManager::loadScene(1);
 }

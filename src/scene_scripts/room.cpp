@@ -18,6 +18,8 @@
 #include "progress/data.h"
 #include "progress/game_control.h"
 #include "scene_scripts/timers.h"
+#include "shared/stored_keys.h"
+#include "progress/journey_rooms.h"
 
 using engine::GameObject;
 using engine::Input;
@@ -83,9 +85,9 @@ engine::Rect RoomCreature::area() const {
 void RoomPlayer::start() {
     start_ = gameObject().localPosition();
     target_ = {start_.x, start_.y};
-    const int power = Prefs::getInt("PlayerPower", 100);
+    const int power = stored::playerPower.get();
     reach_ = std::max(0.0f, static_cast<float>(power) * reachPerPower);
-    maxHealth_ = health_ = static_cast<float>(std::max(1, Prefs::getInt("PlayerHP", 100)));
+    maxHealth_ = health_ = static_cast<float>(std::max(1, stored::playerHP.get()));
     if (reachRing) reachRing->setSize({reach_ * 2, reach_ * 2});
     if (heart) heart->setActive(false);
     else Log::error("RoomPlayer: no heart object: hazards cannot end the attempt");
@@ -176,8 +178,8 @@ void RoomControl::start() {
     if (!player) Log::error("RoomControl: no player token is set; taps only pick creatures");
     if (reward) reward->gameObject().setActive(false);
     // The room last entered: the game-over scene's loader opens it again.
-    const int room = engine::SceneManager::activeSceneIndex() - 3;
-    if (room >= 0) Prefs::setInt("LEVEL", room);
+    const int room = journey::roomOf(engine::SceneManager::activeSceneIndex());
+    if (room >= 0) stored::level.set(room);
 }
 
 bool RoomControl::blocked() const {
@@ -269,8 +271,8 @@ void RoomControl::pick(RoomCreature* creature) {
     picked_.reset();
     clearedCount_ += 2;
     Prefs::transaction([this] {
-        Prefs::setInt("KillLeft", Prefs::getInt("KillLeft", 0) - 2);
-        Prefs::setInt("MONEY", Prefs::getInt("MONEY", 0) + moneyPerPair);
+        stored::killLeft.set(stored::killLeft.get() - 2);
+        stored::money.set(stored::money.get() + moneyPerPair);
     });
     play(clearSound);
     if (reward) {
@@ -317,7 +319,8 @@ void RoomDoor::onTriggerEnter(engine::TriggerBox& other) {
     if (!other.gameObject().compareTag("Player")) return;
     auto* room = engine::findFirst<RoomControl>();
     const int stars = room ? starsFor(room->clearedCount(), room->creatureCount()) : 1;
-    Data::SaveData(engine::SceneManager::activeSceneIndex() - 3, true, stars);
+    if (const int room = journey::roomOf(engine::SceneManager::activeSceneIndex()); room >= 0)
+        Data::SaveData(room, true, stars);
     Prefs::save();
 }
 

@@ -4,18 +4,19 @@
 
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "shared/stored_keys.h"
 
 using engine::Prefs;
 
 void MoneyUpdate::update() {
-    gold = Prefs::getInt("MONEY", 0);
+    gold = stored::money.get();
     if (Money) Money->text = std::to_string(gold);
 }
 
 void StatusControl::read() {
-    hp = Prefs::getInt("PlayerHP", 100);
-    pw = Prefs::getInt("PlayerPower", 100);
-    Money = Prefs::getInt("MONEY", 0);
+    hp = stored::playerHP.get();
+    pw = stored::playerPower.get();
+    Money = stored::money.get();
 }
 
 void StatusControl::update() {
@@ -32,8 +33,8 @@ void StatusControl::HPUP() {
     hp += upgradeStep;
     // Money and stat together: a crash never takes the money without the upgrade.
     Prefs::transaction([this] {
-        Prefs::setInt("MONEY", Money);
-        Prefs::setInt("PlayerHP", hp);
+        stored::money.set(Money);
+        stored::playerHP.set(hp);
     });
     Prefs::save();
 }
@@ -44,12 +45,12 @@ void StatusControl::PowerUP() {
     Money -= upgradePrice;
     pw += upgradeStep;
     Prefs::transaction([this] {
-        Prefs::setInt("MONEY", Money);
-        Prefs::setInt("PlayerPower", pw);
+        stored::money.set(Money);
+        stored::playerPower.set(pw);
     });
     Prefs::save();
 }
 
 void UpgradeButton::update() {
-    if (auto* button = getComponent<engine::Button>()) button->interactable = Prefs::getInt("MONEY", 0) >= price;
+    if (auto* button = getComponent<engine::Button>()) button->interactable = stored::money.get() >= price;
 }

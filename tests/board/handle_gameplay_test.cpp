@@ -144,6 +144,24 @@ TEST_F(HandleGameplayTest, ArcadeDealsAddLocksAndExplosives) {
     }
 }
 
+TEST_F(HandleGameplayTest, AModeAddedToTheTableDealsByItsRules) {
+    // Value 7: locks without bombs, a mix no built-in mode has.
+    std::vector<PairoGame::ModeEntry> modes = PairoGame::builtInModes();
+    modes.push_back({static_cast<GameMode>(7), "Vault", "Arcade \xC2\xB7 Vault", "ArcadeVault", "Vault",
+                     {.locked = true}, "1F512", "Every other pair is locked"});
+    const PairoGame::ModeTable table(modes);
+    PairoGame::ModeTable::install(&table);
+    makeBoard({.rows = 7, .columns = 12, .cell = 35, .mode = static_cast<GameMode>(7), .kinds = 30, .pictures = 40,
+               .lockedCouples = 3, .explosive = 2});
+    frames(1);
+    const Counts k = counts();
+    PairoGame::ModeTable::install(nullptr);
+    EXPECT_EQ(board_->listHalf.size(), 39u) << "42 pairs less the 3 locked couples";
+    EXPECT_EQ(k.locked, 6);
+    EXPECT_EQ(k.explosive, 0) << "no bombs: the entry has none";
+    EXPECT_EQ(logCount("Vault"), 1) << "the deal logs the mode by the table's name";
+}
+
 TEST_F(HandleGameplayTest, KindsAreTheSmallerOfMaxTypeAndPictures) {
     struct Case {
         int kinds, pictures;

@@ -52,7 +52,7 @@ TEST_F(LinkSearchTest, LinkModeTakesTheFirstPathInProbeOrder) {
         for (Cell b : c.blockers) {
             engine::GameObject* blocker = engine::GameObject::create("Blocker");
             blocker->setLocalPosition(Vec3{cellCentre(b.column, b.row)});
-            blocker->addComponent<engine::BoxCollider2D>()->size = {96, 96};
+            blocker->addComponent<engine::BoxCollider2D>()->setSize({96, 96});
         }
         PairoItem* start = at(c.start.column, c.start.row);
         PairoItem* tapped = at(c.tapped.column, c.tapped.row);

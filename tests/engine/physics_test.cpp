@@ -149,8 +149,8 @@ TEST_F(PhysicsTest, EveryChangeBetweenTwoCastsIsSeen) {
         {"parent scaled", [](BoxCollider2D& c) { c.gameObject().parent()->setLocalScale({1, 5, 1}); },
          {150, 200}, {1, 0}},  // 500 tall now
         {"object resized", [](BoxCollider2D& c) { c.gameObject().setSize({100, 500}); }, {150, 200}, {1, 0}},
-        {"collider offset", [](BoxCollider2D& c) { c.offset = {0, 400}; }, {150, 400}, {1, 0}},
-        {"collider size", [](BoxCollider2D& c) { c.size = {100, 500}; }, {150, 200}, {1, 0}},
+        {"collider offset", [](BoxCollider2D& c) { c.setOffset({0, 400}); }, {150, 400}, {1, 0}},
+        {"collider size", [](BoxCollider2D& c) { c.setSize({100, 500}); }, {150, 200}, {1, 0}},
         {"re-parented", [](BoxCollider2D& c) {
              GameObject* other = GameObject::create("Other");
              other->setLocalPosition({0, 500, 0});
@@ -213,8 +213,8 @@ TEST_F(PhysicsTest, BoxTakesSizeOffsetAndScale) {
         object->setSize(c.objectSize);
         object->setLocalScale({c.scale.x, c.scale.y, 1});
         auto* collider = object->addComponent<BoxCollider2D>();
-        collider->size = c.size;
-        collider->offset = c.offset;
+        collider->setSize(c.size);
+        collider->setOffset(c.offset);
         const float midX = 0.5f * (c.left + c.right), midY = 0.5f * (c.bottom + c.top);
         expectHit(Physics2D::raycast({-1000, midY}, {1, 0}), collider, 1000 + c.left, {-1000, midY}, {1, 0});
         expectHit(Physics2D::raycast({1000, midY}, {-1, 0}), collider, 1000 - c.right, {1000, midY}, {-1, 0});

@@ -619,6 +619,56 @@ TEST_F(UiTest, MainCameraFollowsHierarchyOrderNotCreationOrder) {
 // ---------------------------------------------------------------------------------------------------
 // Drawing pass
 
+// Records the order the drawing pass reaches its objects in.
+class OrderProbe : public Component {
+public:
+    static inline std::vector<std::string>* seen = nullptr;
+    void draw(DrawContext&) override {
+        if (seen) seen->push_back(gameObject().name());
+    }
+};
+
+// A nested canvas of a higher sorting order is drawn, and hit, after everything of a lower order, even
+// what comes later in the hierarchy (an effect put at the scene root at run time).
+TEST_F(UiTest, HigherSortingOrderDrawsAndTakesTapsAboveLaterObjects) {
+    std::vector<std::string> seen;
+    OrderProbe::seen = &seen;
+    const auto probe = [](const std::string& name, GameObject* parent) {
+        GameObject* o = GameObject::create(name, parent);
+        o->addComponent<OrderProbe>();
+        return o;
+    };
+    probe("Board", canvas);
+    GameObject* panel = probe("Panel", canvas);
+    panel->addComponent<Canvas>()->sortingOrder = 1;
+    probe("PanelText", panel);
+    GameObject* top = probe("Top", panel);
+    top->addComponent<Canvas>()->sortingOrder = 2;  // nested deeper still
+    probe("Hud", canvas);
+    GameObject* effect = probe("Effect", nullptr);  // a root object after the canvas
+    GameObject* cameraObject = GameObject::create("Camera");
+    cameraObject->addComponent<Camera>()->orthographicSize = 540;
+    engine.draw();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Board", "Hud", "Effect", "Panel", "PanelText", "Top"}));
+
+    // Taps follow the same order: the panel's button wins over a later root button at the same place.
+    GameObject* under = makeTarget("Under");
+    GameObject* over = makeTarget("Over");
+    makeButton("PanelButton", panel, {0, 0}, {200, 200}, over);
+    makeButton("EffectButton", effect, {0, 0}, {200, 200}, under);
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(over), 1);
+    EXPECT_EQ(taps(under), 0);
+    // Switched back to order 0, the panel is drawn in hierarchy order again, under the root object.
+    panel->getComponent<Canvas>()->sortingOrder = 0;
+    tapCanvas({0, 0});
+    EXPECT_EQ(taps(under), 1);
+    seen.clear();
+    engine.draw();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Board", "Panel", "PanelText", "Hud", "Effect", "Top"}));
+    OrderProbe::seen = nullptr;
+}
+
 TEST_F(UiTest, DrawingCarriesTransformAlphaAndSkipsWhatIsOff) {
     GameObject* world = GameObject::create("World");  // drawn through the camera
     world->setLocalPosition({100, 0, 0});

@@ -21,12 +21,15 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
+#include "engine/ui/pointer_dispatch.h"
+#include "engine/ui/text.h"
 #include "game/global_value.h"
 #include "game/home_menu.h"
 #include "game/idle_rest.h"
 #include "game/links.h"
 #include "game/more_game.h"
 #include "game/sound_manager.h"
+#include "game/turn_hint.h"
 #include "live_driver.h"
 
 namespace {
@@ -297,4 +300,34 @@ TEST_F(Home, IdleTilesRestWhereTheirLoopStartsAfterAQuietSpellAndMoveAgainOnInpu
     EXPECT_FALSE(rest->resting());
     EXPECT_NE(scale(), before);
     for (const auto& line : Log::take()) ADD_FAILURE() << line.text;
+}
+
+// The home screen at other window shapes: its buttons keep to their corners of the window, and the hint
+// to turn the device shows only on a touch screen narrower than 4:3 (it follows a resize at once).
+TEST_F(Home, CornersFollowTheWindowAndTheTurnHintShowsOnUprightTouchScreens) {
+    auto hintShown = [&] { return find("Canvas/TurnHint")->getComponent<engine::Text>()->enabled(); };
+    const struct {
+        const char* size;
+        bool touch, hint;
+    } cases[] = {{"1080 1920", true, true},   {"1000 1000", true, true},  {"1440 1080", true, false},
+                 {"2340 1080", true, false},  {"1080 1920", false, false}, {"1920 1080", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + (c.touch ? " touch" : ""));
+        engine_->input().setTouchScreen(c.touch);
+        const Json reply = ok(std::string("resize ") + c.size);
+        ok("frames 1");
+        EXPECT_EQ(hintShown(), c.hint);
+        const engine::Vec2 screen{reply["screen"][0].get<float>(), reply["screen"][1].get<float>()};
+        // The settings button sits as far from the window's top-right corner as on the reference.
+        const float scale = std::min(screen.x / 1920, screen.y / 1080);
+        const engine::Vec2 settings = engine::buttonCenterPixels(*find("Canvas/SettingsButton"));
+        EXPECT_NEAR(screen.x - settings.x, (960 - 860) * scale, 0.5);
+        EXPECT_NEAR(screen.y - settings.y, (540 - 470) * scale, 0.5);
+        // The link row stays on the window's bottom edge.
+        EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, (540 - 450) * scale, 0.5);
+    }
+    EXPECT_TRUE(TurnHint::wanted({1080, 1920}, true));
+    EXPECT_FALSE(TurnHint::wanted({1080, 1920}, false));
+    EXPECT_FALSE(TurnHint::wanted({1440, 1080}, true)) << "4:3 itself is wide enough";
+    EXPECT_FALSE(TurnHint::wanted({0, 0}, true));
 }

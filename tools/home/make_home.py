@@ -8,8 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (IVORY, NAVY, assets_dir, call, card, dim, emoji, fps_label, image, node, obj, pill,  # noqa: E402
-                      ref, shape, text, write_scene)
+from scenekit import (BOTTOM, IVORY, NAVY, TOP, TOP_RIGHT, anchored, assets_dir, at_fraction, call, card,  # noqa: E402
+                      dim, emoji, fill_window, fps_label, image, node, obj, overlay, pill, ref, shape, text,
+                      write_scene)
 from play.levels import MODES  # noqa: E402
 
 HM = "Canvas/HomeMenu"
@@ -60,7 +61,7 @@ def mode_panel(name, title, color, modes):
         raise SystemExit("mode panel %s: %d modes do not fit on the screen" % (name, len(modes)))
     top = height // 2
     children = [
-        img("Dim", [1920, 1080], "#0B0F2ACC", ray=True),
+        fill_window(img("Dim", [1920, 1080], "#0B0F2ACC", ray=True)),
         img("CardShadow", [1040, height], "#00000066", rr(0.08, 0.05), [0, -12]),
         img("Card", [1040, height], "#FFF6E5", rr(0.08)),
         label("Title", title, [900, 100], 72, NAVY, [0, top - 100], True),
@@ -82,7 +83,7 @@ def mode_panel(name, title, color, modes):
         img("Face", [300, 90], NAVY, rr(0.5)),
         label("Label", "\u2190 Back", [280, 60], 38, "#FFF6E5", None, True),
     ]))
-    return node(name, active=False, children=children)
+    return overlay(name, children)
 
 
 def drift_tiles():
@@ -90,19 +91,21 @@ def drift_tiles():
     emojis = ["1F34E", "1F431", "1F33B", "1F680", "1F352", "1F422", "1F308", "1F41D"]
     spots = [[-800, 400], [-600, 290], [-870, 40], [-870, -250], [470, 410], [600, 260], [870, 40], [870, -250]]
     for i, (e, p) in enumerate(zip(emojis, spots)):
-        out.append(node("Tile %d" % i, position=p, size=[120, 120],
+        # Each keeps its place as a fraction of the window, so wide and tall windows have tiles at their sides.
+        out.append(at_fraction(node("Tile %d" % i, position=p, size=[120, 120],
                         components=[{"type": "Animator", "controller": "drift", "updateUnscaled": True}],
                         children=[
                             img("Rim", [120, 120], "#E2CFA833", rr(0.18)),
                             img("Pic", [84, 84], "#FFFFFF88", emoji(e)),
-                        ]))
+                        ]), p))
     return out
 
 
 def main_panel():
     # The idle motion rests after a quiet spell so a window left alone stops drawing.
-    drift = node("Drift", children=drift_tiles(), components=[{"type": "IdleRest", "restAfter": 20}])
-    return node("Main", children=[
+    drift = fill_window(node("Drift", size=[1920, 1080], children=drift_tiles(),
+                             components=[{"type": "IdleRest", "restAfter": 20}]))
+    return fill_window(node("Main", size=[1920, 1080], children=[
         drift,
         label("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True),
         label("Subtitle", "Join two matching tiles with a path of up to three lines", [1400, 60], 34, "#CFE9EC",
@@ -111,7 +114,7 @@ def main_panel():
                   "Clear the board, level by level", "Classic"),
         mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
                   "Bombs, a ticking clock, no mistakes", "Arcade"),
-    ])
+    ]))
 
 
 def journey_card():
@@ -126,12 +129,12 @@ def journey_card():
 
 
 def settings_button():
-    return obj("SettingsButton", (860, 470), (110, 110),
+    return anchored(obj("SettingsButton", (860, 470), (110, 110),
                [{"type": "Button", "onClick": [call("Canvas/SettingsButton", "Open")]},
                 {"type": "PanelSwitch", "target": ref("Canvas/Settings")}], [
         obj("Face", None, (110, 110), [image("#FFFFFF22", shape("circle"))]),
         obj("Icon", None, (70, 70), [image("#FFFFFF", emoji("2699"))]),
-    ])
+    ]), TOP_RIGHT)
 
 
 def switch(panel):
@@ -144,11 +147,11 @@ def settings_panels():
     erase["components"].append(switch("Confirm"))
     close = pill("Close", (0, -140), (300, 110), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}]
-    settings = obj("Settings", None, None, None, [
+    settings = overlay("Settings", [
         dim(), *card((760, 460)),
         obj("Title", (0, 150), (700, 90), [text("Settings", 64, IVORY, True)]),
         erase, close,
-    ], active=False)
+    ])
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
@@ -156,12 +159,12 @@ def settings_panels():
     # Enter on the erase confirmation keeps the progress.
     no = pill("No", (170, -110), (300, 110), "Keep", [call("Canvas/Confirm/No", "Close")], IVORY, NAVY, 40)
     no["components"] += [switch("Confirm"), {"type": "DefaultButton"}]
-    confirm = obj("Confirm", None, None, None, [
+    confirm = overlay("Confirm", [
         dim(), *card((860, 460)),
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
         obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
         yes, no,
-    ], active=False)
+    ])
     return [settings, confirm]
 
 
@@ -173,16 +176,16 @@ def links_row():
     for i, (name, icon, target, op) in enumerate(links):
         extra = [{"type": "ShareAndRate"}] if name == "Share" else None
         row.append(round_button(name, [(i - 2.5) * 110, 0], icon, [call(target, op)], 84, extra))
-    return node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row)
+    return anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row), BOTTOM)
 
 
 def home_scene(modes=MODES):
     backdrop = [
-        node("Background", size=[1920, 1080], components=[
-            {"type": "Image", "color": "#0E3B43", "gradientBottom": "#1B1F4B", "raycastTarget": False}]),
-        node("Vignette", size=[2400, 1500], components=[
+        fill_window(node("Background", size=[1920, 1080], components=[
+            {"type": "Image", "color": "#0E3B43", "gradientBottom": "#1B1F4B", "raycastTarget": False}])),
+        fill_window(node("Vignette", size=[2400, 1500], components=[
             {"type": "Image", "picture": shape("ring", thickness=0.35, softness=0.6), "color": "#00000040",
-             "raycastTarget": False}]),
+             "raycastTarget": False}])),
     ]
     for mode in modes:
         if mode["home"]["panel"] not in (name for name, _, _ in PANELS):
@@ -190,14 +193,17 @@ def home_scene(modes=MODES):
                              % (mode["branch"], mode["home"]["panel"], ", ".join(name for name, _, _ in PANELS)))
     panels = [mode_panel(name, title, color, [m for m in modes if m["home"]["panel"] == name])
               for name, title, color in PANELS]
-    journey_loading = obj("JourneyLoading", None, (1920, 1080), [{"type": "LoadLevel"}], [
+    journey_loading = overlay("JourneyLoading", [
         dim(),
         obj("Dots", None, (900, 90), [text("LOADING", 56, IVORY, True),
                                       {"type": "Loading", "text": ref("Canvas/JourneyLoading/Dots")}]),
-    ], active=False)
-    loading = node("Loading", active=False, size=[1920, 1080],
-                   components=[{"type": "Image", "color": "#000000B3", "raycastTarget": True}],
-                   children=[label("Label", "Loading...", [800, 90], 56, "#FFF6E5", None, True)])
+    ], [{"type": "LoadLevel"}])
+    loading = fill_window(node("Loading", active=False, size=[1920, 1080],
+                               components=[{"type": "Image", "color": "#000000B3", "raycastTarget": True}],
+                               children=[label("Label", "Loading...", [800, 90], 56, "#FFF6E5", None, True)]))
+    # On a phone held upright the board would be small: a one-line hint at the top says so.
+    turn_hint = anchored(obj("TurnHint", (0, 480), (900, 50), [text("Turn your device for a bigger board", 32, "#CFE9EC"),
+                                                               {"type": "TurnHint"}]), TOP)
     menu = node("HomeMenu", components=[{
         "type": "HomeMenu", "UI": ref("Canvas/Main"), "Classic": ref("Canvas/Classic"),
         "Arcade": ref("Canvas/Arcade"), "Loading": ref("Canvas/Loading"),
@@ -206,10 +212,11 @@ def home_scene(modes=MODES):
     canvas = node("Canvas", components=[{"type": "Canvas"}], children=backdrop + [
         main_panel(),
         journey_card(),
-        round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]),
-        round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]),
+        anchored(round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]), TOP_RIGHT),
+        anchored(round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]), TOP_RIGHT),
         settings_button(),
         links_row(),
+        turn_hint,
     ] + panels + settings_panels() + [journey_loading, loading, menu, fps_label()])
     sound = node("SoundManager", components=[{
         "type": "SoundManager", "musics": ["music1", "music2", "music3"], "musicVolume": 0.45,

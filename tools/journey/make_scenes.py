@@ -11,7 +11,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (GOLD, IVORY, NAVY, assets_dir, call, card, dim, emoji, fps_label, image, obj, pill,  # noqa: E402
+from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
+                      assets_dir, call, card, dim, emoji, fill_window, fps_label, image, obj, overlay, pill,
                       shape, sprite, text, write_json, write_scene)
 
 RIM = "#E2CFA8"
@@ -21,16 +22,16 @@ ROOMS = 12
 
 def backdrop():
     return [
-        obj("Background", None, (1920, 1080), [image("#0E3B43", gradientBottom="#1B1F4B")]),
-        obj("Vignette", None, (2400, 1500), [image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
+        fill_window(obj("Background", None, (1920, 1080), [image("#0E3B43", gradientBottom="#1B1F4B")])),
+        fill_window(obj("Vignette", None, (2400, 1500), [image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
     ]
 
 def to_map_overlay(path_prefix):
     """An overlay that opens the level map: LoadLevel starts the load when it is shown."""
-    return obj("ToMap", None, (1920, 1080), [{"type": "LoadLevel"}], [
+    return overlay("ToMap", [
         dim(),
         obj("Dots", (0, 0), (900, 90), [text("LOADING", 56, IVORY, True), {"type": "Loading", "text": {"ref": path_prefix + "ToMap/Dots"}}]),
-    ], active=False)
+    ], [{"type": "LoadLevel"}])
 
 # ---------- the level map ----------
 
@@ -100,15 +101,15 @@ def select_level():
          "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
-        obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]),
-        obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]),
-        pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36),
-        pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36),
-        obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]),
-        obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
-        obj("Hint", (0, -480), (1400, 60), [text("Drag or use the arrow keys to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True)]),
-        obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
-                                                  {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
+        anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]), TOP_LEFT, TOP_RIGHT, safe=False),
+        anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
+        anchored(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), TOP_LEFT),
+        anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
+        anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
+        anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
+        anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag or use the arrow keys to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True)]), BOTTOM),
+        anchored(obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
+                                                  {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]), BOTTOM),
         fps_label(),
     ])
     # The two buttons carry their loaders.
@@ -301,9 +302,9 @@ def room_scene(n):
             obj("Reward", None, (360, 70), [text("+2500", 48, GOLD, True)]),
         ]),
     ]
-    top = obj("TopBar", (0, 480), (1920, 120), [image("#0B1B2BCC")], [
-        hud_bar("Health", (-700, 18), "2764", "#FF6B6B", "Value", ""),
-        hud_bar("Power", (-700, -30), "26A1", "#3FE0FF", "Value", ""),
+    top = obj("TopBar", (0, 480), (1920, 120), [image("#0B1B2BCC"), anchor(TOP_LEFT, TOP_RIGHT)], [
+        anchored(hud_bar("Health", (-700, 18), "2764", "#FF6B6B", "Value", ""), LEFT),
+        anchored(hud_bar("Power", (-700, -30), "26A1", "#3FE0FF", "Value", ""), LEFT),
         obj("RoomName", (-150, 18), (400, 50), [text("Room %d" % n, 40, IVORY, True)]),
         obj("KillIcon", (-230, -30), (44, 44), [image("#FFFFFF", emoji("1F43E"))]),
         obj("Kill", (-150, -30), (100, 44), [text(str(kill), 34, GOLD, True)]),
@@ -311,25 +312,25 @@ def room_scene(n):
         obj("ClockIcon", (170, 0), (56, 56), [image("#FFFFFF", emoji("23F1"))]),
         obj("Clock", (270, 0), (140, 56), [text("0:%02d" % time, 40, IVORY, True, "Left"),
                                            {"type": "RoomClock", "timer": {"ref": "Room"}, "label": {"ref": "Canvas/TopBar/Clock"}}]),
-        obj("Coin", (470, 0), (60, 60), [image("#FFFFFF", emoji("1F4B0"))]),
-        obj("Money", (600, 0), (200, 56), [text("0", 40, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/TopBar/Money"}}]),
-        pill("MapButton", (840, 0), (180, 90), "Map", [call("Canvas/TopBar/MapButton", "Open")], IVORY, NAVY, 34),
+        anchored(obj("Coin", (470, 0), (60, 60), [image("#FFFFFF", emoji("1F4B0"))]), RIGHT),
+        anchored(obj("Money", (600, 0), (200, 56), [text("0", 40, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/TopBar/Money"}}]), RIGHT),
+        anchored(pill("MapButton", (840, 0), (180, 90), "Map", [call("Canvas/TopBar/MapButton", "Open")], IVORY, NAVY, 34), RIGHT),
     ])
     top["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
     # Left of the door and its glow, in one line of the width it is given.
-    mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
-                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
-    victory = obj("Victory", None, None, None, [
+    mission = anchored(obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
+                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}]), TOP)
+    victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
         obj("Trophy", (0, 110), (150, 150), [image("#FFFFFF", emoji("1F3C6"))]),
         obj("Title", (0, -10), (760, 90), [text("Room cleared!", 64, IVORY, True)]),
         obj("Stars", (0, -120), (330, 110), [image("#FFFFFF", emoji("2B50 2B50 2B50"))]),
         obj("Leave", None, None, [{"type": "WinTimer", "timeLeft": 2.2}, {"type": "GameEnd"}], active=False),
-    ], active=False)
-    gameover = obj("GameoverPanel", None, None, None, [
+    ])
+    gameover = overlay("GameoverPanel", [
         dim(),
         *card((820, 480)),
         obj("Emoji", (0, 140), (130, 130), [image("#FFFFFF", emoji("1F4A5"))]),
@@ -337,7 +338,7 @@ def room_scene(n):
         obj("Sub", (0, -40), (760, 50), [text("The flames took the last of your health", 32, "#CFE9EC")]),
         pill("Retry", (-160, -150), (280, 110), "Retry", [call("Room", "Retry")]),
         pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY),
-    ], active=False)
+    ])
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
     # The win asks the ad controller for an interstitial (its gate decides whether one shows).
@@ -363,13 +364,13 @@ def upgrade_room():
         with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF")),
     ])
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
-        obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]),
+        anchored(obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]), TOP_LEFT),
         obj("Title", (0, 390), (900, 100), [text("Upgrade room", 72, IVORY, True)]),
         obj("Sub", (0, 320), (1200, 50), [text("Coins from cleared pairs buy lasting upgrades", 32, "#CFE9EC")]),
-        obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]),
-        obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
+        anchored(obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
+        anchored(obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
         shop,
-        pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY),
+        anchored(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), BOTTOM),
         to_map_overlay("Canvas/"),
         fps_label(),
     ])

@@ -7,7 +7,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import ASSETS, GOLD, IVORY, assets_dir, call, emoji, image, node, ref, shape, text, write_scene  # noqa: E402
+from scenekit import (ASSETS, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, anchored, assets_dir, at_fraction, call,  # noqa: E402
+                      emoji, fill_safe, fill_window, image, node, ref, shape, text, write_scene)
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -101,9 +102,10 @@ def mode_branch(mode):
              "Hint": mode["hints"], "Swap": mode["swaps"],
              "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
     levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
-    return node(mode["branch"], active=False, components=[rules], children=[
-        label("ModeLabel", [-700, 446], [440, 36], mode["label"], 26, SKY, False, "Left"),
-    ] + levels)
+    # The branch fills the safe area so its label keeps to the top-left corner; the boards stay centred.
+    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=[
+        anchored(label("ModeLabel", [-700, 446], [440, 36], mode["label"], 26, SKY, False, "Left"), TOP_LEFT),
+    ] + levels))
 
 
 # ---------- HUD ----------
@@ -133,10 +135,10 @@ def stars_bar():
     manager = {"type": "UI_StarsManager", "Star1": ref("Canvas/HUD/Stars/Star1"), "Star2": ref("Canvas/HUD/Stars/Star2"),
                "Star3": ref("Canvas/HUD/Stars/Star3"), "colorDisable": "#FFFFFF4D", "colorEnable": WHITE,
                "StarBar": ref("Canvas/HUD/Stars/Bar"), "swapRewardIf3Stars": 1, "hard": 15}
-    return node("Stars", position=[0, 0], components=[manager], children=[
+    return anchored(node("Stars", position=[0, 0], components=[manager], children=[
         pic("BarBack", [left + width // 2, y], [width, 12], "#FFFFFF24", shape("roundrect", 0.5)),
         left_bar("Bar", left, y, width, 12, GOLD),
-    ] + stars)
+    ] + stars), TOP)
 
 
 def hud():
@@ -152,22 +154,24 @@ def hud():
         node("Timer", size=[100, 100], components=[image(GOLD, shape("ring", thickness=0.12), fillMethod="Radial360")]),
         label("Number", [0, 0], [90, 56], "0", 44, WHITE),
     ])
-    return node("HUD", components=[gui], children=[
-        label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"),
-        combo,
-        label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY),
-        label("Score", [-40, 486], [300, 52], "0", 46, WHITE),
-        label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY),
-        label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"),
+    # The HUD fills the safe area: the level label keeps to its top-left corner, the buttons to its
+    # top-right, the scores, stars, clock and time bar to the middle of its top edge.
+    return fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
+        anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+        anchored(combo, TOP),
+        anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP),
+        anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP),
+        anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP),
+        anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP),
         stars_bar(),
-        pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")),
-        label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"),
-        square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True),
-        square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True),
-        square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]),
-        pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)),
-        left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"),
-    ])
+        anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+        anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
+        anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+        anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+        anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+        anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
+        anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP),
+    ]))
 
 
 # ---------- panels ----------
@@ -186,6 +190,11 @@ def home_button(pos, size=(300, 110)):
     return button("HomeButton", pos, list(size), "Home", [call("MenuManager", "Home")], primary=False)
 
 
+# Link lines, their glow and unlock bursts go to the scene root while they play; a panel's own canvas
+# of a higher order keeps every panel above them.
+ABOVE_EFFECTS = {"type": "Canvas", "sortingOrder": 1}
+
+
 def panel(name, height, body, extra=None, icon=None, title=None):
     """A dimmed full-screen panel with a bordered card; the icon and title sit at the card's top."""
     top = height / 2
@@ -197,8 +206,9 @@ def panel(name, height, body, extra=None, icon=None, title=None):
         head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
-    return node(name, active=False, size=[1920, 1080],
-                components=[image("#0000008C", raycast=True), animator("panel")] + (extra or []), children=[card])
+    return fill_window(node(name, active=False, size=[1920, 1080],
+                            components=[image("#0000008C", raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
+                            children=[card]))
 
 
 def message(y, value):
@@ -227,28 +237,51 @@ def start_panel():
     ], [gui])
 
 
+def figures(panel_name, y, columns):
+    """A row of figures: a small caption over each value; PanelFigures fills the values when it shows.
+    columns: (field, caption) in order; a "best" column carries the new-best badge under its value."""
+    width = 220
+    left = -width * (len(columns) - 1) / 2
+    row = "Canvas/%s/Card/Figures/" % panel_name
+    cells, fields = [], {}
+    for k, (field, caption) in enumerate(columns):
+        name = caption.title().replace(" ", "")
+        parts = [label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY),
+                 label("Value", [0, -14], [width, 60], "0", 48, WHITE)]
+        if field == "best":
+            parts.append(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
+                text("New best!", 26, GOLD, True)]))
+            fields["newBest"] = ref(row + name + "/NewBest")
+        cells.append(node(name, position=[left + width * k, 0], children=parts))
+        fields[field] = ref(row + name + "/Value")
+    return node("Figures", position=[0, y], components=[dict({"type": "PanelFigures"}, **fields)], children=cells)
+
+
 def success_panel():
     card = "Canvas/SuccessPanel/Card/"
     gui = {"type": "GUI_Success", "Star1": ref(card + "Stars/Star1"), "Star2": ref(card + "Stars/Star2"),
            "Star3": ref(card + "Stars/Star3"), "reward": ref(card + "Reward"),
            "colorDisable": "#FFFFFF40", "colorEnable": WHITE}
-    stars = [pic("Star%d" % (k + 1), pos, [140, 140], "#FFFFFF40", emoji("2B50"))
-             for k, pos in enumerate(([-170, 30], [0, 60], [170, 30]))]
-    return panel("SuccessPanel", 700, [
-        node("Stars", position=[0, 0], components=[animator("stars")], children=stars),
-        node("Reward", position=[0, -100], size=[700, 50], components=[{"type": "CanvasGroup", "alpha": 0}], children=[
+    stars = [pic("Star%d" % (k + 1), pos, [130, 130], "#FFFFFF40", emoji("2B50"))
+             for k, pos in enumerate(([-160, 0], [0, 26], [160, 0]))]
+    return panel("SuccessPanel", 820, [
+        node("Stars", position=[0, 80], components=[animator("stars")], children=stars),
+        figures("SuccessPanel", -100, [("score", "Score"), ("best", "Best"), ("timeLeft", "Time left"),
+                                       ("combo", "Best combo")]),
+        node("Reward", position=[0, -200], size=[700, 50], components=[{"type": "CanvasGroup", "alpha": 0}], children=[
             node("Text", size=[700, 50], components=[text("Three stars: +1 swap", 32, GOLD, True)]),
         ]),
-        button("NextButton", [-170, -240], [300, 110], "Next", [call("MenuManager", "Next")]),
-        home_button([170, -240]),
+        button("NextButton", [-170, -310], [300, 110], "Next", [call("MenuManager", "Next")]),
+        home_button([170, -310]),
     ], [gui], "1F389", "Level complete!")
 
 
 def retry_panel(name, icon, title, why):
-    return panel(name, 600, [
-        message(-30, why),
-        button("RetryButton", [-170, -190], [300, 110], "Retry", [call("MenuManager", "Restart")]),
-        home_button([170, -190]),
+    return panel(name, 700, [
+        message(40, why),
+        figures(name, -90, [("score", "Score"), ("best", "Best"), ("level", "Level")]),
+        button("RetryButton", [-170, -250], [300, 110], "Retry", [call("MenuManager", "Restart")]),
+        home_button([170, -250]),
     ], icon=icon, title=title)
 
 
@@ -281,9 +314,9 @@ def panels():
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),
         ], title="Paused"),
-        node("Loading", active=False, size=[1920, 1080],
-             components=[image("#000000B3", raycast=True), animator("loading")],
-             children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)]),
+        fill_window(node("Loading", active=False, size=[1920, 1080],
+                         components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
+                         children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)])),
     ]
 
 
@@ -333,12 +366,12 @@ def managers(modes):
 def play_scene(modes=MODES):
     check_table(modes)
     backdrop = [
-        node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)]),
-        pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)),
-        pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)),
-        node("Vignette", size=[2400, 1500],
-             components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))]),
-        pic("TopBar", [0, 478], [1920, 124], "#06202A99"),
+        fill_window(node("Background", size=[1920, 1080], components=[image("#0E3B43", gradientBottom=INK)])),
+        at_fraction(pic("Glow1", [-620, 260], [900, 900], "#3FE0FF0D", shape("circle", softness=0.5)), [-620, 260]),
+        at_fraction(pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)), [700, -300]),
+        fill_window(node("Vignette", size=[2400, 1500],
+                         components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
+        anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
     ]
     canvas = node("Canvas", components=[{"type": "Canvas"}],
                   children=backdrop + [mode_branch(m) for m in modes] + [hud()] + panels() + [keyboard_cursor()])

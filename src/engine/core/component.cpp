@@ -11,7 +11,6 @@ Component::~Component() = default;
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    GameObject::noteChange();
     if (!owner_ || !awoken_) return;
     if (enabled && owner_->live_ && owner_->activeInHierarchy()) deliverEnable();
     else if (!enabled) deliverDisable();

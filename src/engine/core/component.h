@@ -58,6 +58,9 @@ public:
     virtual void onDestroy() {}
     virtual void onGui() {}
     virtual void onTriggerEnter(TriggerBox& /*other*/) {}
+    // After a change to the transform, size or parent of its object or an ancestor, for a component
+    // that asked with GameObject::watchTransform.
+    virtual void onTransformChanged() {}
     // Drawing pass; only components that draw override it.
     virtual void draw(DrawContext& /*context*/) {}
 
@@ -81,6 +84,7 @@ private:
     bool enableDelivered_ = false;  // onEnable ran and onDisable has not yet: hooks come in pairs
     bool started_ = false;
     bool destroyQueued_ = false;
+    bool watchesTransform_ = false;
 };
 
 }  // namespace engine

@@ -43,7 +43,6 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    ++changeCount_;
     refreshLive();
 }
 
@@ -111,7 +110,7 @@ GameObject* GameObject::parent() const {
 
 std::unique_ptr<GameObject> GameObject::detach() {
     if (!parent_) return nullptr;
-    ++changeCount_;
+    if (watchedBelow_ != 0) parent_->countWatchers(-static_cast<long>(watchedBelow_));
     auto& siblings = parent_->children_;
     for (auto it = siblings.begin(); it != siblings.end(); ++it) {
         if (it->get() == this) {
@@ -125,8 +124,11 @@ std::unique_ptr<GameObject> GameObject::detach() {
 }
 
 void GameObject::adopt(std::unique_ptr<GameObject> child, size_t index) {
-    ++changeCount_;
     child->parent_ = this;
+    if (child->watchedBelow_ != 0) {
+        countWatchers(static_cast<long>(child->watchedBelow_));
+        child->notifyWatchers();
+    }
     if (index > children_.size()) index = children_.size();
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
 }
@@ -235,7 +237,25 @@ Vec3 GameObject::worldPosition() const {
 
 void GameObject::setWorldPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->worldToLocal(p) : p;
-    ++changeCount_;
+    changed();
+}
+
+void GameObject::watchTransform(Component* component, bool watch) {
+    if (!component || component->owner_ != this || component->watchesTransform_ == watch) return;
+    component->watchesTransform_ = watch;
+    countWatchers(watch ? 1 : -1);
+}
+
+void GameObject::countWatchers(long delta) {
+    for (GameObject* o = this; o; o = o->parent_) o->watchedBelow_ = static_cast<size_t>(static_cast<long>(o->watchedBelow_) + delta);
+}
+
+void GameObject::notifyWatchers() {
+    // Watchers only note the change (no hooks that reshape the tree run from here).
+    for (auto& c : components_)
+        if (c->watchesTransform_) c->onTransformChanged();
+    for (auto& child : children_)
+        if (child->watchedBelow_ != 0) child->notifyWatchers();
 }
 
 Vec3 GameObject::worldScale() const {

@@ -62,11 +62,11 @@ public:
 
     // Transform. Rotation is about z, in degrees, counter-clockwise.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; ++changeCount_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; changed(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; ++changeCount_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; changed(); }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; ++changeCount_; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; changed(); }
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
     Vec3 worldScale() const;
@@ -76,11 +76,11 @@ public:
     Vec3 worldToLocal(Vec3 world) const;
     // Rectangle size for interface elements, colliders and sprites (local units, before scale).
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = size; ++changeCount_; }
-    // Grows with every change of any object's transform, size, active flag or parent, and of any
-    // component's enabled flag: caches of world-space data (physics) are fresh while it stands still.
-    static uint64_t changeCount() { return changeCount_; }
-    static void noteChange() { ++changeCount_; }
+    void setSize(Vec2 size) { size_ = size; changed(); }
+    // A component that keeps world-space data (a collider's body) hears through onTransformChanged of
+    // every change to its object's transform, size or parent and to those of its ancestors. Only
+    // subtrees holding a watcher are walked, so a change elsewhere costs one test.
+    void watchTransform(Component* component, bool watch);
     VisualOffset& visual() { return visual_; }
     const VisualOffset& visual() const { return visual_; }
 
@@ -144,6 +144,12 @@ private:
     void refreshLive();
     std::unique_ptr<GameObject> detach();
     void adopt(std::unique_ptr<GameObject> child, size_t index);
+    void changed() {
+        if (watchedBelow_ != 0) notifyWatchers();
+    }
+    void notifyWatchers();
+    // Adds delta to the watcher count of this object and each ancestor.
+    void countWatchers(long delta);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -160,7 +166,7 @@ private:
     float localRotation_ = 0;
     Vec2 size_{100, 100};
     VisualOffset visual_;
-    static inline uint64_t changeCount_ = 0;
+    size_t watchedBelow_ = 0;  // watching components on this object and below
 };
 
 template <class T> T* Component::getComponent() const { return owner_ ? owner_->getComponent<T>() : nullptr; }

@@ -158,6 +158,7 @@ void World::destroyComponentNow(Component* component) {
     if (component->awoken_) component->deliverDisable();
     if (component->awoken_) component->onDestroy();
     tasks_.stopAll(*component);
+    owner.watchTransform(component, false);
     auto& list = owner.components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == component) {

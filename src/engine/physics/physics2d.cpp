@@ -24,7 +24,7 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 Vec2 BoxCollider2D::worldSize() const {
     const GameObject& object = gameObject();
-    const Vec2 local = (size.x == 0 && size.y == 0) ? object.size() : size;
+    const Vec2 local = (size_.x == 0 && size_.y == 0) ? object.size() : size_;
     const Vec3 scale = object.worldScale();
     return {std::fabs(local.x * scale.x), std::fabs(local.y * scale.y)};
 }
@@ -32,57 +32,70 @@ Vec2 BoxCollider2D::worldSize() const {
 Vec2 BoxCollider2D::worldCenter() const {
     const GameObject& object = gameObject();
     const Vec3 scale = object.worldScale();
-    return object.worldPosition().xy() + Vec2{offset.x * scale.x, offset.y * scale.y};
+    return object.worldPosition().xy() + Vec2{offset_.x * scale.x, offset_.y * scale.y};
 }
 
 bool BoxCollider2D::containsPoint(Vec2 world) const { return Rect{worldCenter(), worldSize()}.contains(world); }
 
+BoxCollider2D::~BoxCollider2D() {
+    if (Physics2D* world = Installed<Physics2D>::get()) world->remove(this);
+}
+
+void BoxCollider2D::setSize(Vec2 size) {
+    size_ = size;
+    changed();
+}
+
+void BoxCollider2D::setOffset(Vec2 offset) {
+    offset_ = offset;
+    changed();
+}
+
+void BoxCollider2D::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    changed();
+}
+
+void BoxCollider2D::changed() {
+    if (Physics2D* world = Installed<Physics2D>::get()) world->markDirty(this);
+}
+
+void BoxCollider2D::onTransformChanged() { changed(); }
+
 void BoxCollider2D::onEnable() {
+    gameObject().watchTransform(this, true);
     if (Physics2D* world = Installed<Physics2D>::get()) world->add(this);
 }
 
 void BoxCollider2D::onDisable() {
+    gameObject().watchTransform(this, false);
     if (Physics2D* world = Installed<Physics2D>::get()) world->disable(this);
 }
 
 void BoxCollider2D::onDestroy() {
+    gameObject().watchTransform(this, false);
     if (Physics2D* world = Installed<Physics2D>::get()) world->remove(this);
 }
 
 struct Physics2D::Impl {
     struct Entry {
-        Ref<BoxCollider2D> ref;  // guards against a collider freed without its destroy hook
         b2Body* body = nullptr;
         b2Fixture* fixture = nullptr;
         Vec2 center;
         Vec2 size;
         bool degenerateLogged = false;
-        bool lastLive = false;  // on at the last full pass; stays so while nothing changes
-        // Everything the world rectangle is made of, as last looked at (see refreshRecord).
-        struct Level {
-            Vec3 position, scale;
-            float rotation = 0;
-        };
-        struct Record {
-            bool valid = false;  // false: the body may not match, synchronise at the next look
-            Vec2 size, offset, objectSize;
-            bool isTrigger = false;
-            std::vector<Level> chain;  // the collider's object, then each parent up to the top
-        } record;
+        bool dirty = false;  // on the dirty list
     };
 
     b2World world{b2Vec2(0.0f, 0.0f)};
     std::unordered_map<BoxCollider2D*, Entry> entries;
+    std::vector<BoxCollider2D*> dirty;
+    uint64_t revision = 0;
 
     Entry& entryFor(BoxCollider2D* collider) {
         auto it = entries.find(collider);
-        if (it != entries.end() && it->second.ref.get() == collider) return it->second;
-        if (it != entries.end()) {  // stale entry at a reused address
-            world.DestroyBody(it->second.body);
-            entries.erase(it);
-        }
+        if (it != entries.end()) return it->second;
         Entry& entry = entries[collider];
-        entry.ref = collider;
         b2BodyDef def;
         def.type = b2_staticBody;
         def.enabled = false;
@@ -92,7 +105,13 @@ struct Physics2D::Impl {
         return entry;
     }
 
-    // Moves or reshapes the body when its collider changed since the last look.
+    void setEnabled(Entry& entry, bool on) {
+        if (entry.body->IsEnabled() == on) return;
+        entry.body->SetEnabled(on);
+        ++revision;
+    }
+
+    // Moves or reshapes the body to the collider's current rectangle.
     void synchronise(BoxCollider2D* collider, Entry& entry) {
         const Vec2 center = collider->worldCenter();
         const Vec2 size = collider->worldSize();
@@ -103,9 +122,11 @@ struct Physics2D::Impl {
             if (entry.fixture) entry.body->DestroyFixture(entry.fixture);
             entry.fixture = nullptr;
             entry.size = size;
+            ++revision;
             return;
         }
         if (!(size == entry.size)) {
+            ++revision;
             if (entry.fixture) entry.body->DestroyFixture(entry.fixture);
             entry.fixture = nullptr;
             entry.size = size;
@@ -119,97 +140,34 @@ struct Physics2D::Impl {
                 box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
                 b2FixtureDef def;
                 def.shape = &box;
-                def.isSensor = collider->isTrigger;
+                def.isSensor = collider->isTrigger();
                 def.userData.pointer = reinterpret_cast<uintptr_t>(collider);
                 entry.fixture = entry.body->CreateFixture(&def);
             }
         }
-        if (entry.fixture && entry.fixture->IsSensor() != collider->isTrigger) entry.fixture->SetSensor(collider->isTrigger);
+        if (entry.fixture && entry.fixture->IsSensor() != collider->isTrigger())
+            entry.fixture->SetSensor(collider->isTrigger());
         if (!(center == entry.center)) {
+            ++revision;
             entry.center = center;
             entry.body->SetTransform(b2Vec2(center.x, center.y), 0.0f);
         }
     }
 
-    // Drops colliders that vanished, fixes on/off state that drifted from the hooks, follows moves.
-    // Runs before every cast, as anything may have moved since the last one; a collider whose inputs
-    // equal those of its last synchronisation would come out the same, so it is skipped.
-    void synchroniseAll() {
-        // Nothing in the scene changed since the last pass: only the colliders' own fields can differ.
-        if (GameObject::changeCount() == seenChanges && !fieldsChanged()) return;
-        seenChanges = GameObject::changeCount();
-        for (auto it = entries.begin(); it != entries.end();) {
-            BoxCollider2D* collider = it->second.ref.get();
-            if (!collider) {
-                world.DestroyBody(it->second.body);
-                it = entries.erase(it);
-                continue;
-            }
+    // Brings the bodies of the colliders that reported a change up to date; runs before every query.
+    void takeDirty() {
+        if (dirty.empty()) return;
+        std::vector<BoxCollider2D*> pending;
+        pending.swap(dirty);
+        for (BoxCollider2D* collider : pending) {
+            auto it = entries.find(collider);
+            if (it == entries.end()) continue;  // removed since it reported
             Entry& entry = it->second;
-            bool live = false;
-            if (refreshRecord(*collider, entry.record, live)) {
-                if (live) synchronise(collider, entry);
-                entry.record.valid = live;  // a change seen while off is taken once back on
-            }
-            if (entry.body->IsEnabled() != live) entry.body->SetEnabled(live);
-            entry.lastLive = live;
-            ++it;
+            entry.dirty = false;
+            const bool live = collider->isActiveAndEnabled();
+            if (live) synchronise(collider, entry);
+            setEnabled(entry, live);
         }
-    }
-
-    bool fieldsChanged() const {
-        for (const auto& [key, entry] : entries) {
-            const BoxCollider2D* c = entry.ref.get();
-            if (!c) return true;
-            if (!entry.lastLive) continue;  // switching it on counts as a change
-            if (!entry.record.valid || !(entry.record.size == c->size) || !(entry.record.offset == c->offset) ||
-                entry.record.isTrigger != c->isTrigger)
-                return true;
-        }
-        return false;
-    }
-    uint64_t seenChanges = ~uint64_t{0};
-
-    // Brings the record up to date with the collider's own fields, its object's size and the local
-    // transform of every object up to the scene root (worldCenter()/worldSize() depend on nothing
-    // else), and tells whether anything differed. Sets live to isActiveAndEnabled(), found on the same
-    // walk. Much cheaper than the world rectangle itself: no sines, one walk. Compared with ==, as
-    // synchronise compares its results: a zero that changed sign alone changes nothing there either.
-    static bool refreshRecord(const BoxCollider2D& collider, Entry::Record& record, bool& live) {
-        bool changed = !record.valid;
-        auto note = [&changed](auto& kept, const auto& now) {
-            if (!(kept == now)) {
-                kept = now;
-                changed = true;
-            }
-        };
-        const GameObject& object = collider.gameObject();
-        note(record.size, collider.size);
-        note(record.offset, collider.offset);
-        note(record.objectSize, object.size());
-        note(record.isTrigger, collider.isTrigger);
-        bool active = collider.enabled();
-        size_t depth = 0;
-        const GameObject* top = &object;
-        for (const GameObject* o = &object; o; o = o->parent(), ++depth) {
-            if (depth == record.chain.size()) {
-                record.chain.emplace_back();
-                changed = true;
-            }
-            Entry::Level& level = record.chain[depth];
-            note(level.position, o->localPosition());
-            note(level.scale, o->localScale());
-            note(level.rotation, o->localRotation());
-            active = active && o->activeSelf();
-            top = o;
-        }
-        if (depth != record.chain.size()) {
-            record.chain.resize(depth);
-            changed = true;
-        }
-        // The top object's own check covers the step to the scene root (a detached object is not live).
-        live = active && top->activeInHierarchy();
-        return changed;
     }
 };
 
@@ -252,7 +210,7 @@ RaycastHit2D Physics2D::cast(Vec2 origin, Vec2 direction) {
     const float length = direction.length();
     if (!(length > 0)) return {};
     const Vec2 dir = direction / length;
-    impl_->synchroniseAll();
+    impl_->takeDirty();
 
     NearestHit callback(origin);
     const Vec2 end = origin + dir * kRayLength;
@@ -270,15 +228,12 @@ void Physics2D::add(BoxCollider2D* collider) {
     Impl::Entry& entry = impl_->entryFor(collider);
     if (!collider->isActiveAndEnabled()) return;
     impl_->synchronise(collider, entry);
-    entry.record.valid = false;  // synchronised outside synchroniseAll: the record is behind the body
-    entry.body->SetEnabled(true);
-    impl_->seenChanges = ~uint64_t{0};
+    impl_->setEnabled(entry, true);
 }
 
 void Physics2D::disable(BoxCollider2D* collider) {
     auto it = impl_->entries.find(collider);
-    if (it != impl_->entries.end()) it->second.body->SetEnabled(false);
-    impl_->seenChanges = ~uint64_t{0};
+    if (it != impl_->entries.end()) impl_->setEnabled(it->second, false);
 }
 
 void Physics2D::remove(BoxCollider2D* collider) {
@@ -286,15 +241,38 @@ void Physics2D::remove(BoxCollider2D* collider) {
     if (it == impl_->entries.end()) return;
     impl_->world.DestroyBody(it->second.body);
     impl_->entries.erase(it);
+    ++impl_->revision;
+}
+
+void Physics2D::markDirty(BoxCollider2D* collider) {
+    auto it = impl_->entries.find(collider);
+    if (it == impl_->entries.end() || it->second.dirty) return;
+    it->second.dirty = true;
+    impl_->dirty.push_back(collider);
 }
 
 size_t Physics2D::colliderCount() const { return impl_->entries.size(); }
 
-size_t Physics2D::enabledColliderCount() const {
+size_t Physics2D::enabledColliderCount() {
+    impl_->takeDirty();
     size_t count = 0;
     for (auto& [collider, entry] : impl_->entries)
         if (entry.body->IsEnabled() && entry.fixture) ++count;
     return count;
+}
+
+uint64_t Physics2D::revision() {
+    impl_->takeDirty();
+    return impl_->revision;
+}
+
+std::vector<Physics2D::Box> Physics2D::liveBoxes() {
+    impl_->takeDirty();
+    std::vector<Box> out;
+    out.reserve(impl_->entries.size());
+    for (auto& [collider, entry] : impl_->entries)
+        if (entry.body->IsEnabled() && entry.fixture) out.push_back(Box{collider, entry.center, entry.size});
+    return out;
 }
 
 RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction) {

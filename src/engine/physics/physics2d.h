@@ -1,8 +1,9 @@
 // 2D physics on Box2D: box colliders on scene objects and raycasts of unlimited length that report the
 // first collider met, ignoring any collider that contains the ray's origin. One static body per
-// collider; bodies follow their objects (checked before each query, moved only when something the
-// collider's rectangle depends on changed) and are off while the collider is disabled or its object
-// inactive. Physics2D is owned by the Engine; colliders register themselves through their hooks. Bad input (non-finite ray, degenerate box) is logged and hits nothing.
+// collider; a collider reports its own changes (its fields, its or an ancestor's transform, its
+// hooks) to a dirty list, and only those bodies are brought up to date before the next query, so a
+// ray costs what Box2D's broad phase costs. Bodies are off while the collider is disabled or its
+// object inactive. Physics2D is owned by the Engine; colliders register themselves through their hooks. Bad input (non-finite ray, degenerate box) is logged and hits nothing.
 #pragma once
 #include <memory>
 #include <vector>
@@ -16,22 +17,34 @@ class GameObject;
 
 class BoxCollider2D : public Component {
 public:
-    Vec2 size{0, 0};    // local units; {0,0} means the object's rectangle size
-    Vec2 offset{0, 0};  // local units from the object's position
-    bool isTrigger = false;
+    ~BoxCollider2D() override;
+    Vec2 size() const { return size_; }  // local units; {0,0} means the object's rectangle size
+    void setSize(Vec2 size);
+    Vec2 offset() const { return offset_; }  // local units from the object's position
+    void setOffset(Vec2 offset);
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
 
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void onTransformChanged() override;
     // World-space rectangle (axis-aligned; rotation is ignored).
     Vec2 worldSize() const;
     Vec2 worldCenter() const;
     bool containsPoint(Vec2 world) const;
 
     template <class B> static void reflect(B& b) {
-        b.field("size", &BoxCollider2D::size).field("offset", &BoxCollider2D::offset)
-            .field("isTrigger", &BoxCollider2D::isTrigger);
+        b.template property<Vec2>("size", &BoxCollider2D::size, &BoxCollider2D::setSize)
+            .template property<Vec2>("offset", &BoxCollider2D::offset, &BoxCollider2D::setOffset)
+            .template property<bool>("isTrigger", &BoxCollider2D::isTrigger, &BoxCollider2D::setTrigger);
     }
+
+private:
+    void changed();
+    Vec2 size_{0, 0};
+    Vec2 offset_{0, 0};
+    bool isTrigger_ = false;
 };
 
 struct RaycastHit2D {
@@ -56,7 +69,20 @@ public:
     // Registered colliders, enabled or not.
     size_t colliderCount() const;
     // Colliders whose body currently takes part in raycasts.
-    size_t enabledColliderCount() const;
+    size_t enabledColliderCount();
+    // Queues the collider's body for an update before the next query; called by the collider.
+    void markDirty(BoxCollider2D* collider);
+
+    // One collider as the raycasts see it: its world rectangle.
+    struct Box {
+        BoxCollider2D* collider;
+        Vec2 center, size;
+    };
+    // Grows whenever any body is added, removed, switched, moved or reshaped (after the pending
+    // updates are taken): what is built from liveBoxes() is fresh while it stands still.
+    uint64_t revision();
+    // Every collider that takes part in raycasts now (a non-empty, finite box), in no fixed order.
+    std::vector<Box> liveBoxes();
 
     static RaycastHit2D raycast(Vec2 origin, Vec2 direction);
 

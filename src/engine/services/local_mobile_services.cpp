@@ -8,10 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/prefs/pref_store.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/services/mobile_services.h"
+#include "engine/services/service_keys.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -24,8 +24,6 @@ constexpr int consentFrames = 3;
 constexpr int reviewFrames = 3;
 constexpr double interstitialCloseAfter = 3.0;  // unscaled seconds
 constexpr double rewardAfter = 5.0;
-constexpr const char* consentKey = "services.consentStatus";
-constexpr const char* reviewedKey = "services.reviewRated";
 
 struct HouseAd {
     std::vector<uint32_t> emoji;
@@ -272,13 +270,13 @@ public:
     void loadConsentState() {
         if (consentLoaded_) return;
         consentLoaded_ = true;
-        const std::string stored = Prefs::getString(consentKey, "");
+        const std::string stored = service_keys::consentStatus.get();
         for (ConsentStatus s : {ConsentStatus::Required, ConsentStatus::NotRequired, ConsentStatus::Obtained})
             if (stored == consentStatusName(s)) status_ = s;
     }
     void setStatus(ConsentStatus status) {
         status_ = status;
-        Prefs::setString(consentKey, consentStatusName(status));
+        service_keys::consentStatus.set(consentStatusName(status));
     }
     ConsentStatus consentStatus() const override {
         const_cast<LocalMobileServices*>(this)->loadConsentState();
@@ -420,7 +418,7 @@ public:
             return;
         }
         // Like a store's quota: once rated, the dialog is not shown again; the flow still ends well.
-        if (Prefs::getInt(reviewedKey, 0) == 1) {
+        if (service_keys::reviewRated.get()) {
             op->done = true;
             return;
         }
@@ -677,7 +675,7 @@ void LocalMobileServices::activate(const std::string& id) {
         case ServiceCardKind::Consent:
         case ServiceCardKind::PrivacyOptions:
             if (id == "accept" || id == "decline") {
-                Prefs::setInt("services.personalizedAds", id == "accept" ? 1 : 0);
+                service_keys::personalizedAds.set(id == "accept");
                 setStatus(ConsentStatus::Obtained);
                 closeCard();
             } else if (id == "privacy") {
@@ -687,7 +685,7 @@ void LocalMobileServices::activate(const std::string& id) {
         case ServiceCardKind::Review:
             if (id.rfind("star", 0) == 0) {
                 const int rating = id.back() - '0';
-                Prefs::setInt(reviewedKey, 1);
+                service_keys::reviewRated.set(true);
                 if (rating >= 4 && !settings_.storeUrl.empty()) Services::get().openUrl(settings_.storeUrl);
                 closeCard();
             } else if (id == "notnow") {

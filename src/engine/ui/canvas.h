@@ -1,5 +1,6 @@
 // Canvas and CanvasGroup: markers the drawing pass and the pointer read while walking the scene.
-// A Canvas puts its subtree on the canvas: the 1920 x 1080 reference fitted into the output and centred; a
+// A Canvas puts its subtree on the canvas: the 1920 x 1080 reference fitted into the output and centred, in
+// the drawing order of its sorting order; a
 // CanvasGroup fades its subtree and can switch taps off for it. Plain values owned by their objects.
 #pragma once
 #include "engine/core/component.h"
@@ -9,7 +10,11 @@ namespace engine {
 class Canvas : public Component {
 public:
     // A disabled canvas hides its subtree (nothing drawn, nothing tapped).
-    template <class B> static void reflect(B&) {}
+    // Subtrees whose canvas has a higher sorting order are drawn (and hit) after everything of a lower
+    // one, wherever they sit: a nested canvas of order 1 keeps a panel above effects that scripts put at
+    // the scene root at run time. Equal orders keep hierarchy order.
+    int sortingOrder = 0;
+    template <class B> static void reflect(B& b) { b.field("sortingOrder", &Canvas::sortingOrder); }
 };
 
 class CanvasGroup : public Component {

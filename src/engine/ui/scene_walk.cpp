@@ -1,9 +1,11 @@
 #include "engine/ui/scene_walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -38,8 +40,16 @@ struct Walker {
     WalkPurpose purpose;
     const std::function<void(const DrawnNode&)>& visit;
     ViewMapping canvas;
+    // Subtrees of a higher sorting order than the one being walked, with their parent's node, for later.
+    struct Deferred {
+        int order;
+        Ref<GameObject> object;
+        DrawnNode parent;
+    };
+    std::vector<Deferred> deferred;
+    int order = 0;
 
-    void walk(GameObject& object, const DrawnNode& parent) {
+    void walk(GameObject& object, const DrawnNode& parent, bool resumed = false) {
         if (!object.activeSelf()) return;
         DrawnNode node = parent;
         node.object = &object;
@@ -48,6 +58,11 @@ struct Walker {
         for (const auto& component : components)
             if (kindOf(*component) & kindCanvas) {
                 if (!component->enabled()) return;
+                const int own = static_cast<const Canvas*>(component.get())->sortingOrder;
+                if (!resumed && own > order) {
+                    deferred.push_back({own, Ref<GameObject>(&object), parent});
+                    return;
+                }
                 node.view = canvas;
                 break;
             }
@@ -104,11 +119,20 @@ ViewMapping worldMapping(Vec2 out) {
 
 void walkScene(Vec2 out, WalkPurpose purpose, const std::function<void(const DrawnNode&)>& visit) {
     if (!World::exists()) return;
-    Walker walker{purpose, visit, canvasMapping(out)};
+    Walker walker{purpose, visit, canvasMapping(out), {}, 0};
     DrawnNode root;
     root.view = worldMapping(out);
     GameObject& sceneRoot = World::current().sceneRoot();
     for (size_t i = 0; i < sceneRoot.childCount(); ++i) walker.walk(*sceneRoot.child(i), root);
+    // Then the higher orders, lowest first, each in the order it was met; a subtree may defer again.
+    while (!walker.deferred.empty()) {
+        const auto next = std::min_element(walker.deferred.begin(), walker.deferred.end(),
+                                           [](const auto& a, const auto& b) { return a.order < b.order; });
+        Walker::Deferred item = std::move(*next);
+        walker.deferred.erase(next);
+        walker.order = item.order;
+        if (GameObject* object = item.object.get()) walker.walk(*object, item.parent, true);
+    }
 }
 
 }  // namespace engine

@@ -1,0 +1,61 @@
+// BoardGrid: the colliders the link search's rays meet, as an occupancy grid, while every one of them
+// rests on a cell of one lattice of the board's pitch. A probe along a row or a column is then a table
+// look-up that gives the collider the ray would give; when the colliders are off the lattice (a tile
+// gliding, a stray box) or a probe starts off a cell, the grid says it cannot answer and the search
+// casts the ray.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class BoxCollider2D;
+class Physics2D;
+}  // namespace engine
+class PairoItem;
+
+class BoardGrid {
+public:
+    struct Probe {
+        bool answered = false;
+        engine::BoxCollider2D* hit = nullptr;  // null: the ray meets nothing
+        PairoItem* tile = nullptr;             // the hit object's tile, if it is one
+        engine::Vec2 position;                 // the hit object's world position
+    };
+
+    // Rebuilds from the physics' live boxes when they or the pitch changed since the last look; true
+    // when the grid can answer.
+    bool refresh(engine::Physics2D& physics, float pitch);
+    // The first collider from origin along an axis direction, the origin's own cell skipped as a ray
+    // skips a box that holds its origin.
+    Probe first(engine::Vec2 origin, engine::Vec2 direction) const;
+    // Whether a tile other than `tile` with the same ID is in the grid (IDs read now).
+    bool hasPartner(const PairoItem& tile, const std::unordered_map<int, int>& kinds) const;
+    // Tiles in the grid per ID, as they stand now.
+    std::unordered_map<int, int> countKinds() const;
+
+private:
+    struct Cell {
+        engine::BoxCollider2D* collider = nullptr;
+        PairoItem* tile = nullptr;
+        engine::Vec2 position;
+    };
+    Probe met(const Cell& cell) const { return {true, cell.collider, cell.tile, cell.position}; }
+    bool build(engine::Physics2D& physics);
+    // Lattice index of a coordinate, or false when it is not within tolerance of one.
+    bool index(float value, float anchor, int& out) const;
+    const Cell& at(int column, int row) const { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+
+    engine::Physics2D* physics_ = nullptr;
+    uint64_t revision_ = 0;
+    float pitch_ = 0, inversePitch_ = 0;
+    bool built_ = false, valid_ = false;
+    engine::Vec2 anchor_;  // centre of cell (0, 0)
+    int columns_ = 0, rows_ = 0;
+    std::vector<Cell> cells_;
+    // Per row (columns_ + 2 entries, column -1 first) the next occupied column to the right / left of
+    // each column, -1 for none; per column (rows_ + 2 entries) the same upward / downward.
+    std::vector<int> right_, left_, up_, down_;
+};

@@ -1,0 +1,49 @@
+// Every key the game keeps in the preference store, each named once with the kind of its value and its
+// default: the per-mode records, the Journey's progress and upgrades, the ad gate and (named by the
+// engine, listed here) the services' keys. Readers and writers go through these keys and nothing else.
+#pragma once
+#include <string>
+
+#include "engine/prefs/pref_key.h"
+#include "engine/services/service_keys.h"
+
+namespace stored {
+
+using engine::FlagPref;
+using engine::IntPref;
+using engine::TextPref;
+
+// ---- A mode's record: its record prefix (ModeEntry::record, GameModeName) followed by a suffix.
+inline IntPref reach(const std::string& mode) { return IntPref(mode + "Reach", 1); }
+inline IntPref highScore(const std::string& mode) { return IntPref(mode + "HighScore", 0); }
+inline IntPref currentScore(const std::string& mode) { return IntPref(mode + "CurrentScore", 0); }
+inline IntPref swaps(const std::string& mode) { return IntPref(mode + "SWAP", 0); }
+inline IntPref hints(const std::string& mode) { return IntPref(mode + "HINT", 0); }
+// Set: the video-ad offer is not to be shown.
+inline FlagPref watchedVideoAds(const std::string& mode) { return FlagPref(mode + "isWatchVideoAds"); }
+
+// ---- The Journey: entry n of the map (n = 0 is the upgrade room).
+inline FlagPref finished(int entry) { return FlagPref("isFinished" + std::to_string(entry)); }
+// Spelled so in every store ever written.
+inline IntPref stars(int entry) { return IntPref("startsCount" + std::to_string(entry), 0); }
+// The map's camera when a room was opened, as a Vector3 block (SaveLevel::SetVector3).
+inline const TextPref currentCamPos{"currentCamPos"};
+// The room last entered, which the game-over scene opens again.
+inline const IntPref level{"LEVEL", 0};
+// Creatures left in the room being played.
+inline const IntPref killLeft{"KillLeft", 0};
+// Rooms played (and the home screen's first-run counter); the ads count it too.
+inline const IntPref playTime{"PlayTime", 0};
+inline const IntPref money{"MONEY", 0};
+inline const IntPref playerHP{"PlayerHP", 100};
+inline const IntPref playerPower{"PlayerPower", 100};
+
+// ---- Ads: the interstitial gate's countdown (its default is the settings' timerset).
+inline const IntPref xtimer{"xtimer", 0};
+
+// ---- The services' own keys.
+using engine::service_keys::consentStatus;
+using engine::service_keys::personalizedAds;
+using engine::service_keys::reviewRated;
+
+}  // namespace stored

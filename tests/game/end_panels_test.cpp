@@ -1,0 +1,115 @@
+// The play scene's end panels on the real assets: what they tell (score, best and a new best, time left,
+// best combo; score, best and level on failure), that nothing of the board's effects draws over them,
+// and that no combo figure is left behind once its combo is over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/effects/line_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/scene_walk.h"
+#include "game/floating_text.h"
+#include "game/panel_figures.h"
+#include "live_driver.h"
+
+namespace {
+using pairo::Json;
+
+class EndPanels : public LiveDriverTest {
+protected:
+    void SetUp() override {
+        LiveDriverTest::SetUp();
+        engine::Prefs::setString("services.consentStatus", "Obtained");  // asked on the home screen
+        ok("load play");
+        ok("frames 90");
+        ok("click Canvas/StartPanel/Card/PlayButton");
+        ok("frames 2");
+    }
+    std::string text(const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"]; }
+    bool active(const std::string& path) { return ok("active \"" + path + "\"")["active"]; }
+    // Two pairs side by side, then the last one across the row: three links, the last a long one.
+    void winWithACombo() {
+        ok("layout 0 0 1 1 2 . / . . . . . 2 / . . . . . . / . . . . . .");
+        for (int link = 0; link < 3; ++link) {
+            ok("tile 0");
+            ok("tile 1");
+        }
+    }
+};
+
+TEST_F(EndPanels, SuccessTellsScoreBestTimeLeftAndBestCombo) {
+    ok("prefs-set ClassicEasyHighScore int 1");
+    winWithACombo();
+    ok("run 1.5");
+    const std::string figures = "Canvas/SuccessPanel/Card/Figures/";
+    ASSERT_TRUE(active("Canvas/SuccessPanel"));
+    const Json controller = ok("state")["controller"];
+    const int score = controller["Score"];
+    ASSERT_GT(score, 1);
+    EXPECT_EQ(text(figures + "Score/Value"), std::to_string(score));
+    EXPECT_EQ(text(figures + "Best/Value"), std::to_string(score)) << "the new score is the best";
+    EXPECT_TRUE(active(figures + "Best/NewBest"));
+    EXPECT_EQ(text(figures + "BestCombo/Value"), "3");
+    EXPECT_EQ(text(figures + "TimeLeft/Value"), "2:30") << "150 s, less the few frames the links took";
+}
+
+TEST_F(EndPanels, AStandingBestIsShownWithoutTheBadge) {
+    ok("prefs-set ClassicEasyHighScore int 100000");
+    winWithACombo();
+    ok("run 1.5");
+    EXPECT_EQ(text("Canvas/SuccessPanel/Card/Figures/Best/Value"), "100000");
+    EXPECT_FALSE(active("Canvas/SuccessPanel/Card/Figures/Best/NewBest"));
+}
+
+TEST_F(EndPanels, TimeOutTellsScoreBestAndLevel) {
+    ok("prefs-set ClassicEasyHighScore int 70");
+    ok("layout 0 0 1 . . 1 / . . . . . . / . . . . . . / . . . . . .");
+    ok("tile 0");
+    ok("tile 1");
+    ok("set GameManager GameManager.time 149.5");
+    ok("run 1.5");
+    ASSERT_TRUE(active("Canvas/OutOfTimePanel"));
+    const std::string figures = "Canvas/OutOfTimePanel/Card/Figures/";
+    const int score = ok("state")["controller"]["Score"];
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(text(figures + "Score/Value"), std::to_string(score));
+    EXPECT_EQ(text(figures + "Best/Value"), "70");
+    EXPECT_EQ(text(figures + "Level/Value"), "1");
+}
+
+// Right after the last link, while its line and glow still play, the success panel is drawn after every
+// line and floating text (so over them), and the combo display is gone once its window ends.
+TEST_F(EndPanels, EffectsOfTheLastLinkDrawUnderTheSuccessPanel) {
+    winWithACombo();
+    bool checked = false;
+    for (int frame = 0; frame < 20 && !checked; ++frame) {
+        ok("frames 1");
+        int panel = -1, lastEffect = -1, lines = 0, index = 0;
+        engine::walkScene(engine_->renderer().outputSize(), engine::WalkPurpose::Draw, [&](const engine::DrawnNode& node) {
+            const engine::GameObject& o = *node.object;
+            if (o.name() == "SuccessPanel") panel = index;
+            const auto* line = o.getComponent<engine::LineRenderer>();
+            const bool effect = (line && line->enabled()) || o.getComponent<FloatingText>();
+            if (effect) {
+                lastEffect = index;
+                if (line) ++lines;
+            }
+            ++index;
+        });
+        if (panel < 0 || lines == 0) continue;  // the panel is not up yet, or the lines are gone
+        EXPECT_GT(panel, lastEffect) << "frame " << frame;
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "no frame had both the success panel and a link line";
+    ok("run 3");
+    EXPECT_FALSE(active("Canvas/HUD/Combo")) << "an ended combo leaves no \"0\" behind the panel";
+}
+
+TEST(PanelFiguresClock, ShowsMinutesAndSeconds) {
+    const std::pair<float, const char*> cases[] = {{149.4f, "2:29"}, {59.6f, "1:00"}, {5, "0:05"}, {-3, "0:00"}, {0, "0:00"}};
+    for (const auto& [seconds, shown] : cases) EXPECT_EQ(PanelFigures::clock(seconds), shown) << seconds;
+}
+
+}  // namespace
