@@ -10,7 +10,7 @@ frames and actions, when the game refuses a pair the rules allow or a hinted pai
 the store do not follow the levels played, and when a level stays in play with no move, no panel and
 nothing left to press.
 
-    player_bot.py BINARY [--seeds 1,2] [--modes ClassicEasy,...] [--dt 0.05] [--journey/--no-journey] [-v]
+    player_bot.py BINARY [--seeds 1,2] [--modes ClassicEasy,...] [--dt 0.05] [--journey] [-v]
 """
 import argparse
 import collections
@@ -572,6 +572,93 @@ class LevelPlay:
                       % (s["CurrentLevel"], s["BestScore"], reach, score))
 
 
+def until(game, what, seconds, test):
+    """Runs the game in small steps until `test(state)` holds; the state, or a Fault naming `what`."""
+    for _ in range(int(seconds / 0.25) + 1):
+        s = game.state()
+        game.answer_cards(s)
+        if test(s):
+            return s
+        game.run(0.25)
+    raise Fault("Journey: %s within %g s (scene %s)" % (what, seconds, s.get("scene")))
+
+
+def open_entry(game, index):
+    """A short press on a map entry, as a finger's tap."""
+    s = until(game, "the level map shows", 10, lambda s: s.get("scene") == "SelectLevel" and s.get("map"))
+    entry = s["map"]["levelList"][index]
+    if not entry["unlocked"]:
+        raise Fault("Journey: map entry %d is locked: %s" % (index, entry))
+    x, y = entry["position"]
+    game.ok("drag %g %g %g %g 2" % (x, y, x, y))
+    return until(game, "map entry %d opens its room" % index, 10, lambda s: s.get("room") is not None)
+
+
+def clear_room(game):
+    """Every creature picked, then its twin, until the room counts none left."""
+    for _ in range(40):
+        s = until(game, "the room is in play", 5, lambda s: s.get("room") is not None or s.get("scene") == "Win")
+        room = s.get("room")
+        if s.get("scene") == "Win" or room["won"] or room["KillLeft"] == 0:
+            return s
+        if room["player"]["down"]:
+            game.ok("click Canvas/GameoverPanel/Retry")  # the flames won: try the room again
+            game.run(0.5)
+            continue
+        creatures = room["creatures"]
+        first = creatures[0]
+        twin = next((c for c in creatures if c["kind"] == first["kind"] and c["name"] != first["name"]), None)
+        if twin is None:
+            raise Fault("Journey: %s has no twin left in the room: %s" % (first["name"], creatures))
+        for creature in (first, twin):
+            game.ok("tap %g %g" % tuple(creature["position"]))
+            game.run(2)
+    raise Fault("Journey: the room was not cleared in 40 pairs")
+
+
+def play_journey(args):
+    """A room won by clearing it (the win scene, the map's next entry open) and a room lost on the clock."""
+    game = Game(args.binary, args.seeds[0], args.dt, args.verbose)
+    try:
+        game.run(1)
+        game.ok("click Canvas/Journey")
+        open_entry(game, 1)
+        clear_room(game)
+        until(game, "the win scene comes after the cleared room", 20, lambda s: s.get("scene") == "Win")
+        prefs = game.prefs()
+        if prefs.get("isFinished1") != 1 or prefs.get("startsCount1") != 3:
+            raise Fault("Journey: a cleared room stores isFinished1 %s and startsCount1 %s, expected 1 and 3" % (
+                prefs.get("isFinished1"), prefs.get("startsCount1")))
+        for _ in range(20):
+            game.run(0.25)
+            if game.send("click Canvas/Continue").get("ok"):
+                break
+        else:
+            raise Fault("Journey: the win scene's Continue could not be pressed")
+        s = until(game, "Continue leads back to the map", 10, lambda s: s.get("scene") == "SelectLevel" and s.get("map"))
+        entries = s["map"]["levelList"]
+        if not entries[2]["unlocked"] or entries[1]["starsCount"] != 3:
+            raise Fault("Journey: after the won room the map shows entry 2 %s and entry 1 with %s stars" % (
+                "locked" if not entries[2]["unlocked"] else "open", entries[1]["starsCount"]))
+        room = open_entry(game, 2)["scene"]
+        until(game, "room %s ends on the clock" % room, 300, lambda s: s.get("scene") == "GameOver")
+        for _ in range(20):
+            game.run(0.25)
+            if game.send("click Canvas/Buttons/Leave").get("ok"):
+                break
+        else:
+            raise Fault("Journey: the game-over scene's Leave could not be pressed")
+        until(game, "Leave leads back to the map", 10, lambda s: s.get("scene") == "SelectLevel")
+        print("Journey seed %d: room 1 cleared, the win scene, entry 2 opened; room %s lost on the clock, "
+              "back to the map; %d commands" % (args.seeds[0], room, game.commands))
+        return []
+    except Fault as fault:
+        print("FAIL %s" % fault)
+        return [str(fault)]
+    finally:
+        game.close()
+
+
 def play_modes(args):
     failures = []
     for seed in args.seeds:
@@ -603,12 +690,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("binary")
     parser.add_argument("--seeds", default="1", type=lambda s: [int(x) for x in s.split(",")])
-    parser.add_argument("--modes", default=",".join(m["record"] for m in MODES), type=lambda s: s.split(","))
+    parser.add_argument("--modes", default=",".join(m["record"] for m in MODES), type=lambda s: [m for m in s.split(",") if m])
     parser.add_argument("--dt", type=float, default=1 / 30)
-    parser.add_argument("--journey", action=argparse.BooleanOptionalAction, default=True)
+    parser.add_argument("--journey", action="store_true", help="play the Journey too")
     parser.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
-    failures = play_modes(args)
+    failures = play_modes(args) if args.modes else []
+    if args.journey:
+        failures += play_journey(args)
     if failures:
         print("\n%d fault(s):\n  %s" % (len(failures), "\n  ".join(failures)))
         return 1
