@@ -8,7 +8,13 @@ JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-asan fuzz bench clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8421
+# pkg-config and CMake look only at the libraries built for the browser, never the host's.
+WEB_PREFIX = $(CURDIR)/$(WEB_BUILD)/libs/prefix
+WEB_ENV = NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR=$(WEB_PREFIX)/lib/pkgconfig EM_PKG_CONFIG_PATH=$(WEB_PREFIX)/lib/pkgconfig
+
+.PHONY: deps configure build run test test-asan fuzz bench clean web serve-web test-web
 
 deps:
 	@scripts/install-deps
@@ -40,5 +46,27 @@ fuzz: deps
 bench: build
 	$(BUILD)/pairo_bench
 
+# The browser version: the C libraries built once with emcc (cached in $(WEB_BUILD)/libs), then the game.
+web:
+	@scripts/install-web-deps
+	@scripts/build-web-libs $(WEB_BUILD) $(JOBS)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DCMAKE_FIND_ROOT_PATH=$(WEB_PREFIX) >$(WEB_BUILD)/cmake.log 2>&1 || { tail -30 $(WEB_BUILD)/cmake.log; exit 1; }
+	@$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+	@ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/pairo.js $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data
+
+serve-web:
+	@test -f $(WEB_BUILD)/index.html || { echo "no web build: run make web first"; exit 1; }
+	@echo "Pairo in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The page in Debian's chromium (headless) at two phone shapes by touch and one desktop size by mouse;
+# screenshots in $(WEB_BUILD)/shots. puppeteer-core comes from the npm registry into $(WEB_BUILD)/test.
+test-web: web
+	@mkdir -p $(WEB_BUILD)/test
+	@cp web/test/package.json web/test/test-web.js $(WEB_BUILD)/test/
+	@cd $(WEB_BUILD)/test && { [ -d node_modules/puppeteer-core ] || npm install --no-audit --no-fund --loglevel=error; }
+	cd $(WEB_BUILD)/test && node test-web.js .. ../shots
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

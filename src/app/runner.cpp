@@ -1,11 +1,12 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/ads_driver.h"
+#include "app/borrowed_renderer.h"
 #include "app/desktop_driver.h"
 #include "app/driver.h"
 #include "app/game_driver.h"
@@ -27,30 +28,7 @@
 namespace pairo {
 namespace {
 constexpr const char* applicationId = "com.pairo.game";
-
-// The window keeps its renderer; the engine draws through this forwarder.
-class BorrowedRenderer final : public engine::Renderer {
-public:
-    explicit BorrowedRenderer(engine::Renderer& r) : r_(r) {}
-    engine::Vec2 outputSize() const override { return r_.outputSize(); }
-    void beginFrame(engine::Color c) override { r_.beginFrame(c); }
-    void endFrame() override { r_.endFrame(); }
-    void drawPicture(const engine::Picture& p, const engine::PictureDraw& d) override { r_.drawPicture(p, d); }
-    void drawText(const std::string& t, const engine::TextDraw& d) override { r_.drawText(t, d); }
-    void drawPolyline(const std::vector<engine::Vec2>& p, float w0, float w1, engine::Color c) override {
-        r_.drawPolyline(p, w0, w1, c);
-    }
-    void drawGradientRect(engine::Vec2 c, engine::Vec2 s, engine::Color t, engine::Color b) override {
-        r_.drawGradientRect(c, s, t, b);
-    }
-    engine::Vec2 measureText(const std::string& t, float s, engine::FontFace f) override { return r_.measureText(t, s, f); }
-    bool savePng(const std::string& path) override { return r_.savePng(path); }
-    engine::FrameImage readFrame() override { return r_.readFrame(); }
-    engine::RenderStats stats() const override { return r_.stats(); }
-
-private:
-    engine::Renderer& r_;
-};
+using Clock = std::chrono::steady_clock;
 
 engine::EngineConfig configFor(const Options& o, bool headless) {
     engine::EngineConfig c;
@@ -121,8 +99,91 @@ int runHeadless(const Options& o) {
     return rc;
 }
 
+namespace {
+// One frame of the window: its events, one engine step over the time since the last frame, counts,
+// the timed screenshot. The desktop loop runs it and then waits for the time it names; a browser build
+// runs the same frame from its animation callback and ignores the wait.
+class DesktopFrame {
+public:
+    struct Result {
+        bool finished = false;  // the window closed (exitCode -1) or the screenshot ended the run
+        int exitCode = -1;
+        double waitSeconds = 0;  // until the next frame is due; an event ends the wait earlier
+    };
+
+    DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const Options& o, Clock::time_point entered)
+        : e_(e), window_(window), o_(o), entered_(entered), start_(Clock::now()), last_(start_), lastStats_(start_) {}
+
+    Result run() {
+        bool input = false;
+        for (const auto& ev : window_.pollEvents()) {
+            using Kind = engine::PlatformEvent::Kind;
+            input = true;
+            if (ev.kind == Kind::Quit) return {true, -1, 0};
+            if (ev.kind == Kind::KeyDown && ev.key == engine::Key::F11) window_.toggleFullscreen();
+            else e_.input().inject(ev);
+        }
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        // A long stall (window dragged, debugger) must not jump the game forward.
+        if (dt > kMaxStep) dt = kMaxStep;
+        engine::Time::state().realTime = std::chrono::duration<double>(now - start_).count();
+        e_.step(dt);
+        ++frames_;
+        const bool shown = e_.renderer().stats().presented;
+        if (shown) ++presented_;
+        if (shown && !presentedOnce_) noteFirstPresent();
+        if (o_.frameStats && now - lastStats_ >= std::chrono::seconds(1)) {
+            lastStats_ = now;
+            logCounts();
+        }
+        if (!o_.screenshotFile.empty() && engine::Time::unscaledTime() >= o_.screenshotAfter) {
+            const bool saved = e_.renderer().savePng(o_.screenshotFile);
+            engine::Prefs::save();
+            return {true, saved ? 0 : 1, 0};
+        }
+        // A still screen with no input for a while is stepped ten times a second instead of every
+        // frame: each step still covers the whole time since the last (the stall cap), so timers and
+        // tasks lose nothing, and the first input or change brings back the full rate.
+        stillFor_ = shown || input ? 0 : stillFor_ + dt;
+        const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+        const double period = stillFor_ >= kStillBeforeIdle ? kMaxStep : 1.0 / fps;
+        const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+        return {false, -1, std::max(0.0, period - spent)};
+    }
+
+    void logCounts() const {
+        logFrameCounts(frames_, std::chrono::duration<double>(Clock::now() - start_).count(), presented_);
+    }
+
+private:
+    static constexpr double kMaxStep = 0.1;
+    static constexpr double kStillBeforeIdle = 1.0;
+
+    void noteFirstPresent() {
+        // Wall-clock time, so a measuring script can count from the moment it started the process.
+        presentedOnce_ = true;
+        using std::chrono::duration_cast;
+        const auto wall = std::chrono::system_clock::now().time_since_epoch();
+        const auto wallNs = duration_cast<std::chrono::nanoseconds>(wall);
+        const auto sinceEntry = duration_cast<std::chrono::milliseconds>(Clock::now() - entered_);
+        engine::Log::info("window: first frame presented at unix ns " + std::to_string(wallNs.count()) + ", " +
+                          std::to_string(sinceEntry.count()) + " ms after the runner started");
+    }
+
+    engine::Engine& e_;
+    engine::SdlWindow& window_;
+    const Options& o_;
+    Clock::time_point entered_, start_, last_, lastStats_;
+    bool presentedOnce_ = false;
+    long long frames_ = 0, presented_ = 0;
+    double stillFor_ = 0;
+};
+}  // namespace
+
 int runDesktop(const Options& o) {
-    const auto entered = std::chrono::steady_clock::now();
+    const auto entered = Clock::now();
     registerAllScripts();
     seed(o);
     auto window = engine::SdlWindow::open("Pairo", o.width, o.height);
@@ -157,56 +218,16 @@ int runDesktop(const Options& o) {
         runDriver(e, o.dt, in, std::cout);
     }
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto last = start;
-    auto lastStats = start;
-    bool running = true;
-    bool presentedOnce = false;
-    long long frames = 0, presented = 0;
-    while (running) {
-        for (const auto& ev : window->pollEvents()) {
-            using Kind = engine::PlatformEvent::Kind;
-            if (ev.kind == Kind::Quit) running = false;
-            else if (ev.kind == Kind::KeyDown && ev.key == engine::Key::F11) window->toggleFullscreen();
-            else e.input().inject(ev);
+    DesktopFrame frame(e, *window, o, entered);
+    for (;;) {
+        const DesktopFrame::Result result = frame.run();
+        if (result.finished) {
+            if (result.exitCode >= 0) return result.exitCode;
+            break;
         }
-        if (!running) break;
-        const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        // A long stall (window dragged, debugger) must not jump the game forward.
-        if (dt > 0.1) dt = 0.1;
-        engine::Time::state().realTime = std::chrono::duration<double>(now - start).count();
-        e.step(dt);
-        ++frames;
-        if (e.renderer().stats().presented) ++presented;
-        if (!presentedOnce && e.renderer().stats().presented) {
-            // Wall-clock time, so a measuring script can count from the moment it started the process.
-            presentedOnce = true;
-            using std::chrono::duration_cast;
-            const auto wall = std::chrono::system_clock::now().time_since_epoch();
-            const auto wallNs = duration_cast<std::chrono::nanoseconds>(wall);
-            const auto sinceEntry = duration_cast<std::chrono::milliseconds>(Clock::now() - entered);
-            engine::Log::info("window: first frame presented at unix ns " + std::to_string(wallNs.count()) + ", " +
-                              std::to_string(sinceEntry.count()) + " ms after the runner started");
-        }
-
-        if (o.frameStats && now - lastStats >= std::chrono::seconds(1)) {
-            lastStats = now;
-            logFrameCounts(frames, std::chrono::duration<double>(now - start).count(), presented);
-        }
-
-        if (!o.screenshotFile.empty() && engine::Time::unscaledTime() >= o.screenshotAfter) {
-            const bool saved = e.renderer().savePng(o.screenshotFile);
-            engine::Prefs::save();
-            return saved ? 0 : 1;
-        }
-        const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-        const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        std::this_thread::sleep_until(frameEnd);
+        window->waitForEvent(result.waitSeconds);
     }
-    logFrameCounts(frames, std::chrono::duration<double>(Clock::now() - start).count(), presented);
+    frame.logCounts();
     ::StoreOnClose();  // the window closed during play keeps what Home would
     engine::Prefs::save();
     return 0;

@@ -6,12 +6,15 @@
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
+#include "engine/core/installed.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/render/renderer.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
+#include "shared/game_mode.h"
 
 namespace {
 
@@ -41,7 +44,16 @@ void GUI_UI::start() {
 }
 
 namespace {
-constexpr float timerBarSteps = 2048;
+// Output pixels the full bar's fill covers (its width in canvas units, less the bar's own stretch, times
+// the canvas scale); at least one.
+float barPixels(const engine::GameObject& bar, const engine::Image& fill) {
+    float width = fill.gameObject().size().x;
+    for (const engine::GameObject* o = &fill.gameObject(); o; o = o->parent())
+        if (o != &bar) width *= o->localScale().x;
+    const engine::Renderer* renderer = engine::Installed<engine::Renderer>::get();
+    const float pixels = std::fabs(width) * (renderer ? renderer->viewport().canvasScale() : 1.0f);
+    return std::isfinite(pixels) && pixels >= 1 ? std::round(pixels) : 1.0f;
+}
 }  // namespace
 
 // Amber below 30 % of the time, red below 10 %, so running out is seen before it happens.
@@ -60,6 +72,10 @@ void GUI_UI::update() {
         return;
     }
     setText(level, "Level " + std::to_string(gm->CurrentLevel));
+    if (mode) {
+        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().findRecord(gm->GameMode, GlobalValue::gameMode);
+        setText(mode, entry ? entry->title : gm->GameMode);
+    }
     setText(score, std::to_string(gm->Score));
     setText(bestScore, std::to_string(gm->BestScore));
     setText(hint, std::to_string(gm->HintLeft));
@@ -70,9 +86,11 @@ void GUI_UI::update() {
     if (engine::GameObject* bar = timerBar.get()) {
         engine::Vec3 scale = bar->localScale();
         const float share = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
-        // In steps of under a pixel on a 1920-wide screen, so a long level's bar, which moves a fraction of
-        // a pixel a frame, redraws the screen only when it visibly moves.
-        scale.x = std::round(share * timerBarSteps) / timerBarSteps;
+        // One step per output pixel of the bar, so a long level's bar, which moves a fraction of a pixel
+        // a frame, redraws the screen only when it visibly moves.
+        auto* fill = bar->getComponentInChildren<engine::Image>();
+        const float steps = fill ? barPixels(*bar, *fill) : 1.0f;
+        scale.x = std::round(share * steps) / steps;
         bar->setLocalScale(scale);
         tintTimerBar(scale.x);
     }

@@ -1,5 +1,6 @@
 // GUI_UI: the HUD. Refreshes level, scores, counts, time bar and seconds each frame, runs the level timer
-// check (OutOfTime below 0 whole seconds), shows the combo display and serves the hint and swap buttons.
+// check (OutOfTime below 0 whole seconds), shows the combo display and the mode's name, and serves the
+// hint and swap buttons.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
@@ -16,6 +17,7 @@ public:
     engine::Ref<engine::GameObject> timerBar;
     engine::Ref<engine::Text> timer;
     engine::Ref<engine::GameObject> Combo;
+    engine::Ref<engine::Text> mode;  // the mode's name for players (mode table), or its record name
 
     void Hint();
     void Swap();
@@ -32,6 +34,7 @@ public:
             .field("timerBar", &GUI_UI::timerBar)
             .field("timer", &GUI_UI::timer)
             .field("Combo", &GUI_UI::Combo)
+            .field("mode", &GUI_UI::mode)
             .operation("Hint", &GUI_UI::Hint)
             .operation("Swap", &GUI_UI::Swap);
     }

@@ -116,9 +116,14 @@ void CameraControls::clampToMap() {
     engine::GameObject& self = gameObject();
     Vec3 p = self.worldPosition();
     const Vec3 before = p;
-    if (p.x < minX) p.x = minX;
+    // A view wider or taller than the map (a square or upright window) has its limits crossed; clamping
+    // lower-first would then throw the camera from one limit to the other every frame, so it stands at
+    // the map's centre on that axis instead.
+    if (minX > maxX) p.x = bounds.center.x;
+    else if (p.x < minX) p.x = minX;
     else if (p.x > maxX) p.x = maxX;
-    if (p.y < minY) p.y = minY;
+    if (minY > maxY) p.y = bounds.center.y;
+    else if (p.y < minY) p.y = minY;
     else if (p.y > maxY) p.y = maxY;
     if (!(p == before)) self.setWorldPosition(p);
 }

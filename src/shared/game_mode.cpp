@@ -59,6 +59,13 @@ const ModeEntry* ModeTable::find(std::string_view name) const {
     return nullptr;
 }
 
+const ModeEntry* ModeTable::findRecord(std::string_view record, GameMode preferred) const {
+    if (const ModeEntry* e = find(preferred); e && e->record == record) return e;
+    for (const ModeEntry& e : entries_)
+        if (e.record == record) return &e;
+    return nullptr;
+}
+
 const ModeEntry& ModeTable::play(GameMode mode) const {
     static const ModeEntry none;
     const ModeEntry* e = find(mode);

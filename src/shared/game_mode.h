@@ -47,6 +47,9 @@ public:
     const std::vector<ModeEntry>& entries() const { return entries_; }
     const ModeEntry* find(GameMode mode) const;
     const ModeEntry* find(std::string_view name) const;
+    // The entry that keeps the records under this prefix: the preferred mode's when it does (modes may
+    // share records), else the first; null when none does.
+    const ModeEntry* findRecord(std::string_view record, GameMode preferred) const;
     // The entry a value plays: its own, or the first for a value outside the table.
     const ModeEntry& play(GameMode mode) const;
     // Member names by value (gaps hold "#value", which no scene names).

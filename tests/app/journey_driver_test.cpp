@@ -178,10 +178,13 @@ TEST_F(JourneyDriver, DragsStopWhereTheViewMeetsTheMapEdgeAtEveryShape) {
         ok("drag 0 0 -6000 -6000 5");  // the map follows the finger: the camera goes right and up
         Json cam = state()["map"]["camera"];
         EXPECT_NEAR(cam[0].get<float>(), 2600 - halfWidth, 0.05) << "the view's right edge is the map's";
-        // Up stops at the upper limit; a view taller than the map snaps to one of the two limits.
+        // Up stops at the upper limit; a view taller than the map stays on the map's middle, and stays put
+        // from frame to frame.
         auto expectY = [&](float y, float limit) {
             if (halfHeight <= 900) EXPECT_NEAR(y, limit, 0.05);
-            else EXPECT_TRUE(std::fabs(y - (900 - halfHeight)) < 0.05 || std::fabs(y - (halfHeight - 900)) < 0.05) << y;
+            else EXPECT_NEAR(y, 0, 0.05);
+            ok("frames 1");
+            EXPECT_EQ(state()["map"]["camera"][1].get<float>(), y) << "no jump between frames";
         };
         expectY(cam[1].get<float>(), 900 - halfHeight);
         ok("drag 0 0 6000 6000 5");
@@ -381,12 +384,15 @@ TEST_F(JourneyDriver, RoomsKeepCreaturesOnSquaresAndTheirHintsClearOfTheDoor) {
         ok("frames 1");
         const engine::GameObject* decor = object("Floor/Decor");
         ASSERT_TRUE(decor && decor->childCount() > 0) << name;
-        for (const Json& c : room()["creatures"]) {
+        const Json state = room();  // kept: a range-for over a temporary's member would dangle
+        for (const Json& c : state["creatures"]) {
             const float x = c["position"][0], y = c["position"][1];
+            // A wandering creature circles its square's centre at its wander radius.
+            const float wander = ok("get \"Room/Creatures/" + c["name"].get<std::string>() + "\" RoomCreature.wander")["value"];
             bool onSquare = false;
             for (const engine::GameObject* square : decor->children()) {
                 const engine::Vec3 p = square->worldPosition();
-                onSquare = onSquare || (std::abs(p.x - x) < 1 && std::abs(p.y - y) < 1);
+                onSquare = onSquare || std::hypot(p.x - x, p.y - y) < wander + 1;
             }
             EXPECT_TRUE(onSquare) << name << " " << c["name"] << " at " << x << ", " << y;
         }

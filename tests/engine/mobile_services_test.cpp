@@ -329,3 +329,28 @@ TEST_F(MobileServicesTest, SettingsFileTakesGoodValuesAndRefusesBadOnes) {
 }
 
 }  // namespace
+
+// On a wide phone with a notch the close button sits in the safe area's top-right corner and takes a tap
+// there, in the window's own pixels; the banner keeps below the top inset.
+TEST_F(MobileServicesTest, CornerButtonsKeepToTheSafeAreaOfAnyWindow) {
+    engine_->setRenderer(makeHeadlessRenderer({2340, 1080}));
+    engine_->renderer().setSafeAreaInsets({0, 40, 120, 0});
+    auto ad = loadInterstitial();
+    ASSERT_TRUE(ad);
+    int closed = 0;
+    ad->onAdFullScreenContentClosed = [&] { ++closed; };
+    ad->show();
+    frames(100);
+    const ServiceButton* close = nullptr;
+    const std::vector<ServiceButton> buttons = m().buttons();
+    for (const auto& b : buttons)
+        if (b.id == "close") close = &b;
+    ASSERT_NE(close, nullptr);
+    // Scale 1: the window is 2340 x 1080 canvas units, its safe top-right corner at (1170 - 120, 540 - 40).
+    EXPECT_NEAR(close->center.x + close->size.x / 2, 1170 - 120 - 60, 1e-3);
+    EXPECT_NEAR(close->center.y + close->size.y / 2, 540 - 40 - 60, 1e-3);
+    // A tap where the window shows it: 160 px in from the right edge, 100 px down from the top.
+    injectTap({2340 - 120 - 100, 1080 - 40 - 100});
+    frames(1);
+    EXPECT_EQ(closed, 1);
+}

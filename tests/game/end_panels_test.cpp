@@ -1,6 +1,7 @@
-// The play scene's end panels on the real assets: what they tell (score, best and a new best, time left,
-// best combo; score, best and level on failure), that nothing of the board's effects draws over them,
-// and that no combo figure is left behind once its combo is over.
+// The play scene's panels on the real assets: the start panel's names and picture from the mode table
+// over a hidden board; what the end panels tell (score, best and a new best, time left, best combo;
+// score, best and level on failure); that nothing of the board's effects draws over them, and that no
+// text of the level is left beside them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +10,13 @@
 #include "engine/core/game_object.h"
 #include "engine/effects/line_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scene_walk.h"
+#include "engine/ui/text.h"
 #include "game/floating_text.h"
+#include "engine/scene/asset_codecs.h"
 #include "game/panel_figures.h"
+#include "shared/game_mode.h"
 #include "live_driver.h"
 
 namespace {
@@ -105,6 +110,53 @@ TEST_F(EndPanels, EffectsOfTheLastLinkDrawUnderTheSuccessPanel) {
     EXPECT_TRUE(checked) << "no frame had both the success panel and a link line";
     ok("run 3");
     EXPECT_FALSE(active("Canvas/HUD/Combo")) << "an ended combo leaves no \"0\" behind the panel";
+}
+
+TEST_F(EndPanels, TimeOutLeavesNoTextOfTheLevelBesideThePanel) {
+    ok("set GameManager GameManager.time 149.5");
+    ok("run 1.5");
+    ASSERT_TRUE(active("Canvas/OutOfTimePanel"));
+    std::vector<std::string> strays;
+    engine::walkScene(engine_->renderer().outputSize(), engine::WalkPurpose::Draw, [&](const engine::DrawnNode& node) {
+        const auto* t = node.object->getComponent<engine::Text>();
+        if (t && t->enabled() && !t->text.empty() && !node.object->path().starts_with("Canvas/OutOfTimePanel"))
+            strays.push_back(node.object->path() + " \"" + t->text + "\"");
+    });
+    EXPECT_TRUE(strays.empty()) << strays.front();
+}
+
+// Names and pictures come from the mode table; the panel hides the board until Play.
+class StartPanel : public LiveDriverTest {};
+
+TEST_F(StartPanel, ShowsTheModeTablesNameAndPictureOverAHiddenBoard) {
+    engine::Prefs::setString("services.consentStatus", "Obtained");
+    for (const char* mode : {"ClassicEasy", "TimeChallenge", "Explosion"}) {
+        SCOPED_TRACE(mode);
+        ok(std::string("mode ") + mode);
+        ok("load play");
+        ok("frames 90");
+        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().find(std::string_view(mode));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(ok("active Canvas/StartPanel")["active"].get<bool>());
+        EXPECT_EQ(ok("get Canvas/StartPanel/Card/Mode Text.text")["value"], entry->title);
+        EXPECT_EQ(ok("get Canvas/StartPanel/Card/Level Text.text")["value"], "Level 1");
+        EXPECT_EQ(ok("get Canvas/HUD/Mode Text.text")["value"], entry->title);
+        std::string error;
+        engine::GameObject* pic = driver_->resolvePath("Canvas/StartPanel/Card/Picture/Pic", error);
+        ASSERT_NE(pic, nullptr) << error;
+        std::vector<uint32_t> expected;
+        std::string problem;
+        ASSERT_TRUE(engine::parseCodepoints(entry->picture, expected, problem)) << problem;
+        const engine::PictureDesc* shown = pic->getComponent<engine::Image>()->picture.desc();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->codepoints, expected);
+        // An opaque backdrop over the whole screen: the board cannot be studied before the clock runs.
+        engine::GameObject* panel = driver_->resolvePath("Canvas/StartPanel", error);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getComponent<engine::Image>()->color.a, 1.0f);
+        EXPECT_GE(panel->size().x, 1920);
+        EXPECT_GE(panel->size().y, 1080);
+    }
 }
 
 TEST(PanelFiguresClock, ShowsMinutesAndSeconds) {

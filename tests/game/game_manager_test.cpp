@@ -107,12 +107,15 @@ TEST_F(Controller, TimerRunsOutInTheFirstFrameAfterTheLimitAndAHalf) {
 TEST_F(Controller, TimeBarShowsTheShareOfTimeLeft) {
     startPlay();
     const auto& fill = script<engine::Image>("Canvas/HUD/TimerBar/Fill");
+    // One step per output pixel of the fill's full width.
+    const float pixels = std::round(fill.gameObject().size().x * engine_->renderer().viewport().canvasScale());
+    ASSERT_GT(pixels, 10.0f);
     frames(160);
     const float third = object("Canvas/HUD/TimerBar").localScale().x;
-    EXPECT_NEAR(third, 1.0f / 3.0f, 0.5f / 2048);
+    EXPECT_NEAR(third, 1.0f / 3.0f, 0.5f / pixels);
+    EXPECT_EQ(std::fmod(third * pixels, 1.0f), 0.0f) << "moves a whole pixel at a time, not a fraction a frame";
     frames(1);
-    EXPECT_NEAR(object("Canvas/HUD/TimerBar").localScale().x, third - 0.25f / 60, 0.5f / 2048);
-    EXPECT_EQ(std::fmod(third * 2048, 1.0f), 0.0f) << "moves in steps of 1/2048, not a fraction of a pixel a frame";
+    EXPECT_NEAR(object("Canvas/HUD/TimerBar").localScale().x, third - 0.25f / 60, 0.5f / pixels);
     EXPECT_EQ(object("Canvas/HUD/TimerBar").localScale().y, 1.0f) << "other scales kept";
     EXPECT_EQ(text("Canvas/HUD/Timer"), "20");
     EXPECT_EQ(fill.color, engine::Color::hex(0x4CD964)) << "the scene's colour while time is plentiful";

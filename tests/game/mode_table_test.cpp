@@ -71,9 +71,8 @@ TEST(ModeTableTest, EachPlaySceneBranchKeepsItsEntrysNames) {
         ASSERT_TRUE(rules);
         EXPECT_EQ((*rules)["GameModeName"], e.record);
         EXPECT_EQ((*rules)["Message"], e.tip);
-        const Json* label = at(play, "Canvas/" + e.branch + "/ModeLabel");
-        ASSERT_TRUE(label);
-        EXPECT_EQ((*componentOf(*label, "Text"))["text"], e.title);
+        // The mode's name for players is not written in the scene: the HUD takes it from this table.
+        EXPECT_FALSE(at(play, "Canvas/" + e.branch + "/ModeLabel"));
         int boards = 0;
         for (const Json& child : (*branch)["children"])
             if (const Json* board = componentOf(child, "HandleGameplay")) {

@@ -46,7 +46,7 @@ TEST_F(Screens, StartPanelShowsTheModeAndLevel) {
     frames(1);
     EXPECT_TRUE(on("Canvas/StartPanel"));
     EXPECT_EQ(text("Canvas/StartPanel/Mode"), "Easy");
-    EXPECT_EQ(text("Canvas/StartPanel/Level"), "Level: 2");
+    EXPECT_EQ(text("Canvas/StartPanel/Level"), "Level 2");
     EXPECT_EQ(text("Canvas/StartPanel/Message"), "Easy message");
     menu().PlayGame();
     EXPECT_FALSE(on("Canvas/StartPanel"));

@@ -16,7 +16,7 @@ from play.levels import MODES  # noqa: E402
 from play.make_play import play_scene  # noqa: E402
 
 EXTRA = {
-    "branch": "ArcadeRelay", "record": "Relay", "label": "Arcade \u00b7 Relay", "message": "A test mode",
+    "branch": "ArcadeRelay", "record": "Relay", "message": "A test mode",
     "hints": 3, "swaps": 4,
     "home": {"panel": "Arcade", "button": "Relay", "emoji": "1F3C3", "open": "OpenArcadeRelay", "blurb": "one more"},
     "levels": [("3x4", 4, 90, "Left", "animals", 1), ("Large", 20, 120, "None", "fruit", 2, 1)],
@@ -87,8 +87,9 @@ class ModeTable(unittest.TestCase):
                          ("Large", {"template": "TileLarge"}, 1))
         self.assertNotIn("rowItems", board)
         self.assertEqual(component(second, "GridLayout")["constraintCount"], 16)
-        label = component(found["Canvas/ArcadeRelay/ModeLabel"], "Text")
-        self.assertEqual(label["text"], "Arcade \u00b7 Relay")
+        # The mode's name shows in the HUD (filled from the game's mode table), not in its branch.
+        self.assertNotIn("Canvas/ArcadeRelay/ModeLabel", found)
+        self.assertEqual(component(found["Canvas/HUD"], "GUI_UI")["mode"], {"ref": "Canvas/HUD/Mode"})
 
         shown = objects(home)
         button = shown["Canvas/Arcade/Relay"]

@@ -48,6 +48,9 @@ def select_level():
     world = []
     # Sky and rounded hills, larger than the map so no edge ever shows.
     world.append(obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")]))
+    # Ground under the hills, reaching far down: a window taller than the map shows grass below it, and the
+    # scene's clear colour (the sky's) above it.
+    world.append(obj("Ground", (0, -2400), (7000, 3400), [image("#86BD7E")]))
     hills = [(-2300, -820, 1900, 900, "#9CCB8C"), (-400, -900, 2400, 1000, "#86BD7E"), (1700, -840, 2200, 950, "#9CCB8C"),
              (-1500, -700, 1300, 520, "#B4D99F"), (900, -680, 1500, 560, "#B4D99F"), (2500, -620, 1100, 480, "#A6D39A"),
              (-2700, 700, 1200, 500, "#FFFFFF55"), (300, 760, 1500, 420, "#FFFFFF44"), (2100, 650, 1000, 380, "#FFFFFF55")]

@@ -4,7 +4,6 @@ tools/home/make_home.py builds the home screen's mode buttons from. Edit here, t
 A mode entry:
   branch    name of the mode's branch in the play scene (what the game opens)
   record    the mode's name in the scene (GameModeName, each board's Mode, the home button's record)
-  label     the mode's name for players, shown at the top left while playing
   message   the tip on the start panel
   hints, swaps   what a player starts the mode with
   home      its button on the home screen: the panel it sits in (Classic or Arcade, in table order),
@@ -22,7 +21,7 @@ A mode entry:
 #   locked   locked couples, which need two links (left out: none)
 MODES = [
     {
-        "branch": "_ClassicEasy", "record": "ClassicEasy", "label": "Classic \u00b7 Easy",
+        "branch": "_ClassicEasy", "record": "ClassicEasy",
         "message": "Join pairs with up to three straight lines", "hints": 9, "swaps": 15,
         "home": {"panel": "Classic", "button": "Easy", "emoji": "1F331", "open": "OpenClassicEasy", "blurb": "relaxed"},
         "levels": [
@@ -37,7 +36,7 @@ MODES = [
         ],
     },
     {
-        "branch": "_ClassicMedium", "record": "ClassicMedium", "label": "Classic \u00b7 Medium",
+        "branch": "_ClassicMedium", "record": "ClassicMedium",
         "message": "Bigger boards and more kinds of tiles", "hints": 7, "swaps": 10,
         "home": {"panel": "Classic", "button": "Medium", "emoji": "1F33F", "open": "OpenClassicMedium",
                  "blurb": "more tiles"},
@@ -53,7 +52,7 @@ MODES = [
         ],
     },
     {
-        "branch": "_ClassicHard", "record": "ClassicHard", "label": "Classic \u00b7 Hard",
+        "branch": "_ClassicHard", "record": "ClassicHard",
         "message": "Many kinds, tight clocks: look twice", "hints": 5, "swaps": 8,
         "home": {"panel": "Classic", "button": "Hard", "emoji": "1F333", "open": "OpenClassicHard",
                  "blurb": "big boards"},
@@ -69,7 +68,7 @@ MODES = [
         ],
     },
     {
-        "branch": "ArcadeNoMistake", "record": "NoMistake", "label": "Arcade \u00b7 No Mistake",
+        "branch": "ArcadeNoMistake", "record": "NoMistake",
         "message": "One wrong pair and the game is over", "hints": 5, "swaps": 5,
         "home": {"panel": "Arcade", "button": "No Mistake", "emoji": "1F3AF", "open": "OpenArcadeNoMistake",
                  "blurb": "one wrong pick ends it"},
@@ -85,7 +84,7 @@ MODES = [
         ],
     },
     {
-        "branch": "ArcadeExplosion", "record": "Explosion", "label": "Arcade \u00b7 Explosion",
+        "branch": "ArcadeExplosion", "record": "Explosion",
         "message": "A bomb clears its whole kind; locks need two links", "hints": 7, "swaps": 10,
         "home": {"panel": "Arcade", "button": "Explosion", "emoji": "1F4A3", "open": "OpenArcadeExplosion",
                  "blurb": "defuse the bombs"},
@@ -101,7 +100,7 @@ MODES = [
         ],
     },
     {
-        "branch": "ArcadeTimeChallenge", "record": "TimeChallenge", "label": "Arcade \u00b7 Time Challenge",
+        "branch": "ArcadeTimeChallenge", "record": "TimeChallenge",
         "message": "Every link resets the clock: keep linking", "hints": 6, "swaps": 8,
         "home": {"panel": "Arcade", "button": "Time Challenge", "emoji": "23F1", "open": "OpenArcadeTimeChallenge",
                  "blurb": "beat the clock"},

@@ -22,7 +22,7 @@ WHITE = "#FFFFFF"
 PRESETS = {"Small": (12, 101, ""), "Medium": (14, 89, "Medium"), "Large": (16, 60, "Large")}
 CUSTOM_CELL = 101
 SLIDING = ("None", "Up", "Down", "Left", "Right")
-MODE_FIELDS = ("branch", "record", "label", "message", "hints", "swaps", "home", "levels")
+MODE_FIELDS = ("branch", "record", "message", "hints", "swaps", "home", "levels")
 
 
 def check_table(modes):
@@ -102,10 +102,8 @@ def mode_branch(mode):
              "Hint": mode["hints"], "Swap": mode["swaps"],
              "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
     levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
-    # The branch fills the safe area so its label keeps to the top-left corner; the boards stay centred.
-    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=[
-        anchored(label("ModeLabel", [-700, 446], [440, 36], mode["label"], 26, SKY, False, "Left"), TOP_LEFT),
-    ] + levels))
+    # The branch fills the safe area (its size is what anchored objects inside it keep to); the boards stay centred.
+    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels))
 
 
 # ---------- HUD ----------
@@ -145,7 +143,7 @@ def hud():
     gui = {"type": "GUI_UI", "level": ref("Canvas/HUD/Level"), "bestScore": ref("Canvas/HUD/Best"),
            "score": ref("Canvas/HUD/Score"), "hint": ref("Canvas/HUD/HintButton/Badge/Count"),
            "swap": ref("Canvas/HUD/SwapButton/Badge/Count"), "timerBar": ref("Canvas/HUD/TimeBar"),
-           "timer": ref("Canvas/HUD/Timer"), "Combo": ref("Canvas/HUD/Combo")}
+           "timer": ref("Canvas/HUD/Timer"), "Combo": ref("Canvas/HUD/Combo"), "mode": ref("Canvas/HUD/Mode")}
     combo = node("Combo", position=[-330, 478], size=[100, 100], components=[
         {"type": "Combo", "combo": ref("Canvas/HUD/Combo/Number"), "circleTimer": ref("Canvas/HUD/Combo/Timer")},
         animator("combo", unscaled=False),
@@ -158,6 +156,8 @@ def hud():
     # top-right, the scores, stars, clock and time bar to the middle of its top edge.
     return fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
         anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+        # The mode's name for players, from the mode table; it goes with the HUD.
+        anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
         anchored(combo, TOP),
         anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP),
         anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP),
@@ -195,7 +195,7 @@ def home_button(pos, size=(300, 110)):
 ABOVE_EFFECTS = {"type": "Canvas", "sortingOrder": 1}
 
 
-def panel(name, height, body, extra=None, icon=None, title=None):
+def panel(name, height, body, extra=None, icon=None, title=None, backdrop="#0000008C"):
     """A dimmed full-screen panel with a bordered card; the icon and title sit at the card's top."""
     top = height / 2
     head = [node("Border", size=[980, height],
@@ -207,7 +207,7 @@ def panel(name, height, body, extra=None, icon=None, title=None):
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
     return fill_window(node(name, active=False, size=[1920, 1080],
-                            components=[image("#0000008C", raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
+                            components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
                             children=[card]))
 
 
@@ -220,21 +220,22 @@ def close(panel_name):
 
 
 def start_panel():
-    tiles = [node("T%d" % k, children=[
-        node("Frame", size=[80, 80], components=[image(IVORY, shape("roundrect", 0.14))]),
-        node("Pic", size=[62, 62], components=[image(WHITE, emoji(e))]),
-    ]) for k, e in enumerate(("1F436", "1F34E", "1F34E", "1F436"))]
     gui = {"type": "GUI_STARTGAME", "mode": ref("Canvas/StartPanel/Card/Mode"),
-           "level": ref("Canvas/StartPanel/Card/Level"), "message": ref("Canvas/StartPanel/Card/Message")}
-    return panel("StartPanel", 640, [
-        node("Tiles", position=[0, 220], size=[420, 90],
-             components=[{"type": "GridLayout", "cellSize": [80, 80], "spacing": [14, 14], "constraintCount": 4}],
-             children=tiles),
-        label("Mode", [0, 100], [900, 90], "ClassicEasy", 72, IVORY),
-        label("Level", [0, 20], [900, 60], "Level: 1", 48, GOLD),
-        label("Message", [0, -60], [920, 50], "", 32, MIST, False),
-        button("PlayButton", [0, -200], [340, 120], "Play", [call("MenuManager", "PlayGame")]),
-    ], [gui])
+           "level": ref("Canvas/StartPanel/Card/Level"), "message": ref("Canvas/StartPanel/Card/Message"),
+           "picture": ref("Canvas/StartPanel/Card/Picture/Pic")}
+    # The mode's picture on a tile of its own (GUI_STARTGAME sets it from the mode table).
+    picture = node("Picture", position=[0, 205], children=[
+        node("Frame", size=[130, 130], components=[image(IVORY, shape("roundrect", 0.14))]),
+        node("Pic", size=[100, 100], components=[image(WHITE, emoji("1F9E9"))]),
+    ])
+    # An opaque backdrop: the board is not studied before the clock runs.
+    return panel("StartPanel", 660, [
+        picture,
+        label("Mode", [0, 90], [920, 90], "", 58, IVORY),
+        label("Level", [0, 10], [900, 60], "", 48, GOLD),
+        label("Message", [0, -65], [920, 50], "", 32, MIST, False),
+        button("PlayButton", [0, -205], [340, 120], "Play", [call("MenuManager", "PlayGame")]),
+    ], [gui], backdrop=INK)
 
 
 def figures(panel_name, y, columns):

@@ -48,7 +48,7 @@ Task& Task::operator=(Task&& other) noexcept {
     return *this;
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+void WaitAwaiter::await_suspend(coro::coroutine_handle<> h) {
     TaskEntry* entry = currentEntry();
     TaskScheduler* scheduler = currentScheduler();
     if (!entry || !scheduler) return;  // not under the scheduler: the task simply stays suspended

@@ -6,12 +6,12 @@
 // Rules for task bodies (g++ 12): take parameters by value, and never write a capturing lambda inside a
 // co_await expression; name it first.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -23,14 +23,14 @@ struct TaskEntry;
 class Task {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::coroutine_handle<> continuation;
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                 auto next = h.promise().continuation;
-                return next ? next : std::noop_coroutine();
+                return next ? next : coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -38,7 +38,7 @@ public:
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : handle_(h) {}
@@ -54,7 +54,7 @@ public:
 
     // Awaiting a task runs it as a child of the awaiting one.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> parent) noexcept {
         handle_.promise().continuation = parent;
         return handle_;
     }
@@ -72,7 +72,7 @@ struct WaitAwaiter {
     double seconds = 0;
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(coro::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 // Seconds of scaled time: stands still while the time scale is 0.
@@ -89,7 +89,7 @@ struct TaskHandle {
 struct TaskEntry {
     uint64_t id = 0;
     Task task;
-    std::coroutine_handle<> leaf;
+    coro::coroutine_handle<> leaf;
     WaitKind kind = WaitKind::None;
     double until = 0;
     std::function<bool()> condition;

@@ -402,8 +402,10 @@ std::string timeStamp() {
 
 // Renames without ever replacing an existing file, so an earlier moved-aside copy is never lost.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE  // a C library without it (the browser's) goes straight to the check below
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system lacks the flag: check, then rename.
     if (pathExists(to)) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_anchor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,14 @@ std::vector<Registered>& registered() {
     static std::vector<Registered> anchors;
     return anchors;
 }
+// Grows with every change of the list, so the pass sorts it only when it changed, not every frame.
+uint64_t& registryVersion() {
+    static uint64_t version = 0;
+    return version;
+}
 void unregister(const RectAnchor* anchor) {
     std::erase_if(registered(), [anchor](const Registered& r) { return !r.anchor || r.anchor.get() == anchor; });
+    ++registryVersion();
 }
 
 Vec2 times(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -102,22 +109,33 @@ bool RectAnchor::layout(const Viewport& view) {
 void RectAnchor::layoutAll(const Viewport& view) {
     if (!World::exists()) return;
     World& world = World::current();
-    const GameObject& root = world.sceneRoot();
-    std::vector<std::pair<HierarchyKey, RectAnchor*>> ordered;
-    for (const Registered& r : registered()) {
-        RectAnchor* anchor = r.anchor.get();
-        if (r.world == &world && anchor && anchor->isActiveAndEnabled() && anchor->gameObject().isDescendantOf(&root))
-            ordered.emplace_back(hierarchyKey(*anchor), anchor);
+    // This world's anchors in hierarchy order, parents first, sorted again only when the list changed.
+    static World* sortedFor = nullptr;
+    static uint64_t sortedVersion = ~uint64_t{0};
+    static std::vector<Ref<RectAnchor>> sorted;
+    if (sortedFor != &world || sortedVersion != registryVersion()) {
+        std::vector<std::pair<HierarchyKey, RectAnchor*>> ordered;
+        for (const Registered& r : registered())
+            if (RectAnchor* anchor = r.anchor.get(); r.world == &world && anchor)
+                ordered.emplace_back(hierarchyKey(*anchor), anchor);
+        std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted.clear();
+        for (const auto& entry : ordered) sorted.emplace_back(entry.second);
+        sortedFor = &world;
+        sortedVersion = registryVersion();
     }
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const GameObject& root = world.sceneRoot();
     // Layout moves and sizes objects only; no script runs, so the list stays valid.
-    for (const auto& [key, anchor] : ordered) anchor->layout(view);
+    for (const Ref<RectAnchor>& ref : sorted)
+        if (RectAnchor* anchor = ref.get(); anchor && anchor->isActiveAndEnabled() && anchor->gameObject().isDescendantOf(&root))
+            anchor->layout(view);
 }
 
 void RectAnchor::onEnable() {
     if (World::exists()) {
         unregister(this);
         registered().push_back({&World::current(), this});
+        ++registryVersion();
     }
     // Placed at once, so the scripts that start this frame read the laid-out rectangle.
     if (const Renderer* renderer = Installed<Renderer>::get()) layout(renderer->viewport());

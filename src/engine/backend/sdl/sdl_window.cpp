@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_keys.h"
@@ -53,6 +55,11 @@ public:
     }
 
     Renderer& renderer() override { return *renderer_; }
+
+    void waitForEvent(double seconds) override {
+        const int ms = static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000 + 0.5);
+        if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    }
 
     std::vector<PlatformEvent> pollEvents() override {
         std::vector<PlatformEvent> out;
@@ -188,6 +195,26 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
+// The GL_RENDERER string of the current context, empty without one.
+std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get && SDL_GL_GetCurrentContext() ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether an OpenGL renderer runs on a driver that rasterises on the CPU.
+bool softwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+    std::string name = glRendererName();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
@@ -217,6 +244,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
         Log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "), using software");
+        plainFramebuffer();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer && !requested && softwareRasteriser(renderer)) {
+        // A GL driver that rasterises on the CPU costs about three times SDL's own software renderer per
+        // frame (measured with tools/measure-desktop), so the software renderer draws instead.
+        Log::info("window: OpenGL rasterises in software here (" + glRendererName() + "), using the software renderer");
+        SDL_DestroyRenderer(renderer);
         plainFramebuffer();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }

@@ -16,6 +16,8 @@ public:
     virtual ~SdlWindow() = default;
     virtual Renderer& renderer() = 0;
     virtual std::vector<PlatformEvent> pollEvents() = 0;
+    // Sleeps until an event is waiting or the time has passed, whichever comes first (the event stays queued).
+    virtual void waitForEvent(double seconds) = 0;
     virtual void toggleFullscreen() = 0;
     virtual bool setClipboardText(const std::string& text) = 0;
     // Whether the system reports a touch screen.

@@ -1,0 +1,332 @@
+// Browser test of the web build, in Debian's chromium through puppeteer-core: at three page sizes (two
+// phone shapes with touch, one desktop with the mouse) it waits for the home screen, taps through to a
+// ClassicEasy level, links every pair by touching its two tiles where they are drawn, checks the score,
+// reloads and finds the level's record kept; then, with storage refused as in private browsing, checks the
+// lasting notice, plays on and pauses when the tab is hidden. Screenshots go to the output folder.
+// Usage: node test-web.js SITE_DIR OUT_DIR
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const net = require("net");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const [site, outDir] = process.argv.slice(2);
+if (!site || !outDir) {
+  console.error("usage: node test-web.js SITE_DIR OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const sizes = [
+  { name: "phone-portrait", width: 390, height: 844, scale: 3, touch: true },
+  { name: "phone-landscape", width: 844, height: 390, scale: 3, touch: true },
+  { name: "desktop", width: 1280, height: 720, scale: 1, touch: false },
+];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
+    s.on("error", reject);
+  });
+}
+
+// The same server `make serve-web` runs.
+async function serve(port) {
+  const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", site],
+                       { stdio: "ignore" });
+  for (let i = 0; i < 100; ++i) {
+    const up = await new Promise((resolve) => {
+      const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
+      c.on("error", () => resolve(false));
+    });
+    if (up) return server;
+    await sleep(100);
+  }
+  server.kill();
+  throw new Error("the page server did not start");
+}
+
+class Failure extends Error {}
+
+class Session {
+  constructor(page, size) {
+    this.page = page;
+    this.size = size;
+    this.cdp = null;
+  }
+
+  async command(line) {
+    const text = await this.page.evaluate((l) => window.pairo.command(l), line);
+    const reply = JSON.parse(text);
+    if (!reply.ok) throw new Failure(`driver "${line}": ${reply.error}`);
+    return reply;
+  }
+
+  async state() { return this.command("state"); }
+
+  async waitFor(what, test, ms = 8000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const s = await this.state();
+      if (test(s)) return s;
+      if (Date.now() > end) throw new Failure(`${what} did not happen within ${ms} ms (scene ${s.scene})`);
+      await sleep(50);
+    }
+  }
+
+  // Canvas pixels (top-left origin) to page coordinates.
+  async toPage(p) {
+    const box = await this.page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, sx: r.width / c.width, sy: r.height / c.height };
+    });
+    return { x: box.left + p.x * box.sx, y: box.top + p.y * box.sy };
+  }
+
+  // A tap as the player makes it: a touch on the phone sizes, a mouse click on the desktop one.
+  async tapAt(canvasPoint) {
+    const { x, y } = await this.toPage(canvasPoint);
+    if (this.size.touch) {
+      if (!this.cdp) this.cdp = await this.page.createCDPSession();
+      const point = [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+      await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+      await sleep(60);
+      await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    } else {
+      await this.page.mouse.click(x, y, { delay: 60 });
+    }
+    await sleep(80);
+  }
+
+  async tap(what) { await this.tapAt(await this.command(`screen-point ${what}`)); }
+
+  async shot(label) {
+    const file = path.join(outDir, `${this.size.name}-${label}.png`);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+}
+
+async function openPage(context, size, url) {
+  const page = await context.newPage();
+  await page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale,
+                           isMobile: size.touch, hasTouch: size.touch });
+  page.on("pageerror", (e) => console.log(`  [${size.name}] page error: ${e.message}`));
+  return page;
+}
+
+async function load(session, url) {
+  const started = Date.now();
+  await session.page.goto(url, { waitUntil: "load" });
+  try {
+    await session.page.waitForFunction("window.pairo && (window.pairo.ready || window.pairo.failed)", { timeout: 20000 });
+  } catch (e) {
+    throw new Failure("the page did not reach the home screen within 20 s");
+  }
+  const failed = await session.page.evaluate(() => window.pairo.failed);
+  if (failed) throw new Failure(`the page failed: ${failed}`);
+  const s = await session.waitFor("the home screen", (s) => s.scene === "Home");
+  return { ms: Date.now() - started, state: s };
+}
+
+// Home -> Classic panel -> ClassicEasy, all by taps.
+async function enterClassicEasy(session) {
+  await session.tap("button Canvas/Main/ClassicCard");
+  await session.waitFor("the Classic panel", () => true, 100);
+  await session.page.waitForFunction(
+    () => JSON.parse(window.pairo.command("active Canvas/Classic/ClassicEasy")).active === true, { timeout: 5000 })
+    .catch(() => { throw new Failure("a tap on the Classic card did not open its panel"); });
+  await sleep(400);  // the panel's opening animation
+  await session.tap("button Canvas/Classic/ClassicEasy");
+  const s = await session.waitFor("the ClassicEasy level", (s) => s.board && s.board.Mode === "ClassicEasy" &&
+                                  s.board.tiles.some((t) => t.name));
+  return s;
+}
+
+// The service cards a first start shows (consent, then the review prompt), each answered by a tap.
+const cardAnswers = { consent: "accept", review: "notnow", privacyOptions: "close", interstitial: "close",
+                      rewarded: "close" };
+async function answerCards(session) {
+  let quietSince = Date.now();
+  for (let answered = 0; Date.now() - quietSince < 700; ) {
+    const s = await session.state();
+    const card = s.ads && s.ads.card;
+    if (!card) { await sleep(100); continue; }
+    const answer = cardAnswers[card.kind] || "close";
+    if (!card.buttons.includes(answer)) { await sleep(200); quietSince = Date.now(); continue; }
+    if (++answered > 6) throw new Failure(`service cards keep coming (${card.kind})`);
+    await sleep(300);
+    await session.tap(`card ${answer}`);
+    await session.waitFor(`the ${card.kind} card to close after a tap on ${answer}`,
+                          (t) => !t.ads.card || t.ads.card.kind !== card.kind, 3000);
+    quietSince = Date.now();
+  }
+}
+
+const liveTiles = (s) => s.board.tiles.filter((t) => t.name && t.enabled);
+
+// Links pairs (every one unless told how many): the board names a linkable pair (its hint search), the
+// test touches both tiles where they are drawn.
+async function clearBoard(session, pairs = Infinity) {
+  let s = await session.state();
+  let linked = 0;
+  for (let guard = 0; liveTiles(s).length > 0 && linked < pairs && guard < 80; ++guard) {
+    await session.command("call @HandleGameplay CheckHint");
+    s = await session.state();
+    const a = s.board.tiles.find((t) => t.name === s.board.hint1);
+    const b = s.board.tiles.find((t) => t.name === s.board.hint2);
+    if (!a || !b) { await sleep(200); s = await session.state(); continue; }
+    const before = { score: s.controller.Score, tiles: liveTiles(s).length };
+    await session.tap(`world ${a.x} ${a.y}`);
+    await session.tap(`world ${b.x} ${b.y}`);
+    s = await session.waitFor(`the score to rise after touching ${a.name} and ${b.name} (a linkable pair)`,
+                              (s) => s.controller.Score > before.score, 3000);
+    s = await session.waitFor(`${a.name} and ${b.name} to leave the board`,
+                              (s) => !s.board || liveTiles(s).length <= before.tiles - 2, 3000);
+    if (++linked === 1) await session.shot("linked");
+    if (!s.board || s.controller.State !== "Playing") break;
+  }
+  return { linked, state: s };
+}
+
+// Home to a ClassicEasy level in play: the cards of a first start answered, the start panel's Play tapped.
+async function startLevel(session) {
+  const level = await enterClassicEasy(session);
+  await answerCards(session);
+  await session.shot("start-panel");
+  await session.tap("button Canvas/StartPanel/Card/PlayButton");
+  await session.page.waitForFunction(
+    () => JSON.parse(window.pairo.command("active Canvas/StartPanel")).active === false, { timeout: 5000 })
+    .catch(() => { throw new Failure("a tap on Play did not close the start panel"); });
+  await sleep(500);
+  await session.shot("level");
+  return level;
+}
+
+// The tab goes to the background: the level pauses as a window losing focus does.
+async function hideTab(session) {
+  await session.page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const s = await session.state();
+  if (s.timeScale !== 0) throw new Failure(`a hidden tab did not pause the level (time scale ${s.timeScale})`);
+}
+
+// Private browsing: the browser refuses storage. The page says so for good and the game plays on.
+async function runRefusedStorage(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    await page.evaluateOnNewDocument(() => {
+      indexedDB.open = () => { throw new DOMException("storage is refused in this window", "InvalidStateError"); };
+    });
+    const session = new Session(page, { ...size, name: `${size.name}-private` });
+    await load(session, url);
+    const prefs = await session.command("prefs");
+    if (prefs.durable) throw new Failure("the store claims to be durable though the browser refused storage");
+    const notice = (await session.command("notice")).notice;
+    if (!/cannot be saved/.test(notice)) throw new Failure(`no lasting notice that progress cannot be saved ("${notice}")`);
+    await sleep(300);
+    await session.shot("home");
+    await startLevel(session);
+    const { linked, state } = await clearBoard(session, 2);
+    if (linked !== 2) throw new Failure(`only ${linked} pairs linked without storage`);
+    await session.shot("linked");
+    await hideTab(session);
+    console.log(`  [${size.name}-private] storage refused: "${notice}"; linked ${linked} pairs (score ${state.controller.Score}); a hidden tab paused the level`);
+  } finally {
+    await context.close();
+  }
+}
+
+async function runSize(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), size);
+    const first = await load(session, url);
+    console.log(`  [${size.name}] home screen after ${first.ms} ms`);
+    await sleep(500);
+    await session.shot("home");
+
+    const level = await startLevel(session);
+    const startScore = level.controller.Score;
+    const { linked, state } = await clearBoard(session);
+    console.log(`  [${size.name}] linked ${linked} pairs by ${size.touch ? "touch" : "mouse"}, score ${startScore} -> ${state.controller.Score}, ${state.controller.State}`);
+    if (state.controller.State !== "GameSuccess") throw new Failure(`the level was not won (${state.controller.State})`);
+    await sleep(800);
+    await session.shot("won");
+    const best = state.controller.Score;
+
+    // Home stores the won level; once the page has handed the store to the browser's storage, a reload
+    // must find the record where the player sees it.
+    const storedBefore = await session.page.evaluate(() => window.pairo.stored);
+    await session.tap("button Canvas/SuccessPanel/Card/HomeButton");
+    await session.waitFor("the home screen after Home", (s) => s.scene === "Home");
+    await session.page.waitForFunction((n) => window.pairo.stored > n && !window.pairo.storing, { timeout: 5000 },
+                                       storedBefore)
+      .catch(() => { throw new Failure("the won level was never handed to the browser's storage"); });
+    const again = await load(session, url);
+    console.log(`  [${size.name}] reloaded: home screen after ${again.ms} ms`);
+    const prefs = await session.command("prefs");
+    if (!prefs.durable) throw new Failure(`the store is not durable after a reload: ${prefs.unsaved}`);
+    await sleep(300);
+    await session.tap("button Canvas/Main/ClassicCard");
+    await session.page.waitForFunction(
+      () => JSON.parse(window.pairo.command("active Canvas/Classic/ClassicEasy")).active === true, { timeout: 5000 })
+      .catch(() => { throw new Failure("after the reload a tap on the Classic card did not open its panel"); });
+    await sleep(500);
+    const label = (await session.command('get "Canvas/Classic/ClassicEasy/Record" Text.text')).value;
+    await session.shot("record-after-reload");
+    const expected = `Level 2  \u00b7  Best ${best}`;
+    if (label !== expected) throw new Failure(`after the reload the ClassicEasy record reads "${label}", not "${expected}"`);
+    console.log(`  [${size.name}] after the reload the record reads "${label}"`);
+    return { session, context, best };
+  } catch (e) {
+    await context.close();
+    throw e;
+  }
+}
+
+(async () => {
+  const port = await freePort();
+  const server = await serve(port);
+  const url = `http://127.0.0.1:${port}/`;
+  const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium", headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  });
+  let passed = 0, failed = 0;
+  try {
+    for (const size of sizes) {
+      try {
+        const r = await runSize(browser, size, url);
+        await r.context.close();
+        ++passed;
+        console.log(`ok: ${size.name}`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAILED: ${size.name}: ${e instanceof Failure ? e.message : e.stack}`);
+      }
+    }
+    try {
+      await runRefusedStorage(browser, sizes[0], url);
+      ++passed;
+      console.log(`ok: ${sizes[0].name}-private`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAILED: ${sizes[0].name}-private: ${e instanceof Failure ? e.message : e.stack}`);
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
