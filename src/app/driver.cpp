@@ -157,6 +157,30 @@ void Driver::tapWorld(float x, float y) {
     tapPixels(p.x, p.y);
 }
 
+namespace {
+
+// The dump leaves DEL and the line and paragraph separators raw; they can only stand inside strings, and a
+// terminal, or a reader that splits lines by them, takes them for control or line breaks.
+std::string escapeUnsafeText(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '\x7f') {
+            out += "\\u007f";
+        } else if (c == '\xe2' && i + 2 < json.size() && json[i + 1] == '\x80' &&
+                   (json[i + 2] == '\xa8' || json[i + 2] == '\xa9')) {
+            out += json[i + 2] == '\xa8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string Driver::handle(const std::string& rawLine) {
     std::string line = rawLine;
     if (size_t hash = line.find('#'); hash != std::string::npos) {
@@ -196,7 +220,7 @@ std::string Driver::handle(const std::string& rawLine) {
     } else {
         out["error"] = error.empty() ? "failed" : error;
     }
-    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return escapeUnsafeText(out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest, Json& reply, std::string& error) {

@@ -16,6 +16,7 @@
 #include "game/gui_startgame.h"
 #include "game/gui_success.h"
 #include "game/panel_figures.h"
+#include "game/reset.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
@@ -80,7 +81,6 @@ void registerAllScripts() {
     Registry::add<ShareAndRate>("ShareAndRate");
     // Desktop play: keyboard cursor, default buttons, pause on focus loss.
     Registry::add<KeyboardCursor>("KeyboardCursor");
-    Registry::add<DefaultButton>("DefaultButton");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
     Registry::add<TurnHint>("TurnHint");

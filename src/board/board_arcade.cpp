@@ -49,11 +49,15 @@ void HandleGameplay::CheckExplosion(int id, engine::Vec2 /*pos*/) {
     std::vector<engine::Ref<PairoItem>> kind;
     for (const engine::Ref<PairoItem>& ref : pairoItems)
         if (PairoItem* tile = ref.get(); tile && tile->ID == id) kind.push_back(ref);
-    for (const engine::Ref<PairoItem>& ref : kind) startTask(&HandleGameplay::ExplosionCo, ref);
+    for (const engine::Ref<PairoItem>& ref : kind) {
+        ++explosionsPending_;
+        startTask(&HandleGameplay::ExplosionCo, ref);
+    }
 }
 
 engine::Task HandleGameplay::ExplosionCo(engine::Ref<PairoItem> item) {
     co_await engine::waitSeconds(0);
+    --explosionsPending_;
     // The removal animation may already have destroyed the tile: then there is nothing to explode.
     if (PairoItem* tile = item.get()) tile->Correct(true);
 }

@@ -61,6 +61,10 @@ void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAva
 engine::Task HandleGameplay::CheckAvailableItemCo() {
     co_await engine::waitSeconds(1);
     if (pairoItems.empty()) co_return;
+    if (!HasMatchableKind()) {
+        ClearLeftovers();
+        co_return;
+    }
     if (AnyLinkable()) co_return;
     if (IBoardEvents* level = board_events::events("cannot-link report")) level->boardCannotLink();
 }
@@ -72,20 +76,58 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
         if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
+    // Looked at next frame: a link removes its second tile, and explosions go off, after this one.
+    if (!pairoItems.empty() && !clearing_ && !HasMatchableKind()) {
+        clearing_ = true;
+        startTask(&HandleGameplay::ClearLeftoversCo);
+    }
     if (PairoGame::rulesOf(Mode).clockResetOnLink)
         if (IBoardEvents* level = board_events::events("time reset")) level->boardClockReset();
     timeSearchCounting = 0;
     isAllowSearch = isAutoSearch;
 }
 
-void HandleGameplay::Swap() {
-    // Only a kind on two or more tiles can ever be linked; without one no deal helps, so change nothing.
+bool HandleGameplay::HasMatchableKind() const {
     std::map<int, int> perKind;
-    bool matchable = false;
     for (const engine::Ref<PairoItem>& ref : pairoItems)
-        if (PairoItem* tile = ref.get(); tile && ++perKind[tile->ID] >= 2) matchable = true;
-    if (!matchable) {
+        if (PairoItem* tile = ref.get(); tile && ++perKind[tile->ID] >= 2) return true;
+    return false;
+}
+
+engine::Task HandleGameplay::ClearLeftoversCo() {
+    co_await engine::nextFrame();
+    // Explosions under way still take their kind's tiles, scored, before the rest is cleared.
+    auto exploded = [this] { return explosionsPending_ <= 0; };
+    if (!exploded()) co_await engine::waitUntil(exploded);
+    clearing_ = false;
+    ClearLeftovers();
+}
+
+bool HandleGameplay::ClearLeftovers() {
+    if (pairoItems.empty() || HasMatchableKind()) return false;
+    // A level already won or lost, or not begun, is not ended again.
+    if (IBoardEvents* level = board_events::controller.get(); level && !level->boardPlaying()) return false;
+    engine::Log::info("No two tiles of one kind are left: the level is cleared");
+    clearing_ = true;
+    startItem.reset();
+    board_events::play(BoardSound::Unlock);
+    const std::vector<engine::Ref<PairoItem>> left = pairoItems;
+    for (const engine::Ref<PairoItem>& ref : left)
+        if (PairoItem* tile = ref.get()) tile->Vanish();
+    clearing_ = false;
+    // Handles whose tiles are already gone from the scene: the list still ends empty, and that is success.
+    if (!pairoItems.empty()) {
+        pairoItems.clear();
+        if (IBoardEvents* level = board_events::events("success")) level->boardCleared();
+    }
+    return true;
+}
+
+void HandleGameplay::Swap() {
+    // Only a kind on two or more tiles can ever be linked; without one no deal helps: the level is over.
+    if (!HasMatchableKind()) {
         engine::Log::info("Swap: no two tiles of one kind on the board, nothing to deal");
+        ClearLeftovers();
         return;
     }
     board_events::play(BoardSound::Swap);

@@ -78,6 +78,12 @@ public:
     bool AnyLinkable() { return FirstLinkable(Tiles(), false, false) != nullptr; }
     void RemovePairo(PairoItem* item);
     void Swap();
+    // Whether some kind lies on two or more tiles of the list; without one nothing can ever be linked.
+    bool HasMatchableKind() const;
+    // Ends a level in play whose tiles can never be linked: they leave with the unlock burst, unscored,
+    // and the emptied list announces success. Answers whether it did; it does nothing on an empty board,
+    // while a kind can still be matched, or when the level is not in play.
+    bool ClearLeftovers();
     // Arcade rules.
     void ArcadeMode();
     void CheckExplosion(int id, engine::Vec2 pos);
@@ -95,6 +101,7 @@ private:
     engine::Task disable();
     engine::Task CheckAvailableItemCo();
     engine::Task ExplosionCo(engine::Ref<PairoItem> item);
+    engine::Task ClearLeftoversCo();
     void Gravity(engine::Vec2 direction);
     bool checkConfiguration(int tiles);
     // The first enabled tile of the list whose partner search finds a pair (marking it when isSearch);
@@ -102,6 +109,8 @@ private:
     PairoItem* FirstLinkable(const std::vector<PairoItem*>& tiles, bool isSearch, bool logNames);
     std::vector<PairoItem*> Tiles() const;
     bool configOk_ = true;
+    bool clearing_ = false;      // a check for an unmatchable board is pending or running
+    int explosionsPending_ = 0;  // explosion steps started and not yet gone off
     BoardGrid grid_;
 };
 

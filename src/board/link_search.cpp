@@ -1,6 +1,7 @@
 // The tile's link search: probes over the live board, in a fixed order of directions, corners and
 // cells, so the first path met is the one drawn. A probe is answered by the board's occupancy grid
 // while every collider rests on a cell, by a raycast otherwise; both give the same collider.
+#include <algorithm>
 #include <cmath>
 
 #include "board/board_events.h"
@@ -14,9 +15,19 @@ namespace {
 using engine::Vec2;
 
 constexpr Vec2 kRight{1, 0}, kLeft{-1, 0}, kUp{0, 1}, kDown{0, -1};
-// Longest free run counted when a ray leaves the board; also a cap for runs measured to a far hit.
+// Free run counted at least when a ray leaves the board (the count for every board up to 19 cells a side);
+// a larger board counts as far as its ring. Runs measured to a far hit stop at the largest board's size.
 constexpr int kMaxOpenRun = 20;
 constexpr int kMaxHitRun = 4096;
+
+// Enough steps for a ray that leaves the board to reach the ring from anywhere on it or on the ring: the
+// board's span in pitches and two more.
+int openRunCap(engine::Vec2 minPoint, engine::Vec2 maxPoint, float pitch) {
+    if (!(pitch > 0)) return kMaxOpenRun;
+    const double span = std::max(std::fabs(maxPoint.x - minPoint.x), std::fabs(minPoint.y - maxPoint.y)) / pitch;
+    if (!(span < kMaxHitRun)) return kMaxHitRun + 2;
+    return std::max(kMaxOpenRun, static_cast<int>(std::ceil(span)) + 2);
+}
 
 bool same(Vec2 a, Vec2 b) { return (a - b).sqrLength() < 9.9999994e-11f; }
 bool horizontal(Vec2 d) { return same(d, kRight) || same(d, kLeft); }
@@ -48,7 +59,8 @@ int PairoItem::FreeRun(Vec2 origin, Vec2 direction, PairoItem*& hitTile) const {
     const Vec2 maxPoint = board ? board->maxPoint : Vec2{};
     const bool up = same(direction, kUp), down = !up && same(direction, kDown);
     const bool right = !up && !down && same(direction, kRight);
-    for (int k = 0; k < kMaxOpenRun; ++k) {
+    const int cap = openRunCap(minPoint, maxPoint, d);
+    for (int k = 0; k < cap; ++k) {
         const float step = static_cast<float>(k) * d;
         bool edge;
         if (up) edge = origin.y + step >= minPoint.y;
@@ -57,7 +69,7 @@ int PairoItem::FreeRun(Vec2 origin, Vec2 direction, PairoItem*& hitTile) const {
         else edge = origin.x - step <= minPoint.x;
         if (edge) return k + 1;
     }
-    return kMaxOpenRun;
+    return cap;
 }
 
 void PairoItem::FillRun(std::vector<Vec2>& line, Vec2 origin, Vec2 direction, int count, float pitch) {

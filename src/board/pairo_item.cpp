@@ -122,6 +122,19 @@ void PairoItem::Correct(bool force) {
     setEnabled(false);
 }
 
+void PairoItem::Vanish() {
+    if (isRemoving()) return;
+    if (UnlockFX) UnlockFX.instantiate(gameObject().worldPosition(), 0, nullptr);
+    if (lockedObj) lockedObj->setActive(false);
+    removing_ = true;
+    UnPicked();
+    // The removal animation's end destroys the tile, as for a linked one.
+    if (anim) anim->setTrigger("correct");
+    if (auto* collider = getComponent<engine::BoxCollider2D>()) collider->setEnabled(false);
+    setEnabled(false);
+    if (HandleGameplay* board = HandleGameplay::Instance.get()) board->RemovePairo(this);
+}
+
 void PairoItem::DisableAnimator() {
     if (anim) anim->setEnabled(false);
     if (auto* button = getComponent<engine::Button>()) button->setEnabled(false);

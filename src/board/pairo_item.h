@@ -48,6 +48,9 @@ public:
     void SetHint();
     // Removal (or unlock, when locked and not forced) of this tile.
     void Correct(bool force);
+    // Leaves the board unscored with the unlock burst: the end of a level whose last tiles can never be
+    // linked.
+    void Vanish();
     void DisableAnimator();
     void MoveNewPosition(engine::Vec3 pos);
 

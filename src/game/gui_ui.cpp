@@ -111,6 +111,8 @@ void GUI_UI::Hint() {
     if (!gm || !gm->isPlaying || gm->HintLeft <= 0) return;
     HandleGameplay* b = board("Hint");
     if (!b) return;
+    // A board where nothing can be linked ends as cleared; no hint is spent on it.
+    if (b->ClearLeftovers()) return;
     b->CheckHint();
     gm->HintLeft -= 1;
     unpickStart(*b);
@@ -121,6 +123,7 @@ void GUI_UI::Swap() {
     if (!gm || !gm->isPlaying || gm->SwapLeft <= 0) return;
     HandleGameplay* b = board("Swap");
     if (!b) return;
+    if (b->ClearLeftovers()) return;
     unpickStart(*b);
     b->Swap();
     gm->SwapLeft -= 1;

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "game/global_value.h"
 #include "game/links.h"
@@ -51,11 +50,6 @@ void HomeMenu::start() {
     setPicture(Music, GlobalValue::isMusic ? musicOn : musicOff);
     SoundManager::setMusicVolume(GlobalValue::isMusic ? 1.0f : 0.0f);
     setPicture(Sound, GlobalValue::isSound ? soundOn : soundOff);
-}
-
-void HomeMenu::update() {
-    if (shown(Loading)) return;
-    if ((shown(Classic) || shown(Arcade)) && engine::Input::keyPressed("Escape")) Back();
 }
 
 void HomeMenu::Back() {

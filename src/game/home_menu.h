@@ -53,7 +53,6 @@ public:
 
     void awake() override;
     void start() override;
-    void update() override;
 
     template <class B> static void reflect(B& b) {
         b.field("UI", &HomeMenu::UI)

@@ -1,7 +1,5 @@
 #include "game/keyboard_cursor.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/spatial_nav.h"
 #include "game/game_manager.h"
 
 namespace {
@@ -51,29 +51,41 @@ void KeyboardCursor::press(const engine::Ref<engine::Button>& button, const char
 }
 
 void KeyboardCursor::update() {
+    // The tile the pointer pressed is where the ring starts when the keys take over.
+    if (engine::Input::pointerPressed())
+        for (PairoItem* item : liveTiles())
+            if (const engine::Button* b = item->gameObject().getComponent<engine::Button>(); b && b->pressed()) tile_ = item;
     const GameManager* gm = GameManager::Instance.get();
     const bool pauseKey = engine::Input::keyPressed("P") || engine::Input::keyPressed("Escape");
-    if (pauseKey && gm && (gm->State == GameManager::GameState::Playing || gm->State == GameManager::GameState::Pause))
+    if (pauseKey && gm && (gm->State == GameManager::GameState::Playing || gm->State == GameManager::GameState::Pause)) {
         press(pauseButton, "pauseButton");
-    else if (playing()) {
+        engine::Input::consumeKey("Escape");
+    } else if (playing()) {
+        // The board has the keys while it plays; the interface's focus waits.
+        engine::Focus::holdKeys();
         if (engine::Input::keyPressed("H")) press(hintButton, "hintButton");
         if (engine::Input::keyPressed("S")) press(swapButton, "swapButton");
         if (!live(tile_.get())) move({0, 0});
-        if (engine::Input::keyPressed("Left")) move({-1, 0});
-        if (engine::Input::keyPressed("Right")) move({1, 0});
-        if (engine::Input::keyPressed("Up")) move({0, 1});
-        if (engine::Input::keyPressed("Down")) move({0, -1});
-        // Enter that started the level (the start panel's default button) is not also a tap.
-        const bool tap = engine::Input::keyPressed("Space") || (enterPressed() && wasPlaying_);
-        if (tap && live(tile_.get())) {
-            if (engine::Button* b = tile_->gameObject().getComponent<engine::Button>()) b->click();
+        // The first key after pointer play only shows the ring where it is; the next ones move and tap.
+        if (shown_) {
+            if (engine::Input::keyPressed("Left")) move({-1, 0});
+            if (engine::Input::keyPressed("Right")) move({1, 0});
+            if (engine::Input::keyPressed("Up")) move({0, 1});
+            if (engine::Input::keyPressed("Down")) move({0, -1});
+            // Enter that started the level (the start panel's default button) is not also a tap.
+            const bool tap = engine::Input::keyPressed("Space") || (enterPressed() && wasPlaying_);
+            if (tap && live(tile_.get())) {
+                if (engine::Button* b = tile_->gameObject().getComponent<engine::Button>()) b->click();
+            }
         }
     }
+    shown_ = engine::Input::steeringByKeys();
     wasPlaying_ = playing();
     place();
 }
 
-// Direction {0,0}: the live tile nearest to where the cursor was (or the board's first one).
+// Direction {0,0}: the live tile nearest to where the cursor was (or the board's first one). Else the
+// nearest live tile in the half-plane ahead; the ring stays only when none lies that way.
 void KeyboardCursor::move(engine::Vec2 direction) {
     const std::vector<PairoItem*> tiles = liveTiles();
     if (tiles.empty()) {
@@ -83,47 +95,40 @@ void KeyboardCursor::move(engine::Vec2 direction) {
     const PairoItem* current = tile_.get();
     const bool hadOne = current != nullptr;
     const engine::Vec2 from = hadOne ? at(current) : at(tiles.front());
-    const PairoItem* probe = hadOne ? current : tiles.front();
-    const float halfCell = 0.5f * probe->gameObject().size().y * probe->gameObject().worldScale().y;
-    PairoItem* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (PairoItem* item : tiles) {
-        if (item == current) continue;
-        const engine::Vec2 d{at(item).x - from.x, at(item).y - from.y};
-        float score;
-        if (direction.x == 0 && direction.y == 0) {
-            score = d.x * d.x + d.y * d.y;
-        } else {
-            const float along = d.x * direction.x + d.y * direction.y;
-            if (along < 1) continue;
-            // Only along the row or column: at the edge the cursor stays, as a player expects.
-            const float across = std::fabs(d.x * direction.y - d.y * direction.x);
-            if (across > halfCell) continue;
-            score = along;
+    std::vector<engine::Vec2> points;
+    points.reserve(tiles.size());
+    for (const PairoItem* item : tiles) points.push_back(item == current ? from : at(item));
+    if (direction.x == 0 && direction.y == 0) {
+        if (hadOne && live(current)) return;
+        // Nearest in any direction: the half-plane test is off (everything counts as ahead).
+        int best = -1;
+        float bestDistance = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const float dx = points[i].x - from.x, dy = points[i].y - from.y;
+            if (best < 0 || dx * dx + dy * dy < bestDistance) {
+                best = static_cast<int>(i);
+                bestDistance = dx * dx + dy * dy;
+            }
         }
-        if (score < bestScore) {
-            bestScore = score;
-            best = item;
-        }
+        tile_ = tiles[static_cast<size_t>(best)];
+        return;
     }
-    if (best) tile_ = best;
-    else if (direction.x == 0 && direction.y == 0) tile_ = hadOne && live(tile_.get()) ? tile_.get() : tiles.front();
+    // A quarter of a cell ahead counts: tiles of one column share x up to float noise.
+    const PairoItem* probe = hadOne ? current : tiles.front();
+    const float minAhead = 0.25f * probe->gameObject().size().x * probe->gameObject().worldScale().x;
+    if (const int best = engine::nearestAhead(from, direction, points, minAhead); best >= 0) tile_ = tiles[static_cast<size_t>(best)];
 }
 
 void KeyboardCursor::place() {
     engine::Image* image = ring.get();
     if (!image) return;
     PairoItem* item = tile();
-    image->setEnabled(item != nullptr);
-    if (!item) return;
+    image->setEnabled(item != nullptr && shown_);
+    if (!item || !shown_) return;
     engine::GameObject& o = image->gameObject();
     o.setWorldPosition(item->gameObject().worldPosition());
+    // The tile's own square, a little wider so the outline sits on its rim.
     const engine::Vec3 s = item->gameObject().worldScale();
     const engine::Vec2 size = item->gameObject().size();
-    o.setSize({size.x * s.x + 22, size.y * s.y + 22});
-}
-
-void DefaultButton::update() {
-    if (!enterPressed()) return;
-    if (engine::Button* b = gameObject().getComponent<engine::Button>()) b->click();
+    o.setSize({size.x * s.x + 8, size.y * s.y + 8});
 }

@@ -1,9 +1,10 @@
-// KeyboardCursor: desktop play on the play scene. Arrow keys move a golden ring over the board's live
-// tiles (removed tiles are skipped: the nearest live tile in that direction is taken), Enter or Space taps
+// KeyboardCursor: desktop play on the play scene. Arrow keys move a ring over the board's live tiles
+// (the nearest live tile in the half-plane ahead; it stays only when none lies that way); the ring shows
+// only while the keys steer (Input::steeringByKeys), and the first key after pointer play shows it on
+// the tile last pressed without moving it. Enter or Space taps
 // the tile under it through the tile's own Button, H and S press the HUD's hint and swap buttons, P or
 // Escape the pause button; so every rule runs exactly as for a tap. Acts only while the level is playing
 // (pause toggles while playing or paused). Unset buttons log once and their key does nothing.
-// DefaultButton: on a panel's main button; Enter presses it while it is shown.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/ui/button.h"
@@ -34,11 +35,5 @@ private:
     void place();
     engine::Ref<PairoItem> tile_;
     bool wasPlaying_ = false;
-};
-
-class DefaultButton : public engine::Component {
-public:
-    void update() override;
-
-    template <class B> static void reflect(B& b) { (void)b; }
+    bool shown_ = false;
 };

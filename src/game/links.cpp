@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/real_path.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/services.h"
@@ -12,6 +13,10 @@
 Links Links::load(const std::string& assetsDir) {
     Links links;
     const std::string file = assetsDir + "/settings/links.json";
+    if (std::string outside; !engine::realPathInside(file, assetsDir, outside) && !outside.empty()) {
+        engine::Log::error(outside + "; the link buttons do nothing");
+        return links;
+    }
     std::ifstream in(file);
     if (!in) {
         engine::Log::error("no links file at " + file + ": the link buttons do nothing");
@@ -23,10 +28,9 @@ Links Links::load(const std::string& assetsDir) {
         return links;
     }
     const std::pair<const char*, std::string*> fields[] = {
-        {"faceBookLink", &links.faceBookLink},       {"twitterLink", &links.twitterLink},
-        {"rateGameLink", &links.rateGameLink},       {"moreGamesLink", &links.moreGamesLink},
-        {"privacyLink", &links.privacyLink},         {"storeLinkPrefix", &links.storeLinkPrefix},
-        {"shareStoreLink", &links.shareStoreLink},
+        {"faceBookLink", &links.faceBookLink}, {"twitterLink", &links.twitterLink},
+        {"moreGamesLink", &links.moreGamesLink}, {"privacyLink", &links.privacyLink},
+        {"storeLinkPrefix", &links.storeLinkPrefix},
     };
     for (const auto& [key, out] : fields) {
         if (!j.contains(key)) {
@@ -37,6 +41,9 @@ Links Links::load(const std::string& assetsDir) {
             *out = j[key].get<std::string>();
         }
     }
+    // One store page, the running program's: the file holds no application id of its own.
+    const std::string id = engine::Services::get().applicationId();
+    if (!links.storeLinkPrefix.empty() && !id.empty()) links.rateGameLink = links.shareStoreLink = links.storeLinkPrefix + id;
     return links;
 }
 

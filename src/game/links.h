@@ -1,5 +1,6 @@
 // Links: the outside pages the home screen opens (social pages, rating page, the maker's games, privacy
-// policy, store links), read from the build's settings file assets/settings/links.json. A missing or
+// policy, store links), read from the build's settings file assets/settings/links.json; the store page
+// (to rate and to share) is the link prefix followed by the running program's application id. A missing or
 // broken file, or a field that is not a string, logs one line and leaves that link empty; opening an
 // empty link logs and does nothing. Opening goes through engine::Services (safe schemes only).
 #pragma once

@@ -12,11 +12,6 @@ void Statistic::awake() {
     Prefs::save();
 }
 
-void Reset::ResetAll() {
-    if (auto* source = getComponent<engine::AudioSource>(); source && soundClick) source->playOneShot(soundClick);
-    if (!Prefs::deleteAll()) engine::Log::error("Reset: the store refused to erase everything");
-}
-
 void WinControl::Tolevelselect() {
     int level = stored::level.get();
     if (level < 4) ++level;

@@ -1,25 +1,13 @@
 // Small record keepers of the side scenes. Statistic gives the play counter "PlayTime" its first value;
-// Reset erases the whole preference store (after a click sound); WinControl raises the stored level
-// counter "LEVEL" (never past 4) and opens build index 1; FinishLevel notes the build index of its
-// scene. They live with their objects; the store logs its own refusals.
+// WinControl raises the stored level counter "LEVEL" (never past 4) and opens build index 1;
+// FinishLevel notes the build index of its scene. They live with their objects; the store logs its own refusals.
 #pragma once
-#include "engine/audio/audio.h"
 #include "engine/core/component.h"
 
 class Statistic : public engine::Component {
 public:
     void awake() override;
     template <class B> static void reflect(B&) {}
-};
-
-class Reset : public engine::Component {
-public:
-    // Played through an AudioSource on the same object, when there is one.
-    engine::AudioClip soundClick;
-    void ResetAll();
-    template <class B> static void reflect(B& b) {
-        b.field("soundClick", &Reset::soundClick).operation("ResetAll", &Reset::ResetAll);
-    }
 };
 
 class WinControl : public engine::Component {

@@ -131,6 +131,31 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+// Every answer is one line a terminal shows as text: DEL and the line and paragraph separators are escaped
+// like the other control characters, and the text reads back as it was.
+TEST_F(DriverTest, AnswersEscapeDeleteAndTheUnicodeLineSeparators) {
+    const std::string value = "a\x7f" "b\u2028" "c\u2029" "d\x01" "e";
+    ASSERT_TRUE(ask("prefs-set Odd string " + value)["ok"]);
+    engine::Log::info("log " + value);
+    for (const char* command : {"prefs", "log"}) {
+        SCOPED_TRACE(command);
+        const std::string answer = driver_->handle(command);
+        for (const char* raw : {"\x7f", "\u2028", "\u2029", "\x01"})
+            EXPECT_EQ(answer.find(raw), std::string::npos) << "raw byte(s) in " << answer;
+        EXPECT_NE(answer.find("\\u007f"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("\\u2028"), std::string::npos) << answer;
+        EXPECT_NE(answer.find("\\u2029"), std::string::npos) << answer;
+        const Json j = Json::parse(answer);
+        if (std::string(command) == "prefs") {
+            EXPECT_EQ(j["prefs"]["Odd"]["value"], value);
+        } else {
+            bool found = false;
+            for (const Json& line : j["lines"]) found = found || line["text"] == "log " + value;
+            EXPECT_TRUE(found) << answer;
+        }
+    }
+}
+
 TEST(DriverOptions, FrameStepIsBoundedToASaneRange) {
     const struct {
         const char* dt;

@@ -286,6 +286,53 @@ TEST(GameDriver, LayoutRemovesAndMarksTilesWithoutAnnouncingSuccess) {
     EXPECT_EQ(a[7]["controller"]["State"], "Playing");
 }
 
+// A board where no two tiles of one kind are left can never be linked again: the level ends at once as
+// cleared, the leftovers go unscored, and neither a hint nor a swap is spent.
+TEST(GameDriver, ABoardWithNoTwoTilesOfOneKindLeftIsCleared) {
+    struct Case {
+        const char* name;
+        const char* layout;
+        int score;  // the pair's link; the explosion's tiles are scored, the leftovers are not
+    };
+    const Case cases[] = {
+        {"a pair and two single locked tiles", "layout 0 0 . . . . / . . . . . . / . . 1L . . . / . . . . . 2L", 10},
+        // The explosion takes the locked tile of its kind (and, as ever, scores the linked tile again).
+        {"an explosion leaves one tile", "layout 0X 0 . . . . / 0L . . . . . / . . . . . . / . . . . . 1L", 30},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The review card that the reload may bring is put away; it may also not come.
+        const std::vector<std::string> c = {"mode Explosion", "load play", untilReady, "ads press notnow", play,
+                                            "state", k.layout, "tile 0", "tile 1", "frames 1", "state",
+                                            "frames 30", "state", "click Canvas/SuccessPanel/Card/NextButton",
+                                            "frames 10", "prefs", "quit"};
+        const auto a = session(c);
+        ASSERT_EQ(a.size(), c.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            if (i != 3) {
+                ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+            }
+        const Json& before = a[5]["controller"];
+        ASSERT_EQ(before["State"], "Playing");
+        const Json& ended = a[10];
+        EXPECT_EQ(ended["controller"]["State"], "GameSuccess") << "the frame after the link";
+        EXPECT_TRUE(ended["board"]["tiles"].empty());
+        EXPECT_EQ(ended["panels"]["GUI_Success"], true);
+        EXPECT_EQ(ended["panels"]["GUI_CantLinkItems"], false);
+        EXPECT_EQ(ended["controller"]["Score"], k.score);
+        const Json& settled = a[12]["controller"];
+        EXPECT_EQ(settled["State"], "GameSuccess");
+        EXPECT_EQ(settled["HintLeft"], before["HintLeft"]);
+        EXPECT_EQ(settled["SwapLeft"], before["SwapLeft"]);
+        const Json& prefs = a[15]["prefs"];
+        EXPECT_EQ(prefs["ExplosionReach"]["value"], 2) << prefs.dump();
+        EXPECT_EQ(prefs["ExplosionCurrentScore"]["value"], k.score);
+        EXPECT_EQ(prefs["ExplosionHighScore"]["value"], k.score);
+        EXPECT_EQ(prefs["ExplosionHINT"]["value"], before["HintLeft"]);
+        EXPECT_EQ(prefs["ExplosionSWAP"]["value"], before["SwapLeft"]);
+    }
+}
+
 TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
     const std::vector<std::string> c = {untilReady, play,
                                         "call MenuManager ShowVideoAdsPanel", "frames 10",

@@ -67,6 +67,7 @@ protected:
 };
 
 TEST_F(StoredRecords, TheHomeScreenShowsEveryModesRecord) {
+    Prefs::setString("services.consentStatus", "Obtained");  // else the consent form covers the cards
     ok("load Home");
     ok("frames 2");
     const struct {
@@ -130,7 +131,7 @@ TEST_F(StoredRecords, TheJourneyMapAndServicesReadTheirKeys) {
     EXPECT_EQ(Prefs::getInt("PlayTime"), 9);
     ok("load Home");
     ok("frames 4");
-    EXPECT_EQ(ok("ads")["ads"]["consent"], "Required") << "the stored consent answer, no new form";
+    EXPECT_EQ(ok("ads")["ads"]["consent"], "Required") << "the stored consent answer";
 }
 
 }  // namespace

@@ -195,11 +195,45 @@ TEST_F(BoardArcadeTest, LockedTilesNeedOneMoreLink) {
     }
 }
 
+TEST_F(BoardArcadeTest, ALinkThatLeavesNoTwoTilesOfOneKindClearsTheBoardUnscored) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> layout;
+        int leftovers;  // tiles that go with the unlock burst; 0: play goes on
+    };
+    const Case cases[] = {
+        {"two single locked tiles", {"1 1 . .", ". 2L . .", ". . . 3L"}, 2},
+        {"singles of every kind", {"1 1 2 3", "4 5 6 7", "8 9 10 11"}, 10},
+        {"a kind still on two tiles", {"1 1 . .", ". 2L . .", ". . . 2"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.clearScene();
+        controller();
+        frozenBoard({});
+        play();
+        layout(c.layout);
+        gm_->Score = 0;
+        at(0, 2)->Pick();
+        at(1, 2)->Pick();
+        EXPECT_EQ(events_->successes, 0) << "the link's second removal comes first";
+        frames(1);
+        EXPECT_EQ(gm_->Score, 10) << "only the linked pair scores";
+        EXPECT_EQ(unlockEffects(), c.leftovers);
+        EXPECT_EQ(events_->successes, c.leftovers > 0 ? 1 : 0);
+        EXPECT_EQ(board_->pairoItems.empty(), c.leftovers > 0);
+        EXPECT_EQ(gm_->State, c.leftovers > 0 ? GameManager::GameState::GameSuccess : GameManager::GameState::Playing);
+        seconds(1.5);
+        EXPECT_EQ(events_->successes, c.leftovers > 0 ? 1 : 0) << "success comes once";
+        EXPECT_EQ(events_->gameOvers, 0);
+    }
+}
+
 TEST_F(BoardArcadeTest, ExplosionRemovesALockedTileWithoutUnlockingIt) {
     controller();
     frozenBoard({});
     play();
-    layout({"1L 2 3 4", "5 6 7 8", "1X 1 9 10"});
+    layout({"1L 2 3 4", "5 6 7 8", "1X 1 2 3"});
     at(0, 0)->Pick();
     at(1, 0)->Pick();
     PairoItem* locked = at(0, 2);

@@ -120,15 +120,18 @@ TEST_F(BoardSearchTest, SwapPlaysItsSoundOnceAndTheShuffleOncePerRedeal) {
     EXPECT_TRUE(anyLinkable());
 }
 
-TEST_F(BoardSearchTest, SwapOnABoardThatCannotHoldAPairReturnsAtOnce) {
+// No deal can help a board without two tiles of one kind: the swap deals nothing and the level ends as
+// cleared, its tiles going without a score.
+TEST_F(BoardSearchTest, SwapOnABoardThatCannotHoldAPairDealsNothingAndClearsIt) {
     struct Case {
         const char* name;
         std::vector<std::string> layout;
+        bool cleared;
     };
     const Case cases[] = {
-        {"every kind once", {"0 1 2 3", "4 5 6 7", "8 9 10 11"}},
-        {"empty board", {". . . .", ". . . .", ". . . ."}},
-        {"one tile left", {". . . .", ". 4 . .", ". . . ."}},
+        {"every kind once", {"0 1 2 3", "4 5 6 7", "8 9 10 11"}, true},
+        {"empty board", {". . . .", ". . . .", ". . . ."}, false},
+        {"one tile left", {". . . .", ". 4 . .", ". . . ."}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,10 +141,17 @@ TEST_F(BoardSearchTest, SwapOnABoardThatCannotHoldAPairReturnsAtOnce) {
         layout(c.layout);
         const auto before = ids();
         engine::Log::clear();
+        std::vector<PairoItem*> tiles;
+        for (auto& ref : board_->pairoItems) tiles.push_back(ref.get());
         board_->Swap();
-        EXPECT_EQ(ids(), before) << "nothing is dealt";
         EXPECT_EQ(logCount("nothing to deal"), 1);
         EXPECT_EQ(logCount("sound \"swap\""), 0);
+        EXPECT_EQ(logCount("the level is cleared"), c.cleared ? 1 : 0);
+        EXPECT_TRUE(board_->pairoItems.empty());
+        for (size_t k = 0; k < tiles.size(); ++k) {
+            EXPECT_EQ(tiles[k]->ID, before[k]) << "nothing is dealt";
+            EXPECT_FALSE(tiles[k]->enabled());
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // start tile, and partner mode for hints.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "board_fixture.h"
 
 namespace boardtest {
@@ -188,6 +190,132 @@ TEST_F(LinkSearchTest, BeforePlayOpenRunsCountAgainstTheOrigin) {
     EXPECT_FALSE(at(0, 2)->CheckHint(false));
     play();
     EXPECT_TRUE(at(0, 2)->CheckHint(false));
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// A plain grid model of the same rules: two cells join when at most three straight segments through free
+// cells (removed tiles, and the ring one cell outside the board) lead from one to the other; every other
+// tile is in the way.
+class GridReference {
+public:
+    GridReference(int columns, int rows) : columns_(columns), rows_(rows), kinds_(static_cast<size_t>(columns * rows), -1) {}
+    int& kind(Cell c) { return kinds_[static_cast<size_t>(c.row * columns_ + c.column)]; }
+    int kind(Cell c) const { return kinds_[static_cast<size_t>(c.row * columns_ + c.column)]; }
+
+    bool linked(Cell a, Cell b, bool ring = true) const {
+        // Breadth first over (cell, heading), counting segments; the ring is the frame from -1 to the size.
+        const int lo = ring ? -1 : 0, hiX = ring ? columns_ : columns_ - 1, hiY = ring ? rows_ : rows_ - 1;
+        const int w = columns_ + 2, h = rows_ + 2;
+        std::vector<int> best(static_cast<size_t>(w * h * 4), 99);
+        struct State {
+            int x, y, d, segments;
+        };
+        std::vector<State> queue;
+        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+        for (int d = 0; d < 4; ++d) queue.push_back({a.column, a.row, d, 1});
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const State s = queue[q];
+            const int x = s.x + dx[s.d], y = s.y + dy[s.d];
+            if (x < lo || x > hiX || y < lo || y > hiY) continue;
+            if (x == b.column && y == b.row) return true;
+            const bool inside = x >= 0 && x < columns_ && y >= 0 && y < rows_;
+            if (inside && kind({x, y}) >= 0) continue;
+            for (int d = 0; d < 4; ++d) {
+                const int segments = s.segments + (d != s.d);
+                if (segments > 3) continue;
+                int& seen = best[static_cast<size_t>(((y + 1) * w + (x + 1)) * 4 + d)];
+                if (segments >= seen) continue;
+                seen = segments;
+                queue.push_back({x, y, d, segments});
+            }
+        }
+        return false;
+    }
+    bool hasPartner(Cell a) const {
+        for (int x = 0; x < columns_; ++x)
+            for (int y = 0; y < rows_; ++y)
+                if ((x != a.column || y != a.row) && kind({x, y}) == kind(a) && linked(a, {x, y})) return true;
+        return false;
+    }
+
+private:
+    int columns_, rows_;
+    std::vector<int> kinds_;
+};
+
+// A 30 x 30 board (wider than a ray's old 20-cell count) on random deals: every answer of the partner
+// search and of the link search agrees with the grid model, pairs joined only through the ring among them.
+TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
+    constexpr int size = 30, kinds = 6;
+    std::mt19937 random(20261224);
+    int partnerAnswers = 0, linkAnswers = 0, ringOnly = 0, linksMade = 0;
+    for (int deal = 0; deal < 4; ++deal) {
+        SCOPED_TRACE(deal);
+        engine_.clearScene();
+        frozenBoard({.rows = size, .columns = size, .kinds = kinds});
+        play();
+        GridReference grid(size, size);
+        // Sparse deals leave long free runs and open paths to the ring on every side.
+        const int keep = 20 + 15 * deal;  // per cent of the tiles left on the board
+        std::vector<std::string> rows;
+        for (int r = size - 1; r >= 0; --r) {
+            std::string row;
+            for (int c = 0; c < size; ++c) {
+                const bool kept = static_cast<int>(random() % 100) < keep;
+                if (kept) grid.kind({c, r}) = static_cast<int>(random() % kinds);
+                row += (c ? " " : "") + (kept ? std::to_string(grid.kind({c, r})) : std::string("."));
+            }
+            rows.push_back(row);
+        }
+        layout(rows);
+        std::vector<Cell> tiles;
+        for (int c = 0; c < size; ++c)
+            for (int r = 0; r < size; ++r)
+                if (grid.kind({c, r}) >= 0) tiles.push_back({c, r});
+        // Availability: the partner search from a sample of tiles.
+        for (int n = 0; n < 60; ++n) {
+            const Cell t = tiles[random() % tiles.size()];
+            SCOPED_TRACE(testing::Message() << "partner of " << t.column << "," << t.row);
+            ASSERT_EQ(at(t.column, t.row)->CheckHint(false), grid.hasPartner(t));
+            ++partnerAnswers;
+        }
+        // Links: picks of same-kind pairs; a found link takes both tiles away, and the model follows.
+        for (int n = 0; n < 80; ++n) {
+            std::vector<Cell> live;
+            for (Cell t : tiles)
+                if (grid.kind(t) >= 0) live.push_back(t);
+            const Cell a = live[random() % live.size()];
+            std::vector<Cell> mates;
+            for (Cell t : live)
+                if (grid.kind(t) == grid.kind(a) && (t.column != a.column || t.row != a.row)) mates.push_back(t);
+            if (mates.empty()) continue;
+            const Cell b = mates[random() % mates.size()];
+            SCOPED_TRACE(testing::Message() << "link " << a.column << "," << a.row << " to " << b.column << "," << b.row);
+            const bool expected = grid.linked(b, a);
+            ringOnly += expected && !grid.linked(b, a, false);
+            PairoItem* start = at(a.column, a.row);
+            PairoItem* tapped = at(b.column, b.row);
+            ASSERT_TRUE(start && tapped);
+            start->Pick();
+            tapped->Pick();
+            const bool made = !start->enabled() && !tapped->enabled();
+            ASSERT_EQ(made, expected);
+            ++linkAnswers;
+            if (made) {
+                ++linksMade;
+                grid.kind(a) = grid.kind(b) = -1;
+            }
+        }
+    }
+    EXPECT_GE(partnerAnswers, 240);
+    EXPECT_GE(linkAnswers, 200);
+    EXPECT_GT(linksMade, 20);
+    EXPECT_GT(ringOnly, 5) << "pairs that only the ring joins";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -69,10 +71,11 @@ int warningPixelsAtTop(const std::string& prefs, const std::string& shot) {
 
 TEST(DesktopSmoke, AStoreThatCannotSaveShowsALastingNotice) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string folder = testing::TempDir() + "/pairo_smoke_store_is_a_folder";
+    // Named by process: test runs of several checkouts share the temporary folder.
+    const std::string folder = testing::TempDir() + "/pairo_smoke_store_is_a_folder_" + std::to_string(::getpid());
     std::system(("mkdir -p " + folder).c_str());  // a folder where the store file should be: nothing is kept
-    const int withNotice = warningPixelsAtTop(folder, testing::TempDir() + "/pairo_smoke_notice.png");
-    const int without = warningPixelsAtTop(":memory:", testing::TempDir() + "/pairo_smoke_plain.png");
+    const int withNotice = warningPixelsAtTop(folder, folder + "_notice.png");
+    const int without = warningPixelsAtTop(":memory:", folder + "_plain.png");
     ASSERT_GE(withNotice, 0);
     ASSERT_GE(without, 0);
     EXPECT_GT(withNotice, 2000) << "no warning pill at the top of the window";

@@ -13,6 +13,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/audio/audio.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -142,6 +143,19 @@ TEST_F(HardeningTest, FilesThatAskTooMuchOrHoldWrongKindsAreRefusedWithOneMessag
          {"override", "HardProbe"}},
         {"ScaleHuge", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": 1e300}]})"; },
          {"scale", "out of range"}},
+        {"PositionFarOut", [](const fs::path&) { return R"({"objects": [{"name": "Board", "position": [0, -1e20]}]})"; },
+         {"\"Board\"", "position", "beyond what the physics can represent"}},
+        {"ChildSizeFarOut",
+         [](const fs::path&) { return R"({"objects": [{"name": "A", "children": [{"name": "B", "size": [3e7, 1]}]}]})"; },
+         {"\"A/B\"", "size", "beyond what the physics can represent"}},
+        {"ScaleFarOut", [](const fs::path&) { return R"({"objects": [{"name": "A", "scale": [1, 1e6]}]})"; },
+         {"scale", "beyond what the physics can represent"}},
+        {"CopyPositionFarOut",
+         [](const fs::path& a) {
+             writeText(a / "templates" / "Plain3.json", R"({"name": "Plain3"})");
+             return R"({"objects": [{"template": "Plain3", "position": [1e9, 0]}]})";
+         },
+         {"position", "beyond what the physics can represent"}},
         {"FrameRateHuge",
          [](const fs::path&) { return R"({"objects": [], "targetFrameRate": 99999999999999})"; },
          {"targetFrameRate"}},
@@ -294,6 +308,37 @@ TEST(PictureFiles, ALinkThatLeadsOutOfTheAssetsFolderIsRefused) {
 
 namespace {
 
+// A long run without anyone taking the lines keeps a bounded buffer, by count and by bytes, and the newest
+// lines are always there.
+TEST(LogBuffer, KeptLinesStayBoundedInCountAndBytes) {
+    Log::setEcho(false);
+    const struct {
+        const char* name;
+        size_t length;  // of each line
+        int lines;
+    } cases[] = {{"many short lines", 10, 100000}, {"long lines", 3000, 5000}, {"huge lines", 5u << 20, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        size_t most = 0, mostBytes = 0;
+        for (int i = 0; i < c.lines; ++i) {
+            Log::info(std::to_string(i) + " " + std::string(c.length, 'x'));
+            if (i % 997 == 0 || i == c.lines - 1) {
+                size_t bytes = 0;
+                for (const auto& line : Log::lines()) bytes += line.text.size();
+                most = std::max(most, Log::lines().size());
+                mostBytes = std::max(mostBytes, bytes);
+            }
+        }
+        EXPECT_LE(most, 20000u);
+        EXPECT_LE(mostBytes, size_t{1} << 20);
+        ASSERT_FALSE(Log::lines().empty());
+        EXPECT_EQ(Log::lines().back().text.rfind(std::to_string(c.lines - 1) + " ", 0), 0u) << "the newest line stays";
+    }
+    Log::clear();
+    Log::setEcho(true);
+}
+
 TEST(LogEcho, ControlCharactersAndBadBytesAreEscapedForTheTerminal) {
     const struct {
         std::string raw, shown;
@@ -331,6 +376,88 @@ TEST(LogEcho, ControlCharactersAndBadBytesAreEscapedForTheTerminal) {
     EXPECT_EQ(written, "[error] evil \\x1B[31mred\\x1B[0m \\x00 end\n");
     EXPECT_EQ(Log::lines().back().text, std::string("evil \x1b[31mred\x1b[0m \0 end", 23));
     Log::clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of asset file is read by its real path: a link inside the assets folder (or the sound
+// folder) that leads outside is refused with a message, and nothing of the outside file is read.
+TEST_F(HardeningTest, ALinkThatLeadsOutOfTheAssetsFolderIsRefusedForEveryAssetKind) {
+    const fs::path outside = dir.string() + "-outside";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& assets)> make;  // the links (and what they lead to)
+        std::function<bool(Engine& engine)> read;          // answers whether the read was accepted
+    };
+    auto link = [](const fs::path& target, const fs::path& at) {
+        fs::create_directories(at.parent_path());
+        fs::create_symlink(target, at);
+    };
+    const std::vector<Case> cases = {
+        {"a scene", [&](const fs::path& a) { link(outside / "scene.json", a / "scenes" / "Out.json"); },
+         [](Engine& e) { return e.scenes().loadNow("Out"); }},
+        {"a scene linked to a system file", [&](const fs::path& a) { link("/etc/passwd", a / "scenes" / "Out.json"); },
+         [](Engine& e) { return e.scenes().loadNow("Out"); }},
+        {"the build list", [&](const fs::path& a) {
+             fs::remove(a / "build.json");
+             link(outside / "build.json", a / "build.json");
+         },
+         [](Engine& e) { return e.scenes().readBuildList(); }},
+        {"a template", [&](const fs::path& a) { link(outside / "template.json", a / "templates" / "Out.json"); },
+         [](Engine&) { return static_cast<bool>(Template::load("Out")); }},
+        {"a linked templates folder", [&](const fs::path& a) { link(outside, a / "templates"); },
+         [](Engine&) { return static_cast<bool>(Template::load("template")); }},
+        {"a tile set", [&](const fs::path& a) { link(outside / "tileset.json", a / "tilesets" / "out.json"); },
+         [](Engine&) {
+             std::vector<Picture> pictures;
+             std::string problem;
+             const bool ok = loadTileSet(World::current().assetsDir(), "out", pictures, problem);
+             if (!ok) Log::error(problem);
+             return ok;
+         }},
+        {"an animation controller",
+         [&](const fs::path& a) { link(outside / "controller.json", a / "animations" / "out.json"); },
+         [](Engine&) { return !AnimatorController::load("out")->states().empty(); }},
+        {"a sound clip", [&](const fs::path& a) { link(outside / "clip.wav", a / "sound" / "out.wav"); },
+         [](Engine&) { return static_cast<bool>(AudioClip::load("out")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::remove_all(outside, ec);
+        // What the links lead to is readable, so the first message must be about the link.
+        writeText(outside / "scene.json", R"({"objects": []})");
+        writeText(outside / "build.json", R"({"scenes": ["Main"]})");
+        writeText(outside / "template.json", R"({"name": "T"})");
+        writeText(outside / "tileset.json", R"({"emoji": ["1F436"]})");
+        writeText(outside / "controller.json",
+                  R"({"states": [{"name": "Idle"}], "default": "Idle"})");
+        writeText(outside / "clip.wav", "RIFF");
+        writeText(dir / "scenes" / "Main.json", R"({"objects": []})");
+        writeText(dir / "build.json", R"({"scenes": ["Main", "Out"]})");
+        c.make(dir);
+        EngineConfig config;
+        config.assetsDir = dir.string();
+        config.soundDir = (dir / "sound").string();
+        config.headless = true;
+        engine = std::make_unique<Engine>(config);
+        engine->scenes().readBuildList();
+        Template::clearCache();
+        AnimatorController::clearCache();
+        Log::clear();
+        EXPECT_FALSE(c.read(*engine));
+        const auto lines = errors();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.front().find("leaves the assets folder") != std::string::npos ||
+                    lines.front().find("leaves the sound folder") != std::string::npos)
+            << lines.front();
+        engine.reset();
+    }
+    std::error_code ec;
+    fs::remove_all(outside, ec);
 }
 
 }  // namespace

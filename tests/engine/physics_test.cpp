@@ -267,7 +267,7 @@ TEST_F(PhysicsTest, AxisRaysThroughAGridReportTheAdjacentCell) {
 }
 
 TEST_F(PhysicsTest, DegenerateRaysHitNothing) {
-    box("Middle", {0, 0});
+    BoxCollider2D* middle = box("Middle", {0, 0});
     box("Right", {300, 0});
     EXPECT_FALSE(Physics2D::raycast({-200, 0}, {0, 0}));
     EXPECT_FALSE(Physics2D::raycast({0, 0}, {0, 0})) << "zero direction from inside a box";
@@ -278,7 +278,25 @@ TEST_F(PhysicsTest, DegenerateRaysHitNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(Physics2D::raycast({-200, 0}, {nan, 0}));
     EXPECT_FALSE(Physics2D::raycast({nan, 0}, {1, 0}));
-    EXPECT_TRUE(Log::contains("non-finite"));
+    // Far out, the ray's end would round onto its start (Box2D asserts on that); both ends stay in range.
+    EXPECT_FALSE(Physics2D::raycast({0, -1e20f}, {0, 1}));
+    EXPECT_FALSE(Physics2D::raycast({3e38f, 0}, {-1, 0}));
+    EXPECT_FALSE(Physics2D::raycast({-200, 0}, {1e-30f, 1e-30f * nan}));
+    EXPECT_TRUE(Log::contains("beyond what the physics can represent"));
+    // A tiny direction is still a direction.
+    expectHit(Physics2D::raycast({-200, 0}, {1e-10f, 0}), middle, 150, {-200, 0}, {1, 0});
+}
+
+TEST_F(PhysicsTest, ABoxBeyondThePhysicsRangeIsLoggedAndNeverHit) {
+    BoxCollider2D* far = box("Far", {0, 0});
+    far->gameObject().setLocalPosition({0, -1e20f, 0});
+    BoxCollider2D* huge = box("Huge", {0, 0});
+    huge->gameObject().setLocalScale({1e30f, 1, 1});
+    BoxCollider2D* behind = box("Behind", {300, 0});
+    EXPECT_FALSE(Physics2D::raycast({-200, 1e5f}, {0, -1}));
+    expectHit(Physics2D::raycast({-200, 0}, {1, 0}), behind, 450, {-200, 0}, {1, 0});
+    EXPECT_TRUE(Log::contains("Far"));
+    EXPECT_TRUE(Log::contains("Huge"));
 }
 
 TEST_F(PhysicsTest, EmptyBoxIsLoggedAndNeverHit) {

@@ -185,11 +185,22 @@ TEST_F(Home, EnterPressesThePanelsDefaultButton) {
     ok("key Return");
     EXPECT_FALSE(active("Canvas/Confirm"));
     EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
-    // On the settings panel Enter closes it.
-    ok("click Canvas/SettingsButton");
+    // One key presses one button: the settings panel under the confirmation is still up, and Enter closes it.
     ASSERT_TRUE(active("Canvas/Settings"));
     ok("key Return");
     EXPECT_FALSE(active("Canvas/Settings"));
+    // Escape is the way back: out of the confirmation, out of the settings, out of a mode panel.
+    ok("click Canvas/SettingsButton");
+    ok("click Canvas/Settings/Erase");
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Confirm"));
+    EXPECT_TRUE(active("Canvas/Settings"));
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Settings"));
+    ok("click Canvas/Main/ClassicCard");
+    ok("key Escape");
+    EXPECT_FALSE(active("Canvas/Classic"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 3);
 }
 
 TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
@@ -259,6 +270,24 @@ TEST_F(LinksFile, FaultsLogAndLeaveTheLinkEmpty) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                 [&](const auto& l) { return l.text.find(c.logged) != std::string::npos; }));
     }
+}
+
+// The shipped settings name one store page and one privacy page: every store link (rate, share, the
+// maker's "rate" button, the review dialog's store) carries the running program's id, and the links'
+// privacy page is the consent form's.
+TEST(ShippedLinks, OneApplicationIdAndOnePrivacyPage) {
+    const std::string id = engine::Services::get().applicationId();
+    ASSERT_FALSE(id.empty());
+    const Links links = Links::load(PAIRO_SOURCE_ASSETS);
+    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS);
+    const auto idOf = [](const std::string& url) {
+        const size_t at = url.find("id=");
+        return at == std::string::npos ? std::string("(no id in " + url + ")") : url.substr(at + 3);
+    };
+    for (const std::string& store : {links.rateGameLink, links.shareStoreLink, links.storeLinkPrefix + id, ads.storeUrl})
+        EXPECT_EQ(idOf(store), id) << store;
+    EXPECT_FALSE(links.privacyLink.empty());
+    EXPECT_EQ(ads.privacyUrl, links.privacyLink);
 }
 
 TEST_F(LinksFile, OpeningAnEmptyOrUnsafeLinkDoesNothing) {

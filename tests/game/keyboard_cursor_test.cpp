@@ -3,7 +3,10 @@
 // the driver's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "app/driver.h"
@@ -27,6 +30,7 @@ class Keys : public LiveDriverTest {
 protected:
     void SetUp() override {
         LiveDriverTest::SetUp();
+        engine::Prefs::setString("services.consentStatus", "Obtained");  // answered on Home
         ok("load play");
         ok("frames 90");  // the first board's tiles are dealt
     }
@@ -45,26 +49,20 @@ TEST_F(Keys, ALevelIsWonWithTheKeyboardAlone) {
     EXPECT_TRUE(cursor().is_null()) << "no cursor before play";
     startWithKeys();
     ok(pairsLayout);
-    // Each tile's partner is its left or right neighbour: pick, look right, else back and look left.
+    // Each pair fills two neighbouring cells of a row (tile N = row x 6 + column): pick the tile under
+    // the ring, one arrow to its partner (the nearest tile that way), pick it.
     for (int link = 0; link < 12; ++link) {
         SCOPED_TRACE(link);
         const Json from = cursor();
         ASSERT_FALSE(from.is_null());
+        const std::string path = from["tile"];
+        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
         ok("key Space");
-        bool linked = false;
-        for (const auto& [there, back] : {std::pair{"Right", "Left"}, std::pair{"Left", "Right"}}) {
-            ok(std::string("key ") + there);
-            const Json c = cursor();
-            if (c["ID"] == from["ID"] && c["tile"] != from["tile"]) {
-                ok("key Space");
-                linked = true;
-                break;
-            }
-            if (c["tile"] == from["tile"]) continue;  // at the row's edge the cursor stays
-            ok(std::string("key ") + back);
-            ASSERT_EQ(cursor()["tile"], from["tile"]) << "the way back leads to the picked tile";
-        }
-        ASSERT_TRUE(linked);
+        ok(n % 2 == 0 ? "key Right" : "key Left");
+        const Json to = cursor();
+        ASSERT_EQ(to["ID"], from["ID"]) << path << " -> " << to["tile"];
+        ASSERT_NE(to["tile"], from["tile"]);
+        ok("key Space");
         ok("frames 3");
     }
     const Json won = state();
@@ -77,25 +75,62 @@ TEST_F(Keys, ALevelIsWonWithTheKeyboardAlone) {
     EXPECT_EQ(state()["controller"]["CurrentLevel"], 2);
 }
 
-TEST_F(Keys, ArrowsSkipRemovedTilesAndStopAtTheEdge) {
-    startWithKeys();
-    // Row 0: tiles 0 and 5 pair; 1-2 and 3-4 are linked first, leaving a gap between 0 and 5.
-    ok("layout 0 1 1 2 2 0 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11");
-    EXPECT_EQ(cursor()["tile"], "Canvas/_ClassicEasy/Level1/Tile 0");
-    for (const char* k : {"Right", "Space", "Right", "Space"}) ok(std::string("key ") + k);
-    ok("frames 3");
-    EXPECT_EQ(cursor()["tile"], "Canvas/_ClassicEasy/Level1/Tile 3") << "from a removed tile to the nearest live one";
-    for (const char* k : {"Space", "Right", "Space"}) ok(std::string("key ") + k);
-    ok("frames 3");
-    ok("key Up");
-    ok("key Left");
-    ok("key Left");
-    ok("key Left");
-    EXPECT_EQ(cursor()["tile"], "Canvas/_ClassicEasy/Level1/Tile 0") << "Left at the edge stays";
-    ok("key Right");
-    EXPECT_EQ(cursor()["tile"], "Canvas/_ClassicEasy/Level1/Tile 5") << "the removed cells are skipped";
-    ok("key Down");
-    EXPECT_EQ(cursor()["tile"], "Canvas/_ClassicEasy/Level1/Tile 11");
+// The arrows' rule worked out on grid cells: the nearest live tile with a column (or row) ahead, ties to
+// the smaller sideways offset, then to the earlier tile of the board's list; none: the ring stays.
+std::string expectedAfter(const Json& tiles, const std::string& from, int dx, int dy, double pitch) {
+    auto cell = [&](const Json& t) { return std::pair<long, long>{std::lround(t["x"].get<double>() / pitch * 2), std::lround(t["y"].get<double>() / pitch * 2)}; };
+    std::pair<long, long> at{};
+    for (const Json& t : tiles)
+        if ("Canvas/_ClassicEasy/Level1/" + t["name"].get<std::string>() == from) at = cell(t);
+    std::string best = from;
+    long bestDistance = -1, bestSideways = 0;
+    for (const Json& t : tiles) {
+        const auto [x, y] = cell(t);
+        const long along = (x - at.first) * dx + (y - at.second) * dy;
+        const long sideways = std::labs((x - at.first) * dy - (y - at.second) * dx);
+        if (along <= 0) continue;
+        const long distance = along * along + sideways * sideways;
+        if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && sideways < bestSideways)) {
+            best = "Canvas/_ClassicEasy/Level1/" + t["name"].get<std::string>();
+            bestDistance = distance;
+            bestSideways = sideways;
+        }
+    }
+    return best;
+}
+
+TEST_F(Keys, EveryArrowWithALiveTileThatWayMovesTheRingToTheNearest) {
+    std::mt19937 random(18);
+    const struct {
+        const char* key;
+        int dx, dy;
+    } arrows[] = {{"Left", -1, 0}, {"Right", 1, 0}, {"Up", 0, 1}, {"Down", 0, -1}};
+    for (int board = 0; board < 6; ++board) {
+        if (board > 0) {  // a layout takes cells away once: each board is a fresh level
+            ok("load play");
+            ok("frames 90");
+        }
+        startWithKeys();
+        // A random board with holes: kinds in pairs, a third of the cells taken away.
+        std::vector<std::string> cells;
+        for (int i = 0; i < 24; ++i) cells.push_back(random() % 3 == 0 ? "." : std::to_string(i / 2));
+        std::string layout = "layout";
+        for (int i = 0; i < 24; ++i) layout += (i % 6 == 0 && i ? " / " : " ") + cells[static_cast<size_t>(i)];
+        ok(layout);
+        ok("frames 1");  // the ring leaves a cell the layout emptied
+        int moved = 0;
+        for (int press = 0; press < 40; ++press) {
+            const Json s = state();
+            const Json tiles = s["board"]["tiles"];
+            const std::string from = s["cursor"]["tile"];
+            const auto& arrow = arrows[random() % 4];
+            const std::string expected = expectedAfter(tiles, from, arrow.dx, arrow.dy, s["board"]["distance2items"]);
+            ok(std::string("key ") + arrow.key);
+            EXPECT_EQ(cursor()["tile"], expected) << layout << ": " << arrow.key << " from " << from;
+            moved += expected != from;
+        }
+        EXPECT_GT(moved, 10) << "the walk went somewhere";
+    }
 }
 
 TEST_F(Keys, HintSwapAndPauseKeysActLikeTheirButtons) {

@@ -90,6 +90,7 @@ protected:
         pairo::registerAllScripts();
         pairo::installGameDriver();
         engine::Prefs::install(engine::PrefStore::open(":memory:"));
+        engine::Prefs::setString("services.consentStatus", "Obtained");  // else Home's consent form covers the cards
         engine::EngineConfig config;
         config.assetsDir = PAIRO_SOURCE_ASSETS;
         config.soundDir = PAIRO_SOUND_DIR;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
+#include "game/reset.h"
 #include "game_scene.h"
 
 namespace gametest {
@@ -155,6 +156,28 @@ TEST_F(Sound, EffectsByNameAndTheirMisses) {
     SoundManager::PlayMusic(std::string("nothing"));
     EXPECT_TRUE(engine::Log::contains("No audio found, check the name correctly"));
     EXPECT_EQ(SoundManager::instance->musicSource()->clip.name(), "music1");
+}
+
+// Erase all: the sound manager's click at the effects volume (silent with sound off), on the manager's
+// own source, so closing the confirmation that holds the button does not cut it; then the store is empty.
+TEST_F(Sound, ResetAllClicksThroughTheManagerThenErasesTheStore) {
+    make();
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        SoundManager::setSoundVolume(sound ? 1 : 0);
+        engine::Prefs::setInt("MONEY", 5);
+        engine::GameObject* yes = engine::GameObject::create("Yes");
+        const size_t before = voices("click").size();
+        yes->addComponent<Reset>()->ResetAll();
+        EXPECT_TRUE(engine::Prefs::all().empty());
+        const auto clicks = voices("click");
+        ASSERT_EQ(clicks.size(), before + 1);
+        EXPECT_EQ(clicks.back().volume, sound ? 1.0f : 0.0f);
+        yes->setActive(false);  // the confirmation closes in the same click
+        EXPECT_EQ(voices("click").size(), before + 1) << "the click goes on after its button is gone";
+        engine::GameObject::destroy(yes);
+        frames(30);
+    }
 }
 
 TEST_F(Sound, EffectVolumeIsScaledBySoundVolume) {

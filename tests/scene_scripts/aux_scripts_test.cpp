@@ -1,4 +1,4 @@
-// The auxiliary scene scripts: first-run counter, erase-all, upgrades, level counter, countdowns,
+// The auxiliary scene scripts: first-run counter, upgrades, level counter, countdowns,
 // trigger endings and the frame-time display.
 #include <string>
 
@@ -28,13 +28,6 @@ TEST_F(AuxScripts, StatisticGivesThePlayCounterItsFirstValueOnly) {
     Prefs::setInt("PlayTime", 7);
     make("Again")->addComponent<Statistic>();
     EXPECT_EQ(Prefs::getInt("PlayTime", -1), 7);
-}
-
-TEST_F(AuxScripts, ResetAllErasesTheWholeStore) {
-    Prefs::setInt("MONEY", 5);
-    Prefs::setString("currentCamPos", "AA==");
-    make("Erase")->addComponent<Reset>()->ResetAll();
-    EXPECT_TRUE(Prefs::all().empty());
 }
 
 TEST_F(AuxScripts, UpgradesCostTenThousandAndAddTen) {

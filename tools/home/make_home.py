@@ -35,15 +35,15 @@ def button(name, pos, size, calls, children, extra=None):
                 children=children)
 
 
-def mode_card(name, pos, size, face, icon, title, promise, panel):
+def mode_card(name, pos, size, face, icon, title, promise, panel, extra=None):
     w, h = size
     return button(name, pos, size, [call("Canvas/Main/" + name, "Open")], [
         img("Shadow", size, "#00000055", rr(0.25, 0.1), [0, -10]),
         img("Face", size, face, rr(0.25)),
         img("Icon", [h * 0.6, h * 0.6], "#FFFFFF", emoji(icon), [-w / 2 + h * 0.5, 0]),
         label("Title", title, [w - h - 20, 70], 60, NAVY, [h * 0.5 - 10, 30], True),
-        label("Promise", promise, [w - h - 20, 44], 28, "#4A5568", [h * 0.5 - 10, -36]),
-    ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}])
+        label("Promise", promise, [w - h - 20, 44], 28, "#2D3748", [h * 0.5 - 10, -36]),
+    ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}] + (extra or []))
 
 
 def round_button(name, pos, icon, calls, d=96, extra=None):
@@ -75,14 +75,15 @@ def mode_panel(name, title, color, modes):
             img("Shadow", [860, 150], "#00000040", rr(0.3, 0.1), [0, -6]),
             img("Face", [860, 150], color, rr(0.3)),
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),
-            label("Name", home["button"], [560, 60], 48, "#FFFFFF", [20, 28], True),
-            label("Record", "", [320, 40], 28, "#FFF6E5", [-100, -32], True),
-            label("Blurb", home["blurb"], [320, 40], 24, "#FFFFFFCC", [240, -32]),
+            # Dark ink on the bright faces: white on them read at 2 to 3:1.
+            label("Name", home["button"], [560, 60], 48, NAVY, [20, 28], True),
+            label("Record", "", [320, 40], 28, NAVY, [-100, -32], True),
+            label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]),
         ], extra))
     children.append(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
         img("Face", [300, 90], NAVY, rr(0.5)),
         label("Label", "\u2190 Back", [280, 60], 38, "#FFF6E5", None, True),
-    ]))
+    ], [{"type": "BackButton"}]))
     return overlay(name, children)
 
 
@@ -111,7 +112,7 @@ def main_panel():
         label("Subtitle", "Join two matching tiles with a path of up to three lines", [1400, 60], 34, "#CFE9EC",
               [0, 250]),
         mode_card("ClassicCard", [-400, 40], [740, 230], "#FFD166", "1F9E9", "Classic",
-                  "Clear the board, level by level", "Classic"),
+                  "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
         mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
                   "Bombs, a ticking clock, no mistakes", "Arcade"),
     ]))
@@ -146,7 +147,7 @@ def settings_panels():
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
     close = pill("Close", (0, -140), (300, 110), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
-    close["components"] += [switch("Settings"), {"type": "DefaultButton"}]
+    close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = overlay("Settings", [
         dim(), *card((760, 460)),
         obj("Title", (0, 150), (700, 90), [text("Settings", 64, IVORY, True)]),
@@ -155,10 +156,10 @@ def settings_panels():
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
-    yes["components"] += [{"type": "AudioSource"}, {"type": "Reset", "soundClick": "click"}, switch("Confirm")]
+    yes["components"] += [{"type": "Reset"}, switch("Confirm")]
     # Enter on the erase confirmation keeps the progress.
     no = pill("No", (170, -110), (300, 110), "Keep", [call("Canvas/Confirm/No", "Close")], IVORY, NAVY, 40)
-    no["components"] += [switch("Confirm"), {"type": "DefaultButton"}]
+    no["components"] += [switch("Confirm"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     confirm = overlay("Confirm", [
         dim(), *card((860, 460)),
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
@@ -222,7 +223,9 @@ def home_scene(modes=MODES):
         "type": "SoundManager", "musics": ["music1", "music2", "music3"], "musicVolume": 0.45,
         "sounds": ["click"], "soundClick": "click"}])
     return {"clearColor": "#1B1F4B", "targetFrameRate": 60,
-            "objects": [canvas, obj("FirstRun", None, None, [{"type": "Statistic"}]), sound]}
+            # The consent form comes on the home screen at first start, before any ad is asked for.
+            "objects": [canvas, obj("FirstRun", None, None, [{"type": "Statistic"}]),
+                        obj("Consent", None, None, [{"type": "GDPRScript"}]), sound]}
 
 
 def main():

@@ -256,7 +256,7 @@ def room_scene(n):
                 hazards.append(hazard("Hazard %d" % k, p, travel, 120 + 12 * n))
     kill = len(creatures)
     floor = FLOOR_COLORS[(n - 1) % len(FLOOR_COLORS)]
-    decor = [obj("Tile %d" % k, (x, y), (FLOOR_PITCH - 22, FLOOR_PITCH - 22), [image("#FFFFFF12", shape("roundrect", 0.22))])
+    decor = [obj("Tile %d" % k, (x, y), (FLOOR_PITCH - 22, FLOOR_PITCH - 22), [image("#FFFFFF0D", shape("roundrect", 0.22))])
              for k, (x, y) in enumerate((x, y) for y in FLOOR_ROWS for x in FLOOR_COLUMNS)]
     world_objects = [
         obj("Main Camera", (0, 0), None, [{"type": "Camera", "orthographicSize": 540}]),
@@ -302,7 +302,7 @@ def room_scene(n):
                                                "gameover": {"ref": "Canvas/GameoverPanel/Title"},
                                                "GameoverPanel": {"ref": "Canvas/GameoverPanel"}}], active=False),
             ], tag="Player"),
-            obj("Reward", None, (360, 70), [text("+2500", 48, GOLD, True)]),
+            obj("Reward", None, (360, 70), [text("+2500", 48, IVORY, True)]),
         ]),
     ]
     top = obj("TopBar", (0, 480), (1920, 120), [image("#0B1B2BCC"), anchor(TOP_LEFT, TOP_RIGHT)], [

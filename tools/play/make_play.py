@@ -112,7 +112,7 @@ def square_button(name, pos, icon, calls, badge=False):
     children = [node("Icon", size=[64, 64], components=[image(WHITE, emoji(icon))])]
     if badge:
         children.append(node("Badge", position=[40, 40], size=[46, 46],
-                             components=[image("#FF5A5F", shape("circle"))],
+                             components=[image("#D62839", shape("circle"))],
                              children=[node("Count", size=[46, 46], components=[text("0", 26, WHITE, True)])]))
     return node(name, position=pos, size=[110, 110],
                 components=[image("#FFFFFF26", shape("roundrect", 0.3), True), {"type": "Button", "onClick": calls}],
@@ -321,8 +321,12 @@ def panels():
     ]
 
 
+# The keyboard ring: the tile's own rounded square in a colour of its own (gold is the pick's, cyan the hint's).
+RING = "#FF5FD2"
+
+
 def keyboard_cursor():
-    ring = {"type": "Image", "picture": shape("ring", thickness=0.14, softness=0.04), "color": GOLD,
+    ring = {"type": "Image", "picture": shape("outline", radius=0.14, thickness=0.07), "color": RING,
             "raycastTarget": False}
     return node("KeyboardCursor", size=[120, 120], components=[
         ring,
@@ -358,7 +362,6 @@ def managers(modes):
         node("SoundManager", components=[sound]),
         node("MenuManager", components=[menu]),
         node("Ads", components=[{"type": "Admobs"}]),
-        node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review")}]),
         node("Review", active=False, components=[{"type": "AndroidReview"}]),
         node("GameModeManager", components=[branches]),
     ]
@@ -374,8 +377,15 @@ def play_scene(modes=MODES):
                          components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
         anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
     ]
+    shown = panels()
+    # The interstitial and the review ask when a won level's panel comes up: never over a board in play,
+    # so nothing covers the first level of a fresh install and the review follows the first win.
+    for p in shown:
+        if p["name"] in ("SuccessPanel", "WinPanel"):
+            p.setdefault("children", []).append(
+                node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review")}]))
     canvas = node("Canvas", components=[{"type": "Canvas"}],
-                  children=backdrop + [mode_branch(m) for m in modes] + [hud()] + panels() + [keyboard_cursor()])
+                  children=backdrop + [mode_branch(m) for m in modes] + [hud()] + shown + [keyboard_cursor()])
     return {"clearColor": INK, "targetFrameRate": 60, "objects": managers(modes) + [canvas]}
 
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"
@@ -413,8 +414,11 @@ AnimatorControllerPtr AnimatorController::load(const std::string& name) {
     if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;
 
     AnimatorControllerPtr result;
+    std::string outside;
     std::ifstream in(path);
-    if (!in) {
+    if (!realPathInside(path, World::current().assetsDir(), outside) && !outside.empty()) {
+        result = refuse(path, outside);
+    } else if (!in) {
         result = refuse(path, "cannot open the file");
     } else {
         std::stringstream text;

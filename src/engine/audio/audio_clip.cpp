@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/audio/audio.h"
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 
@@ -105,6 +106,12 @@ AudioClip loadClip(const std::string& name, std::string& problem) {
         std::lock_guard lock(c.mutex);
         auto it = c.byPath.find(path);
         if (it != c.byPath.end()) return AudioClip(it->second);
+    }
+    // The sound folder is ours too: a link in it may not lead a read outside.
+    if (std::string outside; !realPathInside(path, World::current().soundDir(), outside, "the sound folder") &&
+                                       !outside.empty()) {
+        problem = outside;
+        return {};
     }
     double seconds = 0;
     problem = readWavLength(path, seconds);

@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace engine {
 namespace {
@@ -17,13 +19,28 @@ LogLevel& consoleLevel() {
     static LogLevel level = LogLevel::Warning;
     return level;
 }
-// Keeps a long unattended run from growing without bound.
+// Keeps a long unattended run from growing without bound: the older half goes when the kept lines reach
+// either cap (their count, or the bytes they hold); one very long line is kept cut short.
 constexpr size_t maxKeptLines = 20000;
+constexpr size_t maxKeptBytes = 1u << 20;
+constexpr size_t maxKeptLineBytes = 16u << 10;
+size_t& keptBytes() {
+    static size_t bytes = 0;
+    return bytes;
+}
+size_t weight(const LogLine& line) { return sizeof(LogLine) + line.text.size(); }
 
 void write(LogLevel level, std::string_view text) {
     auto& lines = kept();
-    if (lines.size() >= maxKeptLines) lines.erase(lines.begin(), lines.begin() + maxKeptLines / 2);
-    lines.push_back({level, std::string(text)});
+    LogLine line{level, std::string(text.substr(0, maxKeptLineBytes))};
+    if (text.size() > maxKeptLineBytes) line.text += " [" + std::to_string(text.size() - maxKeptLineBytes) + " more bytes]";
+    if (lines.size() >= maxKeptLines || keptBytes() + weight(line) > maxKeptBytes) {
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2));
+        keptBytes() = 0;
+        for (const LogLine& old : lines) keptBytes() += weight(old);
+    }
+    keptBytes() += weight(line);
+    lines.push_back(std::move(line));
     if (echo() && level >= consoleLevel()) {
         const std::string shown = Log::escapeForTerminal(text);
         std::fprintf(stderr, "[%s] %s\n", Log::levelName(level), shown.c_str());
@@ -86,10 +103,14 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 std::vector<LogLine> Log::take() {
     std::vector<LogLine> out;
     out.swap(kept());
+    keptBytes() = 0;
     return out;
 }
 const std::vector<LogLine>& Log::lines() { return kept(); }
-void Log::clear() { kept().clear(); }
+void Log::clear() {
+    kept().clear();
+    keptBytes() = 0;
+}
 void Log::setEcho(bool on) { echo() = on; }
 void Log::setConsoleLevel(LogLevel level) { consoleLevel() = level; }
 const char* Log::levelName(LogLevel level) {

@@ -1,4 +1,5 @@
-// The engine's log: information, warning and error lines. Every line is kept in memory so the headless
+// The engine's log: information, warning and error lines. Recent lines are kept in memory (a bounded
+// buffer: at most 20,000 lines and 1 MB, the older half dropped first) so the headless
 // driver and tests can read it back; standard error shows warnings and errors, and information lines
 // too once the console level is lowered (--verbose). What goes to the terminal is
 // escaped (control characters, escape sequences, NUL, invalid UTF-8 become \xNN), so text from files or

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/installed.h"
 #include "engine/input/key_names.h"
@@ -40,6 +41,8 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
         switch (e.kind) {
             case PlatformEvent::Kind::PointerDown:
                 // A release and a new press in the same frame still count as a press.
+                keysInCharge_ = false;
+                pointerSeen_ = true;
                 held_ = true;
                 pressed_ = true;
                 position_ = p;
@@ -49,8 +52,17 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                 released_ = true;
                 position_ = p;
                 break;
-            case PlatformEvent::Kind::PointerMove: position_ = p; break;
+            case PlatformEvent::Kind::PointerMove:
+                // A hand resting on the mouse jitters; a real move hands the game back to the pointer. The
+                // first position a window reports (the pointer found over it) is no move.
+                if (keysInCharge_ && pointerSeen_ && std::fabs(p.x - keysFrom_.x) + std::fabs(p.y - keysFrom_.y) > 12)
+                    keysInCharge_ = false;
+                if (!pointerSeen_) keysFrom_ = p;
+                pointerSeen_ = true;
+                position_ = p;
+                break;
             case PlatformEvent::Kind::TouchDown:
+                keysInCharge_ = false;
                 touches_.push_back({e.finger, p, {}, TouchPhase::Began});
                 touchScreen_ = true;
                 break;
@@ -74,6 +86,8 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                 if (e.key == 0) break;
                 keysHeld_.insert(e.key);
                 keysDown_.insert(e.key);
+                if (!keysInCharge_) keysFrom_ = position_;
+                keysInCharge_ = true;
                 break;
             case PlatformEvent::Kind::KeyUp:
                 if (e.key == 0) break;
@@ -105,6 +119,11 @@ bool Input::keyWentUp(std::string_view name) const { return keysUp_.count(knownK
 bool Input::keyHeld(std::string_view name) { return installed().keyIsHeld(name); }
 bool Input::keyPressed(std::string_view name) { return installed().keyWentDown(name); }
 bool Input::keyReleased(std::string_view name) { return installed().keyWentUp(name); }
+void Input::consume(std::string_view name) { keysDown_.erase(knownKeyId(name)); }
+void Input::consumeKey(std::string_view name) {
+    if (Input* input = Installed<Input>::get()) input->consume(name);
+}
+bool Input::steeringByKeys() { return installed().keysInCharge(); }
 bool Input::focusLost() { return installed().focusWentAway(); }
 bool Input::activity() { return installed().anyActivity(); }
 bool Input::hasFocus() { return installed().focused(); }

@@ -58,6 +58,15 @@ public:
     static bool keyPressed(std::string_view name);
     static bool keyReleased(std::string_view name);
 
+    // Whether the player steers with keys (or a game controller) now: a key press sets it, a pointer
+    // press, a touch or a pointer move of more than a few pixels clears it. The board's ring and the
+    // interface's focus outline show only then.
+    bool keysInCharge() const { return keysInCharge_; }
+    static bool steeringByKeys();
+    // Takes a key's press of this frame away from whatever reads the keys later in the frame (a script
+    // that acted on it), so the interface's focus does not act on it a second time.
+    void consume(std::string_view name);
+    static void consumeKey(std::string_view name);
     // Whether the device has a touch screen: told by the platform, or known from the first touch.
     void setTouchScreen(bool touch) { touchScreen_ = touch; }
     bool hasTouchScreen() const { return touchScreen_; }
@@ -82,6 +91,9 @@ private:
     std::set<int> keysHeld_, keysDown_, keysUp_;  // key ids (key_names.h)
     bool focusLost_ = false, focused_ = true;
     bool activity_ = false;
+    bool keysInCharge_ = false;
+    bool pointerSeen_ = false;
+    Vec2 keysFrom_;  // pointer position when the keys took over
     bool touchScreen_ = false;
 };
 

@@ -19,7 +19,12 @@ constexpr float kRayLength = 1e6f;
 // Below this a box side is treated as empty (no fixture, never hit).
 constexpr float kMinExtent = 1e-4f;
 
+// Coordinates Box2D still handles in float: a ray's end must differ from its start, and squared lengths
+// of boxes must not overflow.
+constexpr float kMaxCoordinate = 1e7f;
+
 bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool representable(Vec2 v) { return std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate; }
 }  // namespace
 
 Vec2 BoxCollider2D::worldSize() const {
@@ -115,9 +120,10 @@ struct Physics2D::Impl {
     void synchronise(BoxCollider2D* collider, Entry& entry) {
         const Vec2 center = collider->worldCenter();
         const Vec2 size = collider->worldSize();
-        if (!finite(center) || !finite(size)) {
+        if (!representable(center) || !representable(size)) {
             if (!entry.degenerateLogged)
-                Log::error("BoxCollider2D on '" + collider->gameObject().path() + "': non-finite position or size");
+                Log::error("BoxCollider2D on '" + collider->gameObject().path() +
+                           "': position or size beyond what the physics can represent, never hit");
             entry.degenerateLogged = true;
             if (entry.fixture) entry.body->DestroyFixture(entry.fixture);
             entry.fixture = nullptr;
@@ -203,17 +209,19 @@ Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
 Physics2D::~Physics2D() = default;
 
 RaycastHit2D Physics2D::cast(Vec2 origin, Vec2 direction) {
-    if (!finite(origin) || !finite(direction)) {
-        Log::error("Physics2D::cast: non-finite origin or direction, no hit");
+    if (!representable(origin) || !finite(direction)) {
+        Log::error("Physics2D::cast: origin or direction beyond what the physics can represent, no hit");
         return {};
     }
     const float length = direction.length();
-    if (!(length > 0)) return {};
+    if (!(length > 0) || !std::isfinite(length)) return {};
     const Vec2 dir = direction / length;
+    const Vec2 end = origin + dir * kRayLength;
+    // Box2D asserts on a ray of no length; a direction too small to move the end is none.
+    if (!((end - origin).sqrLength() > 0)) return {};
     impl_->takeDirty();
 
     NearestHit callback(origin);
-    const Vec2 end = origin + dir * kRayLength;
     impl_->world.RayCast(&callback, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
     if (!callback.hit) return {};
     RaycastHit2D result;

@@ -9,6 +9,7 @@
 #include "engine/render/draw_pass.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/scene_walk.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ void drawScene(Renderer& renderer) {
     // Cards of the mobile services (ads, consent, review) sit above the whole scene.
     if (const Services* services = Installed<Services>::get())
         if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, view);
+    Focus::draw(renderer);
     drawNotice(renderer, canvas, view.safeCanvasRect());
 }
 

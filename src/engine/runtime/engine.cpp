@@ -13,6 +13,7 @@
 #include "engine/runtime/draw_scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/services.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/rect_anchor.h"
 
@@ -99,6 +100,7 @@ void Engine::step(double dt) {
     dispatchPointer();
 
     world_.runStartsAndUpdates();
+    Focus::step();
     world_.tasks().resumeWaiting(t.scaledTime, t.frameCount);
     triggers_->step();
     world_.runLateUpdates();

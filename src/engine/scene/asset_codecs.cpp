@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/template_asset.h"
@@ -135,11 +136,8 @@ bool decodeFile(const Json& j, Picture& out, DecodeContext& context, std::string
         return false;
     }
     // Names are checked above; links are resolved here, so a link inside the folder cannot lead out of it.
-    const auto real = std::filesystem::canonical(full, error);
-    const auto realDir = error ? std::filesystem::path() : std::filesystem::canonical(assetsDirOf(context), error);
-    const auto inside = std::mismatch(realDir.begin(), realDir.end(), real.begin(), real.end());
-    if (error || realDir.empty() || inside.first != realDir.end() || inside.second == real.end()) {
-        problem = "file \"" + file + "\": its real path leaves the assets folder (a link to outside?)";
+    if (std::string outside; !realPathInside(full, assetsDirOf(context), outside)) {
+        problem = "file \"" + file + "\": " + (outside.empty() ? "no such file in the assets folder" : outside);
         return false;
     }
     std::string name;
@@ -252,7 +250,7 @@ bool loadTileSet(const std::string& assetsDir, const std::string& name, std::vec
     }
     const std::string file = assetsDir + "/tilesets/" + name + ".json";
     Json j;
-    if (!readJsonFile(file, j, problem)) return false;
+    if (!readAssetJsonFile(file, assetsDir, j, problem)) return false;
     return decodeTileSet(j, file, out, problem);
 }
 

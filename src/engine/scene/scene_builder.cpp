@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/real_path.h"
 #include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -76,6 +77,15 @@ bool readJsonFile(const std::string& path, Json& out, std::string& problem) {
         return false;
     }
     return true;
+}
+
+bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem) {
+    std::string outside;
+    if (!realPathInside(path, assetsDir, outside) && !outside.empty()) {
+        problem = outside;
+        return false;
+    }
+    return readJsonFile(path, out, problem);
 }
 
 SceneBuilder::SceneBuilder(std::string file, std::string assetsDir)
@@ -249,6 +259,20 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
             scale.z = 1;
         }
     }
+    // One message naming the field; the physics and the link search never see such a value.
+    auto inRange = [&](const char* key, std::initializer_list<float> values, float limit) {
+        for (float v : values)
+            if (!(std::fabs(v) <= limit)) {
+                std::ostringstream text;
+                text << v << " is beyond what the physics can represent (at most " << limit << " either way)";
+                return fail(path, key, text.str());
+            }
+        return true;
+    };
+    if (!inRange("position", {position.x, position.y, position.z}, SceneLimits::maxCoordinate) ||
+        !inRange("size", {size.x, size.y}, SceneLimits::maxCoordinate) ||
+        !inRange("scale", {scale.x, scale.y, scale.z}, SceneLimits::maxScale))
+        return nullptr;
     object->active_ = active;
     object->localPosition_ = position;
     object->localRotation_ = rotation;

@@ -22,6 +22,10 @@ struct SceneLimits {
     static constexpr size_t maxComponents = 200000;           // components one build makes
     static constexpr size_t maxFileBytes = 16u << 20;         // an asset file (scene, template, tile set, ...)
     static constexpr int maxJsonNesting = 2 * maxDepth + 16;  // brackets open at once in an asset file
+    // Transform values the 2D physics can still represent: positions and sizes within a million units
+    // either way (the length of its rays), scales within ten thousand.
+    static constexpr float maxCoordinate = 1e6f;
+    static constexpr float maxScale = 1e4f;
 };
 
 class SceneBuilder {
@@ -68,6 +72,8 @@ private:
 // Reads a JSON file; on failure returns false with a message naming the file. Files larger than
 // SceneLimits::maxFileBytes or nested deeper than SceneLimits::maxJsonNesting are refused.
 bool readJsonFile(const std::string& path, Json& out, std::string& problem);
+// readJsonFile for a file of the assets folder: refused when its real path (links resolved) leaves it.
+bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem);
 // Parses JSON text under the same caps (for files read elsewhere); never throws.
 bool parseJsonText(const std::string& text, Json& out, std::string& problem);
 

@@ -15,7 +15,7 @@ bool SceneManager::readBuildList() {
     const std::string file = world_.assetsDir() + "/build.json";
     Json j;
     std::string problem;
-    if (!readJsonFile(file, j, problem)) {
+    if (!readAssetJsonFile(file, world_.assetsDir(), j, problem)) {
         Log::error(problem);
         return false;
     }
@@ -95,7 +95,7 @@ bool SceneManager::switchTo(const std::string& name) {
     const std::string file = world_.assetsDir() + "/scenes/" + name + ".json";
     Json j;
     std::string problem;
-    if (!readJsonFile(file, j, problem)) {
+    if (!readAssetJsonFile(file, world_.assetsDir(), j, problem)) {
         Log::error("scene " + name + ": " + problem);
         return false;
     }

@@ -52,7 +52,7 @@ Template Template::load(const std::string& name, std::string& problem) {
     data->file = dir + "/templates/" + name + ".json";
     std::string readProblem;
     Json j;
-    if (!readJsonFile(data->file, j, readProblem)) return refuse("template " + name + ": " + readProblem);
+    if (!readAssetJsonFile(data->file, dir, j, readProblem)) return refuse("template " + name + ": " + readProblem);
     data->root = std::move(j);
     // Valid while it is being checked, so a template that refers to itself does not recurse forever.
     data->valid = true;

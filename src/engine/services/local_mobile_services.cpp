@@ -516,6 +516,11 @@ public:
     // Where a full-screen card's close button (or its countdown) sits: the safe area's top-right corner.
     Vec2 closeCorner() const { return view_.safeCanvasRect().max() - Vec2{100, 100}; }
 
+    void press(const std::string& id) override {
+        const std::vector<ServiceButton> list = buttons();
+        if (std::any_of(list.begin(), list.end(), [&](const ServiceButton& b) { return b.id == id; })) activate(id);
+    }
+
     // Presses a button of the card as a tap would (after the pointer reached it).
     void activate(const std::string& id);
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/real_path.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -75,6 +76,10 @@ AdSettings AdSettings::load(const std::string& assetsDir) {
     AdSettings s;
     if (assetsDir.empty()) return s;
     const std::string file = assetsDir + "/settings/ads.json";
+    if (std::string outside; !realPathInside(file, assetsDir, outside) && !outside.empty()) {
+        Log::error(outside + "; the ad settings keep their defaults");
+        return s;
+    }
     std::ifstream in(file);
     if (!in) {
         Log::info("no ad settings at " + file + ": ads use empty unit ids");

@@ -32,6 +32,7 @@ struct FieldCodec<ButtonBinding> {
 class Button : public Component {
 public:
     bool interactable = true;
+    bool focusable = true;       // the keyboard focus may land on it (focus.h)
     std::vector<ButtonBinding> onClick;
     float pressedScale = 0.95f;  // drawn scale of the button's subtree while it is held
     float disabledAlpha = 0.5f;  // drawn opacity of the subtree while not interactable
@@ -49,6 +50,7 @@ public:
 
     template <class B> static void reflect(B& b) {
         b.field("interactable", &Button::interactable)
+            .field("focusable", &Button::focusable)
             .field("onClick", &Button::onClick)
             .field("pressedScale", &Button::pressedScale)
             .field("disabledAlpha", &Button::disabledAlpha)

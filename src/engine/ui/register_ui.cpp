@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
@@ -18,6 +19,8 @@ void registerUiComponents() {
     Registry::add<Image>("Image");
     Registry::add<Text>("Text");
     Registry::add<Button>("Button");
+    Registry::add<DefaultButton>("DefaultButton");
+    Registry::add<BackButton>("BackButton");
     Registry::add<GridLayout>("GridLayout");
     Registry::add<LayoutElement>("LayoutElement");
     Registry::add<RectAnchor>("RectAnchor");
