@@ -43,14 +43,6 @@ MAX_RESTARTS = 2
 SLACK_SECONDS = 60
 # Pairs the bot looks one move past before it takes one.
 LOOKAHEAD = 12
-# Faults the bot meets that are known and not yet mended: (mode, words of the bot's message, the fault).
-# A known fault met ends that mode's run as an expected failure; any other fault fails the run.
-KNOWN_FAULTS = [
-    ("Explosion", "no two of one kind",
-     "locked couples are dealt as copies of random tiles, so a kind can end on one tile; a board left "
-     "with no two tiles of one kind stays in play (the cannot-link panel's swap deals nothing) instead of "
-     "ending as cleared"),
-]
 STEPS = ((1, 0), (-1, 0), (0, 1), (0, -1))
 # Where tiles slide after a link, in cells (column, row; rows count downwards).
 SLIDES = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
@@ -58,10 +50,6 @@ SLIDES = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}
 
 class Fault(AssertionError):
     """What a player would meet: a stuck level, a refused pair, a wrong record."""
-
-
-class KnownFault(Exception):
-    """A known fault that leaves no way on: the mode's run ends as an expected failure."""
 
 
 class Game:
@@ -258,7 +246,7 @@ class LevelPlay:
         self.hinted_levels = set()
         self.restarts = 0
         self.expected = None
-        self.known_hits = []
+        self.last_cells = None
         self.stumble = True
         self.stats = collections.Counter()
         self.report = []
@@ -292,7 +280,6 @@ class LevelPlay:
         frames_at_start, actions = start["frame"], 0
         stuck_since = None
         while True:
-            self.level = level
             s = g.state()
             c, panels = s.get("controller"), s.get("panels") or {}
             if g.answer_cards(s):
@@ -319,7 +306,7 @@ class LevelPlay:
                 score = c["Score"]
                 best = max(best, score)
                 self.press(PANEL_BUTTONS["GUI_WIN"])
-                self.settle_scene()
+                self.settle_scene("GUI_WIN")
                 self.check_records(reach=1, score=score, best=best)
                 return self.report
             if panels.get("GUI_Success"):
@@ -328,7 +315,7 @@ class LevelPlay:
                 score = c["Score"]
                 best = max(best, score)
                 self.press(PANEL_BUTTONS["GUI_Success"])
-                self.settle_scene()
+                self.settle_scene("GUI_Success")
                 self.check_records(reach=level + 1, score=score, best=best)
                 level, tries, actions, stuck_since = level + 1, 1, 0, None
                 frames_at_start = g.state()["frame"]
@@ -340,7 +327,7 @@ class LevelPlay:
                 if tries > MAX_TRIES:
                     self.fail("level %d lost %d times" % (level, MAX_TRIES), s)
                 self.press(PANEL_BUTTONS[failed])
-                self.settle_scene()
+                self.settle_scene(failed)
                 after = g.state()["controller"]
                 # Running out of swaps starts the mode over; any other loss retries the level.
                 if after["CurrentLevel"] != level:
@@ -367,10 +354,8 @@ class LevelPlay:
                         level, len(seen.tiles), s["board"]["_ArcadeGravityDirection"],
                         "%s/%s" % (shown[0][0]["name"], shown[0][1]["name"]) if shown else "no pair"))
                 if other == "GUI_CantLinkItems" and board_now.settled and not board_now.matchable():
-                    self.known_or_fail("level %d shows the cannot-link panel over %d tile(s) with no two of one "
-                                       "kind: its swap deals nothing" % (level, len(board_now.tiles)), s)
-                    frames_at_start, actions, stuck_since = g.state()["frame"], 0, None
-                    continue
+                    self.fail("level %d shows the cannot-link panel over %d tile(s) with no two of one kind: "
+                              "its swap deals nothing" % (level, len(board_now.tiles)), s)
                 self.press(PANEL_BUTTONS[other])
                 actions += 1
                 self.wait_closed(other)
@@ -380,7 +365,9 @@ class LevelPlay:
                 continue
 
             board = Board(s["board"])
-            if not board.settled:
+            here = {t["name"]: cell for cell, t in board.cells.items()}
+            if not board.settled or here != self.last_cells:
+                self.last_cells = here if board.settled else None  # settled: still for two looks running
                 g.run(0.05)
                 continue
             if not board.tiles:
@@ -389,9 +376,9 @@ class LevelPlay:
             if self.expected is not None:
                 now = {t["name"]: cell for cell, t in board.cells.items()}
                 if now != self.expected:
-                    self.stats["board unlike the bot's forecast"] += 1
-                    self.report.append("after a link at level %d: %s" % (level, sorted(
-                        set(now.items()) ^ set(self.expected.items()))[:6]))
+                    self.fail("after a link the board differs from what the link, its bombs and the slide "
+                              "leave (tile, cell: found ^ expected): %s" % sorted(
+                                  set(now.items()) ^ set(self.expected.items()))[:6], s)
                 self.expected = None
             actions += 1
             if self.stumble and level == 1 and tries == 1:
@@ -415,9 +402,8 @@ class LevelPlay:
             waited = s["time"] - stuck_since
             if not board.matchable():
                 if waited > 3:
-                    self.known_or_fail("level %d stays in play with %d tile(s) and no two of one kind: nothing "
-                                       "to link, nothing to swap, no panel" % (level, len(board.tiles)), s)
-                    frames_at_start, actions, stuck_since = g.state()["frame"], 0, None
+                    self.fail("level %d stays in play with %d tile(s) and no two of one kind: nothing to link, "
+                              "nothing to swap, no panel" % (level, len(board.tiles)), s)
                 g.run(0.25)
                 continue
             if waited < 2.5:
@@ -444,23 +430,6 @@ class LevelPlay:
         lines = self.game.ok("log").get("lines") or []
         self.fail("%s stays up 3 s after its button was pressed; the game's last log lines: %s"
                   % (panel, [str(l)[:100] for l in lines[-6:]]), s)
-
-    def known_or_fail(self, why, s):
-        """A known fault is noted and left the way a player would (pause, restart); any other fails."""
-        known = next((k for k in KNOWN_FAULTS if k[0] == self.mode and k[1] in why), None)
-        if not known:
-            self.fail(why, s)
-        self.known_hits.append("%s (level %d)" % (known[2], s["controller"]["CurrentLevel"]))
-        if s["panels"].get("GUI_CantLinkItems"):
-            self.press(PANEL_BUTTONS["GUI_CantLinkItems"])  # the panel's one button, though it deals nothing
-            try:
-                self.wait_closed("GUI_CantLinkItems")
-            except Fault as fault:
-                # It covers the pause button and, once the clock runs out, the time-out panel's buttons.
-                raise KnownFault("%s; and then %s" % (self.known_hits[-1], fault)) from None
-        self.press("Canvas/HUD/PauseButton")
-        self.press("Canvas/PausePanel/Card/RestartButton")
-        self.settle_scene()
 
     def make_a_mistake(self, s, board):
         """Level 1's first try is lost on purpose, so the failure panel and its Retry are played too: a
@@ -546,16 +515,24 @@ class LevelPlay:
         self.press("Canvas/HUD/SwapButton")
         g.run(0.3)
 
-    def settle_scene(self):
-        """After Next or Retry: run until the play scene is back with its controller."""
+    def settle_scene(self, panel=None):
+        """After Next or Retry: run until the play scene is back with its start panel. A press that an ad
+        card took (it came up in the same frame) leaves the panel up: the player presses again."""
         g = self.game
-        for _ in range(100):
+        for step in range(100):
             g.run(0.1)
             s = g.state()
-            if s.get("scene") == "play" and s.get("controller") and (s.get("panels") or {}).get("GUI_StartUI"):
+            panels = s.get("panels") or {}
+            if s.get("scene") == "play" and s.get("controller") and panels.get("GUI_StartUI"):
                 return
-            g.answer_cards(s)
-        self.fail("the play scene did not come back with its start panel", s)
+            if g.answer_cards(s):
+                continue
+            if panel and panels.get(panel) and not panels.get("Loading") and step % 10 == 9:
+                self.stats["panel button pressed again"] += 1
+                g.send("click " + PANEL_BUTTONS[panel])
+        self.fail("the play scene did not come back with its start panel (scene %s, panels up %s, ads %s)" % (
+            s.get("scene"), [k for k, v in (s.get("panels") or {}).items() if v],
+            {k: v for k, v in (s.get("ads") or {}).items() if k in ("card", "interstitial", "gate")}), s)
 
     def check_records(self, reach, score, best):
         p = self.game.prefs()
@@ -620,8 +597,9 @@ def play_journey(args):
     """A room won by clearing it (the win scene, the map's next entry open) and a room lost on the clock."""
     game = Game(args.binary, args.seeds[0], args.dt, args.verbose)
     try:
-        game.run(1)
-        game.ok("click Canvas/Journey")
+        until(game, "Home's Journey card takes a tap", 10,
+              lambda s: s.get("scene") == "Home" and not (s.get("ads") or {}).get("card")
+              and game.send("click Canvas/Journey").get("ok"))
         open_entry(game, 1)
         clear_room(game)
         until(game, "the win scene comes after the cleared room", 20, lambda s: s.get("scene") == "Win")
@@ -671,11 +649,6 @@ def play_modes(args):
                 print("%s seed %d: all %d levels won, %d commands; %s; %s" % (
                     mode, seed, bot.levels, game.commands, "; ".join(lost) or "no level lost",
                     ", ".join("%s %d" % kv for kv in sorted(bot.stats.items())) or "no panel but the start"))
-                for hit in bot.known_hits:
-                    print("  EXPECTED FAILURE, a known fault: " + hit)
-            except KnownFault as fault:
-                print("%s seed %d: EXPECTED FAILURE, a known fault ended the run at level %d: %s" % (
-                    mode, seed, bot.level, fault))
             except Fault as fault:
                 failures.append("seed %d: %s" % (seed, fault))
                 print("FAIL seed %d: %s" % (seed, fault))
