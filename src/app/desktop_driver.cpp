@@ -67,7 +67,8 @@ void cursorSection(Json& s) {
     if (!engine::World::exists()) return;
     for (KeyboardCursor* cursor : engine::findBelow<KeyboardCursor>(engine::World::current().sceneRoot())) {
         PairoItem* tile = cursor->tile();
-        s["cursor"] = tile ? Json{{"tile", tile->gameObject().path()}, {"ID", tile->ID}} : Json(nullptr);
+        s["cursor"] = tile ? Json{{"tile", tile->gameObject().path()}, {"ID", tile->ID}, {"shown", cursor->shown()}}
+                           : Json(nullptr);
         return;
     }
 }

@@ -19,6 +19,8 @@ public:
 
     // The tile under the cursor; null when the board has no live tile or play is not running.
     PairoItem* tile() const;
+    // Whether the ring is drawn: only while the keys steer.
+    bool shown() const { return shown_; }
 
     void update() override;
 

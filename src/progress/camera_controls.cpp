@@ -106,6 +106,8 @@ void CameraControls::update() {
     if (Input::keyHeld("Right")) keys.x += 1;
     if (Input::keyHeld("Up")) keys.y += 1;
     if (Input::keyHeld("Down")) keys.y -= 1;
+    // The arrows move the view; the interface's focus does not also move on them.
+    for (const char* arrow : {"Left", "Right", "Up", "Down"}) Input::consumeKey(arrow);
     if (dragAxes == DragAxes::X) keys.y = 0;
     if (dragAxes == DragAxes::y) keys.x = 0;
     if (!(keys == Vec2{})) self.setWorldPosition(self.worldPosition() + Vec3(keys * (keyPanSpeed * dt), 0));

@@ -128,6 +128,8 @@ void RoomPlayer::update() {
     if (Input::keyHeld("Right")) keys.x += 1;
     if (Input::keyHeld("Up")) keys.y += 1;
     if (Input::keyHeld("Down")) keys.y -= 1;
+    // The arrows walk; the interface's focus does not also move on them.
+    for (const char* arrow : {"Left", "Right", "Up", "Down"}) Input::consumeKey(arrow);
     Vec3 p = self.localPosition();
     if (!(keys == Vec2{})) {
         const Vec2 step = keys / keys.length() * (speed * dt);

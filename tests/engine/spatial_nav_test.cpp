@@ -71,3 +71,25 @@ TEST(SpatialNav, NothingAheadOrNoDirectionGivesNoAnswer) {
 }
 
 }  // namespace
+
+namespace {
+TEST(SpatialNav, ButtonsLevelWithTheFocusBeatSmallerOnesNearerOnASlant) {
+    using engine::Rect;
+    // Two wide cards side by side, a wide card under them and a row of small icons at the bottom.
+    const std::vector<Rect> buttons{{{-400, 40}, {740, 230}}, {{400, 40}, {740, 230}}, {{0, -250}, {760, 140}},
+                                    {{-275, -470}, {84, 84}}, {{275, -470}, {84, 84}}};
+    const struct {
+        int from;
+        engine::Vec2 arrow;
+        int to;
+    } cases[] = {
+        {0, {1, 0}, 1},   // right: the card beside, not the one below that starts nearer
+        {1, {-1, 0}, 0},  {0, {0, -1}, 2}, {1, {0, -1}, 2},  // down: the card under both
+        {2, {0, 1}, 0},   // up: both cards touch it; the tie goes to the earlier
+        {2, {0, -1}, 3},  {3, {1, 0}, 4},  {4, {0, 1}, 2}, {0, {0, 1}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::nearestAhead(buttons[static_cast<size_t>(c.from)], c.arrow, buttons, 1, 2), c.to)
+            << c.from << " by " << c.arrow.x << "," << c.arrow.y;
+}
+}  // namespace

@@ -245,5 +245,17 @@ TEST_F(AnchorTest, SceneFilesCarryAnchors) {
     EXPECT_NE(bad.error().find("RectAnchor.anchorMin"), std::string::npos) << bad.error();
 }
 
+// Anchors far outside the parent would overflow into infinities: the element stays put, one error says why.
+TEST_F(AnchorTest, OutOfRangeAnchorsPlaceNothing) {
+    Log::clear();
+    GameObject* e = element(canvas, {100, 50}, {80, 40}, {3e38f, 0}, {3e38f, 0});
+    resize({2560, 1080});
+    resize({1000, 1000});
+    expectNear(at(e), {100, 50}, "unmoved");
+    int errors = 0;
+    for (const auto& line : Log::lines()) errors += line.text.find("RectAnchor on Canvas/E") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
 }  // namespace engine

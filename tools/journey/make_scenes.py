@@ -20,6 +20,12 @@ ROOMS = 12
 
 # ---------- shared looks ----------
 
+def marked(button, *markers):
+    """A button with focus markers: DefaultButton (Enter presses it), BackButton (Escape presses it)."""
+    button["components"] += [{"type": m} for m in markers]
+    return button
+
+
 def backdrop():
     return [
         fill_window(obj("Background", None, (1920, 1080), [image("#0E3B43", gradientBottom="#1B1F4B")])),
@@ -106,7 +112,7 @@ def select_level():
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
         anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]), TOP_LEFT, TOP_RIGHT, safe=False),
         anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
-        anchored(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), TOP_LEFT),
+        anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
         anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
         anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
         anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
@@ -323,8 +329,9 @@ def room_scene(n):
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
     # Left of the door and its glow, in one line of the width it is given.
-    mission = anchored(obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
-                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}]), TOP)
+    # Over the room's top row, so it stays with the room (centred), not with the window's top edge.
+    mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
+                                                    {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
     victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
@@ -339,8 +346,8 @@ def room_scene(n):
         obj("Emoji", (0, 140), (130, 130), [image("#FFFFFF", emoji("1F4A5"))]),
         obj("Title", (0, 30), (760, 90), [text("", 64, IVORY, True)]),
         obj("Sub", (0, -40), (760, 50), [text("The flames took the last of your health", 32, "#CFE9EC")]),
-        pill("Retry", (-160, -150), (280, 110), "Retry", [call("Room", "Retry")]),
-        pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY),
+        marked(pill("Retry", (-160, -150), (280, 110), "Retry", [call("Room", "Retry")]), "DefaultButton"),
+        marked(pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY), "BackButton"),
     ])
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
@@ -373,7 +380,7 @@ def upgrade_room():
         anchored(obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
         anchored(obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
         shop,
-        anchored(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), BOTTOM),
+        anchored(marked(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), "BackButton"), BOTTOM),
         to_map_overlay("Canvas/"),
         fps_label(),
     ])
@@ -388,7 +395,8 @@ def win_scene():
         obj("Coin", (-70, -140), (64, 64), [image("#FFFFFF", emoji("1F4B0"))]),
         obj("Money", (60, -140), (200, 60), [text("0", 44, GOLD, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
         obj("Dots", (0, -300), (600, 80), [text("LOADING", 44, "#CFE9EC", True), {"type": "Loading", "text": {"ref": "Canvas/Dots"}}]),
-        pill("Continue", (0, -300), (360, 120), "Continue", [call("Canvas/Continue", "Tolevelselect")], GOLD, NAVY, 44, active=False),
+        marked(pill("Continue", (0, -300), (360, 120), "Continue", [call("Canvas/Continue", "Tolevelselect")], GOLD, NAVY, 44, active=False),
+               "DefaultButton", "BackButton"),
         obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Continue"}, "timeLeft": 1.0}]),
         fps_label(),
     ])
@@ -407,8 +415,10 @@ def gameover_scene():
         obj("LoadingLabel", (0, -220), (800, 90), [text("", 60, GOLD, True),
                                                   {"type": "SceneLoader", "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
         obj("Buttons", None, None, None, [
-            pill("Retry", (-180, -380), (320, 110), "Try again", [call("Canvas/LoadingLabel", "Retry")], GOLD, NAVY, 40),
-            pill("Leave", (180, -380), (320, 110), "Map", [call("Canvas/Buttons/Leave", "Open")], IVORY, NAVY, 40),
+            marked(pill("Retry", (-180, -380), (320, 110), "Try again", [call("Canvas/LoadingLabel", "Retry")], GOLD, NAVY, 40),
+                   "DefaultButton"),
+            marked(pill("Leave", (180, -380), (320, 110), "Map", [call("Canvas/Buttons/Leave", "Open")], IVORY, NAVY, 40),
+                   "BackButton"),
         ], active=False),
         obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Buttons"}, "timeLeft": 1.0}]),
         to_map_overlay("Canvas/"),

@@ -22,6 +22,8 @@ namespace engine {
 namespace {
 
 const Color gold = Color::hex(0xFFC83D);
+// Between buttons a step across the arrow's direction weighs double: the one level with the focus wins.
+constexpr float buttonSideways = 2;
 
 struct State {
     Ref<GameObject> focused;
@@ -187,9 +189,9 @@ void cardStep(MobileServices& mobile, const Keys& keys, bool shown) {
         s.cardButton = buttons[static_cast<size_t>((current + (keys.backwards ? n - 1 : 1)) % n)].id;
         return;
     }
-    std::vector<Vec2> centers;
-    for (const ServiceButton& b : buttons) centers.push_back(b.center);
-    if (const int next = nearestAhead(centers[static_cast<size_t>(current)], keys.arrow, centers, 1); next >= 0)
+    std::vector<Rect> rects;
+    for (const ServiceButton& b : buttons) rects.push_back({b.center, b.size});
+    if (const int next = nearestAhead(rects[static_cast<size_t>(current)], keys.arrow, rects, 1, buttonSideways); next >= 0)
         s.cardButton = buttons[static_cast<size_t>(next)].id;
 }
 
@@ -226,10 +228,10 @@ void sceneStep(const Keys& keys, bool shown) {
         s.focused = list[(at + (keys.backwards ? n - 1 : 1)) % n].object.get();
         return;
     }
-    std::vector<Vec2> centers;
+    std::vector<Rect> rects;
     // Output pixels run y down; arrows think y up.
-    for (const Candidate& c : list) centers.push_back({c.center.x, -c.center.y});
-    if (const int next = nearestAhead(centers[at], keys.arrow, centers, 1); next >= 0)
+    for (const Candidate& c : list) rects.push_back({{c.center.x, -c.center.y}, c.size});
+    if (const int next = nearestAhead(rects[at], keys.arrow, rects, 1, buttonSideways); next >= 0)
         s.focused = list[static_cast<size_t>(next)].object.get();
 }
 

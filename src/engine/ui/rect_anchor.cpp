@@ -1,6 +1,7 @@
 #include "engine/ui/rect_anchor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/installed.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
@@ -63,6 +65,17 @@ void RectAnchor::measure(const Rect& parent, Vec2 center, Vec2 size) {
 }
 
 bool RectAnchor::layout(const Viewport& view) {
+    // Fractions far outside the parent would only overflow into infinities; such an anchor places nothing.
+    auto sane = [](Vec2 v) { return std::fabs(v.x) <= maxFraction && std::fabs(v.y) <= maxFraction; };
+    if (!sane(anchorMin) || !sane(anchorMax) || !sane(pivot)) {
+        if (!complained_)
+            Log::error("RectAnchor on " + gameObject().path() + ": anchors and pivot must lie within -" +
+                       std::to_string(static_cast<int>(maxFraction)) + ".." + std::to_string(static_cast<int>(maxFraction)) +
+                       "; the element stays where it is");
+        complained_ = true;
+        return false;
+    }
+    complained_ = false;
     Rect parent, reference;
     if (!parentRect(view, parent, reference)) return false;
     GameObject& self = gameObject();

@@ -23,8 +23,11 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     bool safeArea = true;
 
+    // Anchors and pivot beyond this many parent (or own) sizes from the origin are refused with an error.
+    static constexpr float maxFraction = 16;
+
     // Places the element in the rectangle its parent gives on this view; false when it had no parent
-    // rectangle (a scene-root object) and stays where it is.
+    // rectangle (a scene-root object) or its anchors are out of range, and it stays where it is.
     bool layout(const Viewport& view);
     // Every enabled anchor of the current world, parents before children.
     static void layoutAll(const Viewport& view);
@@ -46,6 +49,7 @@ private:
     void measure(const Rect& parent, Vec2 center, Vec2 size);
 
     bool measured_ = false;
+    bool complained_ = false;     // the out-of-range error was logged
     Vec2 offsetMin_, offsetMax_;  // stretched axes: rectangle corners from the anchor points
     Vec2 pivotOffset_;            // fixed axes: the pivot from the anchor point
     Vec2 referenceSize_;          // the size the scene gave, which the children were placed in
