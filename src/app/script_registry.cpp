@@ -6,7 +6,7 @@
 #include "board/handle_gameplay.h"
 #include "board/moving.h"
 #include "board/pairo_item.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/scene/registry.h"
 #include "game/combo.h"
 #include "game/floating_text.h"
