@@ -54,6 +54,7 @@ web:
 		-DCMAKE_FIND_ROOT_PATH=$(WEB_PREFIX) >$(WEB_BUILD)/cmake.log 2>&1 || { tail -30 $(WEB_BUILD)/cmake.log; exit 1; }
 	@$(WEB_ENV) cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 	@ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/pairo.js $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data
+	@echo "web: program and data $$(cat $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data | wc -c) bytes (fonts included)"
 
 serve-web:
 	@test -f $(WEB_BUILD)/index.html || { echo "no web build: run make web first"; exit 1; }

@@ -1,7 +1,7 @@
 // Browser test of the web build, in Debian's chromium through puppeteer-core: at three page sizes (two
 // phone shapes with touch, one desktop with the mouse) it waits for the home screen, taps through to a
 // ClassicEasy level, links every pair by touching its two tiles where they are drawn, checks the score,
-// reloads and finds the level's record kept; then, with storage refused as in private browsing, checks the
+// reloads and finds the level's record kept, and on the phones drags the Journey map by touch; then, with storage refused as in private browsing, checks the
 // lasting notice, plays on and pauses when the tab is hidden. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR
 "use strict";
@@ -104,6 +104,21 @@ class Session {
   }
 
   async tap(what) { await this.tapAt(await this.command(`screen-point ${what}`)); }
+
+  // One finger dragged from one canvas point to another in steps, as on a phone.
+  async drag(from, to, steps = 12) {
+    if (!this.cdp) this.cdp = await this.page.createCDPSession();
+    const a = await this.toPage(from), b = await this.toPage(to);
+    const at = (t) => [{ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+    for (let i = 1; i <= steps; ++i) {
+      await sleep(30);
+      await this.cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / steps) });
+    }
+    await sleep(30);
+    await this.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(100);
+  }
 
   async shot(label) {
     const file = path.join(outDir, `${this.size.name}-${label}.png`);
@@ -246,6 +261,27 @@ async function runRefusedStorage(browser, size, url) {
   }
 }
 
+// The Journey's map follows a finger dragged across it.
+async function dragJourneyMap(session, url) {
+  await load(session, url);
+  await sleep(300);
+  await session.tap("button Canvas/Journey");
+  let s = await session.waitFor("the Journey map", (s) => s.map && s.map.camera, 10000);
+  await answerCards(session);
+  await sleep(1000);  // the camera's move to the current room
+  s = await session.state();
+  const before = s.map.camera;
+  const [w, h] = (await session.command("screen-point world 0 0")).output;
+  await session.drag({ x: w * 0.7, y: h * 0.5 }, { x: w * 0.3, y: h * 0.5 });
+  await sleep(500);
+  s = await session.state();
+  const after = s.map.camera;
+  await session.shot("journey");
+  if (Math.abs(after[0] - before[0]) < 1 && Math.abs(after[1] - before[1]) < 1)
+    throw new Failure(`a drag across the Journey map did not move it (camera at ${before})`);
+  console.log(`  [${session.size.name}] a drag moved the Journey map from ${before.slice(0, 2)} to ${after.slice(0, 2)}`);
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -287,6 +323,7 @@ async function runSize(browser, size, url) {
     const expected = `Level 2  \u00b7  Best ${best}`;
     if (label !== expected) throw new Failure(`after the reload the ClassicEasy record reads "${label}", not "${expected}"`);
     console.log(`  [${size.name}] after the reload the record reads "${label}"`);
+    if (size.touch) await dragJourneyMap(session, url);
     return { session, context, best };
   } catch (e) {
     await context.close();
