@@ -5,7 +5,7 @@
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/canvas.h"

@@ -9,7 +9,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/physics/physics2d.h"
 
 namespace {

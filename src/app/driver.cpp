@@ -23,10 +23,6 @@ using engine::Engine;
 using engine::GameObject;
 
 namespace {
-std::map<std::string, Driver::Command>& extraCommands() {
-    static std::map<std::string, Driver::Command> c;
-    return c;
-}
 std::vector<Driver::StateSection>& stateSections() {
     static std::vector<Driver::StateSection> s;
     return s;
@@ -113,7 +109,6 @@ Json prefsDump() {
 
 Driver::Driver(Engine& engine, double dt) : engine_(engine), dt_(dt) {}
 
-void Driver::addCommand(const std::string& name, Command command) { extraCommands()[name] = std::move(command); }
 void Driver::addStateSection(StateSection section) { stateSections().push_back(std::move(section)); }
 
 void Driver::runFrames(long frames) {
@@ -203,10 +198,9 @@ std::string Driver::handle(const std::string& rawLine) {
     if (ok) {
         std::vector<std::string> words;
         for (auto& t : tokens) words.push_back(t.text);
-        // Raw text after the third word, for JSON values with blanks.
-        std::string rest = tokens.size() > 3 ? trim(line.substr(tokens[2].end)) : std::string();
+        rest_ = tokens.size() > 3 ? trim(line.substr(tokens[2].end)) : std::string();
         try {
-            ok = dispatch(words, rest, reply, error);
+            ok = dispatch(words, reply, error);
         } catch (const std::exception& e) {
             ok = false;
             error = std::string("internal error: ") + e.what();
@@ -223,316 +217,368 @@ std::string Driver::handle(const std::string& rawLine) {
     return escapeUnsafeText(out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-bool Driver::dispatch(const std::vector<std::string>& w, const std::string& rest, Json& reply, std::string& error) {
-    const std::string& cmd = w[0];
-    auto need = [&](size_t n, const char* usage) {
-        if (w.size() >= n + 1) return true;
-        error = std::string("usage: ") + usage;
-        return false;
-    };
+namespace {
 
-    if (cmd == "quit") {
-        quit_ = true;
-        return true;
-    }
-    if (cmd == "load") {
-        if (!need(1, "load SCENE")) return false;
-        std::string name = w[1];
-        long index;
-        if (parseLong(name, index)) {
-            const auto& list = engine_.scenes().buildList();
-            if (index < 0 || index >= static_cast<long>(list.size())) {
-                error = "no scene with build index " + name;
-                return false;
-            }
-            name = list[static_cast<size_t>(index)];
-        }
-        if (!engine_.scenes().loadNow(name)) {
-            error = "scene \"" + name + "\" could not be loaded (see log)";
+bool need(const std::vector<std::string>& w, size_t n, const char* usage, std::string& error) {
+    if (w.size() >= n + 1) return true;
+    error = std::string("usage: ") + usage;
+    return false;
+}
+
+bool quitCommand(Driver& d, const std::vector<std::string>&, Json&, std::string&) {
+    d.requestQuit();
+    return true;
+}
+
+bool loadCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 1, "load SCENE", error)) return false;
+    std::string name = w[1];
+    long index;
+    if (parseLong(name, index)) {
+        const auto& list = d.engine().scenes().buildList();
+        if (index < 0 || index >= static_cast<long>(list.size())) {
+            error = "no scene with build index " + name;
             return false;
         }
-        reply["scene"] = name;
-        return true;
+        name = list[static_cast<size_t>(index)];
     }
-    if (cmd == "frames" || cmd == "run") {
-        if (!need(1, cmd == "frames" ? "frames N" : "run SECONDS")) return false;
-        long frames = 0;
-        if (cmd == "frames") {
-            if (!parseLong(w[1], frames) || frames < 0 || frames > maxFramesPerCommand) {
-                error = "frames takes a whole number from 0 to " + std::to_string(maxFramesPerCommand);
-                return false;
-            }
-        } else {
-            float seconds;
-            if (!parseFloat(w[1], seconds) || seconds < 0) {
-                error = "run takes seconds (a number from 0)";
-                return false;
-            }
-            // Counted in double and checked before it becomes an integer: the same cap as frames.
-            const double wanted = std::max(0.0, std::ceil(static_cast<double>(seconds) / dt_ - 1e-6));
-            if (!(wanted <= static_cast<double>(maxFramesPerCommand))) {
-                char text[160];
-                std::snprintf(text, sizeof text, "run %g covers %.0f frames of %g s; at most %ld frames per command",
-                              static_cast<double>(seconds), wanted, dt_, maxFramesPerCommand);
-                error = text;
-                return false;
-            }
-            frames = static_cast<long>(wanted);
-        }
-        runFrames(frames);
-        reply["frame"] = engine::Time::frameCount();
-        return true;
-    }
-    if (cmd == "tap") {
-        float x, y;
-        if (!need(2, "tap X Y")) return false;
-        if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) {
-            error = "tap takes two numbers";
-            return false;
-        }
-        tapWorld(x, y);
-        reply["frame"] = engine::Time::frameCount();
-        return true;
-    }
-    if (cmd == "drag") {
-        float x1, y1, x2, y2;
-        long n;
-        if (!need(5, "drag X1 Y1 X2 Y2 N")) return false;
-        if (!parseFloat(w[1], x1) || !parseFloat(w[2], y1) || !parseFloat(w[3], x2) || !parseFloat(w[4], y2) ||
-            !parseLong(w[5], n) || n < 1 || n > 10000) {
-            error = "drag takes four numbers and a frame count from 1 to 10000";
-            return false;
-        }
-        const engine::Viewport viewport = engine_.renderer().viewport();
-        auto px = [&](float x, float y) { return viewport.toOutput(engine::Camera::worldToScreenPoint({x, y})); };
-        using Kind = engine::PlatformEvent::Kind;
-        auto send = [&](Kind kind, engine::Vec2 p) { engine_.input().inject({kind, p, 1, 0}); };
-        send(Kind::TouchDown, px(x1, y1));
-        send(Kind::PointerDown, px(x1, y1));
-        engine_.step(dt_);
-        for (long i = 1; i <= n; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(n);
-            engine::Vec2 p = px(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
-            send(Kind::TouchMove, p);
-            send(Kind::PointerMove, p);
-            engine_.step(dt_);
-        }
-        send(Kind::TouchUp, px(x2, y2));
-        send(Kind::PointerUp, px(x2, y2));
-        engine_.step(dt_);
-        reply["frame"] = engine::Time::frameCount();
-        return true;
-    }
-    if (cmd == "key") {
-        // Keyboard: press, hold for N frames (default 1), release; by SDL key name.
-        if (!need(1, "key NAME [FRAMES]")) return false;
-        const std::string name = engine::canonicalKeyName(w[1]);
-        if (name.empty()) {
-            error = "unknown key \"" + w[1] + "\" (use an SDL key name such as Left, Up, F3, Space, A)";
-            return false;
-        }
-        long hold = 1;
-        if (w.size() > 2 && (!parseLong(w[2], hold) || hold < 1 || hold > 10000)) {
-            error = "key takes a frame count from 1 to 10000";
-            return false;
-        }
-        const int id = engine::keyId(name);
-        engine_.input().inject({engine::PlatformEvent::Kind::KeyDown, {}, 0, id});
-        runFrames(hold);
-        engine_.input().inject({engine::PlatformEvent::Kind::KeyUp, {}, 0, id});
-        engine_.step(dt_);
-        reply["key"] = name;
-        reply["frame"] = engine::Time::frameCount();
-        return true;
-    }
-    if (cmd == "click") {
-        if (!need(1, "click PATH")) return false;
-        GameObject* o = resolvePath(w[1], error);
-        if (!o) return false;
-        if (!o->activeInHierarchy() || !componentOf(*o, "Button")) {
-            error = "no active button at \"" + w[1] + "\"";
-            return false;
-        }
-        const engine::Vec2 p = engine::buttonCenterPixels(*o);
-        GameObject* top = engine::topButtonAt(p);
-        if (top != o) {
-            error = top ? "the button at \"" + w[1] + "\" is covered by \"" + top->path() + "\""
-                        : "the button at \"" + w[1] + "\" cannot be tapped (not interactable, blocked or not drawn)";
-            return false;
-        }
-        tapPixels(p.x, p.y);
-        reply["frame"] = engine::Time::frameCount();
-        return true;
-    }
-    if (cmd == "call") {
-        if (!need(2, "call PATH OPERATION [ARGS...]")) return false;
-        GameObject* o = resolvePath(w[1], error);
-        if (!o) return false;
-        Json args = Json::array();
-        if (w.size() > 3) {
-            if (!rest.empty() && rest[0] == '[') {
-                args = Json::parse(rest, nullptr, false);
-                if (args.is_discarded() || !args.is_array()) {
-                    error = "arguments: not a JSON list";
-                    return false;
-                }
-            } else {
-                for (size_t i = 3; i < w.size(); ++i) {
-                    Json v = Json::parse(w[i], nullptr, false);
-                    args.push_back(v.is_discarded() ? Json(w[i]) : v);
-                }
-            }
-        }
-        for (auto& ref : o->componentRefs()) {
-            engine::Component* c = ref.get();
-            if (!c || !engine::Registry::typeOf(*c)) continue;
-            const engine::OperationInfo* op = engine::Registry::typeOf(*c)->operation(w[2], static_cast<int>(args.size()));
-            if (!op) continue;
-            std::string problem;
-            const std::string called = c->typeName() + "." + w[2];  // the call may destroy c
-            if (!op->call(*c, args, problem)) {
-                error = called + ": " + problem;
-                return false;
-            }
-            reply["called"] = called;
-            return true;
-        }
-        error = "no script on \"" + w[1] + "\" has operation " + w[2] + " taking " + std::to_string(args.size()) +
-                " argument(s)";
+    if (!d.engine().scenes().loadNow(name)) {
+        error = "scene \"" + name + "\" could not be loaded (see log)";
         return false;
     }
-    if (cmd == "get" || cmd == "set") {
-        if (!need(cmd == "get" ? 2 : 3, cmd == "get" ? "get PATH TYPE.FIELD" : "set PATH TYPE.FIELD JSON"))
-            return false;
-        GameObject* o = resolvePath(w[1], error);
-        if (!o) return false;
-        const size_t dot = w[2].find('.');
-        if (dot == std::string::npos) {
-            error = "name the field as TYPE.FIELD";
-            return false;
-        }
-        const std::string type = w[2].substr(0, dot), fieldName = w[2].substr(dot + 1);
-        engine::Component* c = componentOf(*o, type);
-        if (!c) {
-            error = "\"" + w[1] + "\" has no " + type;
+    reply["scene"] = name;
+    return true;
+}
+
+// `frames N` and `run SECONDS`.
+bool framesCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    const std::string& cmd = w[0];
+    if (!need(w, 1, cmd == "frames" ? "frames N" : "run SECONDS", error)) return false;
+    long frames = 0;
+    if (cmd == "frames") {
+        if (!parseLong(w[1], frames) || frames < 0 || frames > Driver::maxFramesPerCommand) {
+            error = "frames takes a whole number from 0 to " + std::to_string(Driver::maxFramesPerCommand);
             return false;
         }
-        const engine::FieldInfo* field = engine::Registry::typeOf(*c)->field(fieldName);
-        if (!field) {
-            error = type + " has no field " + fieldName;
+    } else {
+        float seconds;
+        if (!parseFloat(w[1], seconds) || seconds < 0) {
+            error = "run takes seconds (a number from 0)";
             return false;
         }
-        if (cmd == "set") {
-            Json value = Json::parse(rest, nullptr, false);
-            if (value.is_discarded()) {
-                error = "value: not valid JSON";
+        // Counted in double and checked before it becomes an integer: the same cap as frames.
+        const double wanted = std::max(0.0, std::ceil(static_cast<double>(seconds) / d.dt() - 1e-6));
+        if (!(wanted <= static_cast<double>(Driver::maxFramesPerCommand))) {
+            char text[160];
+            std::snprintf(text, sizeof text, "run %g covers %.0f frames of %g s; at most %ld frames per command",
+                          static_cast<double>(seconds), wanted, d.dt(), Driver::maxFramesPerCommand);
+            error = text;
+            return false;
+        }
+        frames = static_cast<long>(wanted);
+    }
+    d.runFrames(frames);
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+bool tapCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    float x, y;
+    if (!need(w, 2, "tap X Y", error)) return false;
+    if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) {
+        error = "tap takes two numbers";
+        return false;
+    }
+    d.tapWorld(x, y);
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+bool dragCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    float x1, y1, x2, y2;
+    long n;
+    if (!need(w, 5, "drag X1 Y1 X2 Y2 N", error)) return false;
+    if (!parseFloat(w[1], x1) || !parseFloat(w[2], y1) || !parseFloat(w[3], x2) || !parseFloat(w[4], y2) ||
+        !parseLong(w[5], n) || n < 1 || n > 10000) {
+        error = "drag takes four numbers and a frame count from 1 to 10000";
+        return false;
+    }
+    Engine& engine = d.engine();
+    const engine::Viewport viewport = engine.renderer().viewport();
+    auto px = [&](float x, float y) { return viewport.toOutput(engine::Camera::worldToScreenPoint({x, y})); };
+    using Kind = engine::PlatformEvent::Kind;
+    auto send = [&](Kind kind, engine::Vec2 p) { engine.input().inject({kind, p, 1, 0}); };
+    send(Kind::TouchDown, px(x1, y1));
+    send(Kind::PointerDown, px(x1, y1));
+    engine.step(d.dt());
+    for (long i = 1; i <= n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        engine::Vec2 p = px(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        send(Kind::TouchMove, p);
+        send(Kind::PointerMove, p);
+        engine.step(d.dt());
+    }
+    send(Kind::TouchUp, px(x2, y2));
+    send(Kind::PointerUp, px(x2, y2));
+    engine.step(d.dt());
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+// Keyboard: press, hold for N frames (default 1), release; by SDL key name.
+bool keyCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 1, "key NAME [FRAMES]", error)) return false;
+    const std::string name = engine::canonicalKeyName(w[1]);
+    if (name.empty()) {
+        error = "unknown key \"" + w[1] + "\" (use an SDL key name such as Left, Up, F3, Space, A)";
+        return false;
+    }
+    long hold = 1;
+    if (w.size() > 2 && (!parseLong(w[2], hold) || hold < 1 || hold > 10000)) {
+        error = "key takes a frame count from 1 to 10000";
+        return false;
+    }
+    const int id = engine::keyId(name);
+    d.engine().input().inject({engine::PlatformEvent::Kind::KeyDown, {}, 0, id});
+    d.runFrames(hold);
+    d.engine().input().inject({engine::PlatformEvent::Kind::KeyUp, {}, 0, id});
+    d.engine().step(d.dt());
+    reply["key"] = name;
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+bool clickCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 1, "click PATH", error)) return false;
+    GameObject* o = d.resolvePath(w[1], error);
+    if (!o) return false;
+    if (!o->activeInHierarchy() || !componentOf(*o, "Button")) {
+        error = "no active button at \"" + w[1] + "\"";
+        return false;
+    }
+    const engine::Vec2 p = engine::buttonCenterPixels(*o);
+    GameObject* top = engine::topButtonAt(p);
+    if (top != o) {
+        error = top ? "the button at \"" + w[1] + "\" is covered by \"" + top->path() + "\""
+                    : "the button at \"" + w[1] + "\" cannot be tapped (not interactable, blocked or not drawn)";
+        return false;
+    }
+    d.tapPixels(p.x, p.y);
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+bool callCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 2, "call PATH OPERATION [ARGS...]", error)) return false;
+    GameObject* o = d.resolvePath(w[1], error);
+    if (!o) return false;
+    const std::string& rest = d.rest();
+    Json args = Json::array();
+    if (w.size() > 3) {
+        if (!rest.empty() && rest[0] == '[') {
+            args = Json::parse(rest, nullptr, false);
+            if (args.is_discarded() || !args.is_array()) {
+                error = "arguments: not a JSON list";
                 return false;
             }
-            engine::DecodeContext context;
-            context.assetsDir = engine_.config().assetsDir;
-            Engine* e = &engine_;
-            context.findObject = [e](std::string_view p) { return e->sceneRoot().find(p); };
-            std::string problem;
-            if (!field->set(*c, value, context, problem)) {
-                error = w[2] + ": " + problem;
-                return false;
-            }
-        }
-        reply["value"] = field->get(*c);
-        return true;
-    }
-    if (cmd == "active") {
-        if (!need(1, "active PATH")) return false;
-        GameObject* o = resolvePath(w[1], error);
-        if (!o) return false;
-        reply["active"] = o->activeInHierarchy();
-        return true;
-    }
-    if (cmd == "find") {
-        if (!need(1, "find TYPE")) return false;
-        if (!engine::Registry::find(w[1])) {
-            error = "unknown script type \"" + w[1] + "\"";
-            return false;
-        }
-        Json paths = Json::array();
-        GameObject* last = nullptr;
-        for (engine::Component* c : engine_.liveComponents())
-            if (c->typeName() == w[1] && &c->gameObject() != last) {
-                last = &c->gameObject();
-                paths.push_back(last->path());
-            }
-        reply["paths"] = paths;
-        return true;
-    }
-    if (cmd == "state") {
-        Json s = Json::object();
-        s["scene"] = engine_.scenes().activeName();
-        s["buildIndex"] = engine_.scenes().activeIndex();
-        s["frame"] = engine::Time::frameCount();
-        s["time"] = engine::Time::time();
-        s["unscaledTime"] = engine::Time::unscaledTime();
-        s["timeScale"] = engine::Time::timeScale();
-        s["sound"] = engine_.audio().snapshot();
-        s["audioVolume"] = engine_.audio().listenerVolume();
-        for (auto& section : stateSections()) section(s);
-        for (auto it = s.begin(); it != s.end(); ++it) reply[it.key()] = it.value();
-        return true;
-    }
-    if (cmd == "prefs") {
-        reply["prefs"] = prefsDump();
-        reply["durable"] = engine::Prefs::durable();
-        if (const std::string why = engine::Prefs::unsavedReason(); !why.empty()) reply["unsaved"] = why;
-        return true;
-    }
-    if (cmd == "prefs-set") {
-        if (!need(3, "prefs-set KEY int|float|string VALUE")) return false;
-        const std::string& key = w[1];
-        const std::string& type = w[2];
-        const std::string value = w.size() > 3 ? rest : std::string();
-        bool stored = false;
-        if (type == "int") {
-            long v;
-            if (!parseLong(value, v) || v < INT32_MIN || v > INT32_MAX) {
-                error = "int value must be a 32-bit whole number";
-                return false;
-            }
-            stored = engine::Prefs::setInt(key, static_cast<int32_t>(v));
-        } else if (type == "float") {
-            float v;
-            if (!parseFloat(value, v)) {
-                error = "float value must be a number";
-                return false;
-            }
-            stored = engine::Prefs::setFloat(key, v);
-        } else if (type == "string") {
-            stored = engine::Prefs::setString(key, value);
         } else {
-            error = "type must be int, float or string";
-            return false;
+            for (size_t i = 3; i < w.size(); ++i) {
+                Json v = Json::parse(w[i], nullptr, false);
+                args.push_back(v.is_discarded() ? Json(w[i]) : v);
+            }
         }
-        if (!stored) {
-            error = "the store refused the write";
-            return false;
-        }
-        return notKept("value", error);
     }
-    if (cmd == "prefs-delete") {
-        if (!need(1, "prefs-delete KEY")) return false;
-        if (!engine::Prefs::deleteKey(w[1])) {
-            error = "the store refused the delete";
+    for (auto& ref : o->componentRefs()) {
+        engine::Component* c = ref.get();
+        if (!c || !engine::Registry::typeOf(*c)) continue;
+        const engine::OperationInfo* op = engine::Registry::typeOf(*c)->operation(w[2], static_cast<int>(args.size()));
+        if (!op) continue;
+        std::string problem;
+        const std::string called = c->typeName() + "." + w[2];  // the call may destroy c
+        if (!op->call(*c, args, problem)) {
+            error = called + ": " + problem;
             return false;
         }
-        return notKept("delete", error);
-    }
-    if (cmd == "log") {
-        Json lines = Json::array();
-        for (const auto& l : engine::Log::take())
-            lines.push_back({{"level", engine::Log::levelName(l.level)}, {"text", l.text}});
-        reply["lines"] = lines;
+        reply["called"] = called;
         return true;
     }
-    if (auto it = extraCommands().find(cmd); it != extraCommands().end()) return it->second(*this, w, reply, error);
-    error = "unknown command \"" + cmd + "\"";
+    error = "no script on \"" + w[1] + "\" has operation " + w[2] + " taking " + std::to_string(args.size()) +
+            " argument(s)";
+    return false;
+}
+
+// `get PATH TYPE.FIELD` and `set PATH TYPE.FIELD JSON`.
+bool fieldCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    const std::string& cmd = w[0];
+    if (!need(w, cmd == "get" ? 2 : 3, cmd == "get" ? "get PATH TYPE.FIELD" : "set PATH TYPE.FIELD JSON", error))
+        return false;
+    GameObject* o = d.resolvePath(w[1], error);
+    if (!o) return false;
+    const size_t dot = w[2].find('.');
+    if (dot == std::string::npos) {
+        error = "name the field as TYPE.FIELD";
+        return false;
+    }
+    const std::string type = w[2].substr(0, dot), fieldName = w[2].substr(dot + 1);
+    engine::Component* c = componentOf(*o, type);
+    if (!c) {
+        error = "\"" + w[1] + "\" has no " + type;
+        return false;
+    }
+    const engine::FieldInfo* field = engine::Registry::typeOf(*c)->field(fieldName);
+    if (!field) {
+        error = type + " has no field " + fieldName;
+        return false;
+    }
+    if (cmd == "set") {
+        Json value = Json::parse(d.rest(), nullptr, false);
+        if (value.is_discarded()) {
+            error = "value: not valid JSON";
+            return false;
+        }
+        engine::DecodeContext context;
+        context.assetsDir = d.engine().config().assetsDir;
+        Engine* e = &d.engine();
+        context.findObject = [e](std::string_view p) { return e->sceneRoot().find(p); };
+        std::string problem;
+        if (!field->set(*c, value, context, problem)) {
+            error = w[2] + ": " + problem;
+            return false;
+        }
+    }
+    reply["value"] = field->get(*c);
+    return true;
+}
+
+bool activeCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 1, "active PATH", error)) return false;
+    GameObject* o = d.resolvePath(w[1], error);
+    if (!o) return false;
+    reply["active"] = o->activeInHierarchy();
+    return true;
+}
+
+bool findCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
+    if (!need(w, 1, "find TYPE", error)) return false;
+    if (!engine::Registry::find(w[1])) {
+        error = "unknown script type \"" + w[1] + "\"";
+        return false;
+    }
+    Json paths = Json::array();
+    GameObject* last = nullptr;
+    for (engine::Component* c : d.engine().liveComponents())
+        if (c->typeName() == w[1] && &c->gameObject() != last) {
+            last = &c->gameObject();
+            paths.push_back(last->path());
+        }
+    reply["paths"] = paths;
+    return true;
+}
+
+bool stateCommand(Driver& d, const std::vector<std::string>&, Json& reply, std::string&) {
+    Engine& engine = d.engine();
+    Json s = Json::object();
+    s["scene"] = engine.scenes().activeName();
+    s["buildIndex"] = engine.scenes().activeIndex();
+    s["frame"] = engine::Time::frameCount();
+    s["time"] = engine::Time::time();
+    s["unscaledTime"] = engine::Time::unscaledTime();
+    s["timeScale"] = engine::Time::timeScale();
+    s["sound"] = engine.audio().snapshot();
+    s["audioVolume"] = engine.audio().listenerVolume();
+    for (auto& section : stateSections()) section(s);
+    for (auto it = s.begin(); it != s.end(); ++it) reply[it.key()] = it.value();
+    return true;
+}
+
+bool prefsCommand(Driver&, const std::vector<std::string>&, Json& reply, std::string&) {
+    reply["prefs"] = prefsDump();
+    reply["durable"] = engine::Prefs::durable();
+    if (const std::string why = engine::Prefs::unsavedReason(); !why.empty()) reply["unsaved"] = why;
+    return true;
+}
+
+bool prefsSetCommand(Driver& d, const std::vector<std::string>& w, Json&, std::string& error) {
+    if (!need(w, 3, "prefs-set KEY int|float|string VALUE", error)) return false;
+    const std::string& key = w[1];
+    const std::string& type = w[2];
+    const std::string value = w.size() > 3 ? d.rest() : std::string();
+    bool stored = false;
+    if (type == "int") {
+        long v;
+        if (!parseLong(value, v) || v < INT32_MIN || v > INT32_MAX) {
+            error = "int value must be a 32-bit whole number";
+            return false;
+        }
+        stored = engine::Prefs::setInt(key, static_cast<int32_t>(v));
+    } else if (type == "float") {
+        float v;
+        if (!parseFloat(value, v)) {
+            error = "float value must be a number";
+            return false;
+        }
+        stored = engine::Prefs::setFloat(key, v);
+    } else if (type == "string") {
+        stored = engine::Prefs::setString(key, value);
+    } else {
+        error = "type must be int, float or string";
+        return false;
+    }
+    if (!stored) {
+        error = "the store refused the write";
+        return false;
+    }
+    return notKept("value", error);
+}
+
+bool prefsDeleteCommand(Driver&, const std::vector<std::string>& w, Json&, std::string& error) {
+    if (!need(w, 1, "prefs-delete KEY", error)) return false;
+    if (!engine::Prefs::deleteKey(w[1])) {
+        error = "the store refused the delete";
+        return false;
+    }
+    return notKept("delete", error);
+}
+
+bool logCommand(Driver&, const std::vector<std::string>&, Json& reply, std::string&) {
+    Json lines = Json::array();
+    for (const auto& l : engine::Log::take())
+        lines.push_back({{"level", engine::Log::levelName(l.level)}, {"text", l.text}});
+    reply["lines"] = lines;
+    return true;
+}
+
+// The driver's own commands; the game's join them through addCommand.
+const std::map<std::string, Driver::Command>& builtInCommands() {
+    static const std::map<std::string, Driver::Command> table{
+        {"quit", quitCommand},   {"load", loadCommand},     {"frames", framesCommand},
+        {"run", framesCommand},  {"tap", tapCommand},       {"drag", dragCommand},
+        {"key", keyCommand},     {"click", clickCommand},   {"call", callCommand},
+        {"get", fieldCommand},   {"set", fieldCommand},     {"active", activeCommand},
+        {"find", findCommand},   {"state", stateCommand},   {"prefs", prefsCommand},
+        {"prefs-set", prefsSetCommand}, {"prefs-delete", prefsDeleteCommand}, {"log", logCommand},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::map<std::string, Driver::Command>& Driver::commands() {
+    static std::map<std::string, Command> table = builtInCommands();
+    return table;
+}
+
+void Driver::addCommand(const std::string& name, Command command) {
+    if (builtInCommands().count(name)) {
+        engine::Log::error("Driver::addCommand: \"" + name + "\" is the driver's own command; kept as it is");
+        return;
+    }
+    commands()[name] = std::move(command);
+}
+bool Driver::dispatch(const std::vector<std::string>& w, Json& reply, std::string& error) {
+    auto it = commands().find(w[0]);
+    if (it != commands().end()) return it->second(*this, w, reply, error);
+    error = "unknown command \"" + w[0] + "\"";
     return false;
 }
 

@@ -1,7 +1,8 @@
 // The headless driver: one command per line in, exactly one JSON line out. It drives the same engine
 // and scenes as the window (load, frames, taps, field get/set, operation calls, state, preference
 // store, log). Bad commands, arguments or paths answer {"ok":false,"error":...} and the driver goes on.
-// Game code may add commands and state sections through addCommand / addStateSection.
+// Every command, the driver's own and those game code adds (addCommand), is one entry of one table;
+// state sections join through addStateSection.
 #pragma once
 #include <functional>
 #include <map>
@@ -33,10 +34,14 @@ public:
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
 
+    // Adds a command to the table; the driver's own names are refused (logged) and keep their command.
     static void addCommand(const std::string& name, Command command);
     static void addStateSection(StateSection section);
 
     // Helpers for commands.
+    // The raw text after the third word of the line being handled (JSON values with blanks).
+    const std::string& rest() const { return rest_; }
+    void requestQuit() { quit_ = true; }
     void runFrames(long frames);
     double dt() const { return dt_; }
     engine::Engine& engine() { return engine_; }
@@ -47,11 +52,13 @@ public:
     void tapPixels(float x, float yUp);
 
 private:
-    bool dispatch(const std::vector<std::string>& words, const std::string& rest, Json& reply, std::string& error);
+    static std::map<std::string, Command>& commands();
+    bool dispatch(const std::vector<std::string>& words, Json& reply, std::string& error);
 
     engine::Engine& engine_;
     double dt_;
     bool quit_ = false;
+    std::string rest_;
 };
 
 // Runs the driver over a stream of lines (stdin or a file) until quit or end of input.

@@ -16,7 +16,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
@@ -129,6 +129,25 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_TRUE(ask("click Canvas/LoopA")["ok"]);
     EXPECT_TRUE(Log::contains("in a loop"));
     EXPECT_EQ(driver_->handle("   "), "");
+}
+
+TEST_F(DriverTest, AddedCommandsShareTheTableButNeverReplaceTheDriversOwn) {
+    Driver::addCommand("echo-words", [](Driver& d, const std::vector<std::string>& w, Json& reply, std::string&) {
+        reply["words"] = w;
+        reply["rest"] = d.rest();
+        return true;
+    });
+    const Json echoed = ask("echo-words a \"b c\" d  e f");
+    EXPECT_EQ(echoed["words"], Json::array({"echo-words", "a", "b c", "d", "e", "f"}));
+    EXPECT_EQ(echoed["rest"], "d  e f") << "the raw text after the third word, as the driver's own commands get it";
+    Driver::addCommand("state", [](Driver&, const std::vector<std::string>&, Json&, std::string& error) {
+        error = "replaced";
+        return false;
+    });
+    EXPECT_TRUE(Log::contains("\"state\" is the driver's own command"));
+    EXPECT_EQ(ask("state")["scene"], "Main");
+    EXPECT_TRUE(ask("quit")["ok"]);
+    EXPECT_TRUE(driver_->quitRequested());
 }
 
 // Every answer is one line a terminal shows as text: DEL and the line and paragraph separators are escaped

@@ -14,9 +14,14 @@ namespace {
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// A scratch path of this process, so test runs side by side never share a store or a screenshot.
+std::string scratch(const std::string& name) {
+    return testing::TempDir() + "/pairo_smoke_" + std::to_string(getpid()) + "_" + name;
+}
+
 TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string shot = testing::TempDir() + "/pairo_smoke.png";
+    const std::string shot = scratch("window.png");
     std::remove(shot.c_str());
     // Leaks are checked in the sanitizer build; the system's D-Bus library keeps allocations until exit and
     // is suppressed by name (tests/lsan.supp), so a leak in our own code still fails.
@@ -71,11 +76,10 @@ int warningPixelsAtTop(const std::string& prefs, const std::string& shot) {
 
 TEST(DesktopSmoke, AStoreThatCannotSaveShowsALastingNotice) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    // Named by process: test runs of several checkouts share the temporary folder.
-    const std::string folder = testing::TempDir() + "/pairo_smoke_store_is_a_folder_" + std::to_string(::getpid());
+    const std::string folder = scratch("store_is_a_folder");
     std::system(("mkdir -p " + folder).c_str());  // a folder where the store file should be: nothing is kept
-    const int withNotice = warningPixelsAtTop(folder, folder + "_notice.png");
-    const int without = warningPixelsAtTop(":memory:", folder + "_plain.png");
+    const int withNotice = warningPixelsAtTop(folder, scratch("notice.png"));
+    const int without = warningPixelsAtTop(":memory:", scratch("plain.png"));
     ASSERT_GE(withNotice, 0);
     ASSERT_GE(without, 0);
     EXPECT_GT(withNotice, 2000) << "no warning pill at the top of the window";

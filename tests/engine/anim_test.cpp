@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/scene/registry.h"
 
 using namespace engine;

@@ -14,7 +14,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/effects/line_renderer.h"
 #include "engine/effects/particle_system.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/registry.h"

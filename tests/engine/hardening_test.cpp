@@ -18,7 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/effects/particle_system.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/render/picture.h"
 #include "engine/scene/asset_codecs.h"
 #include "engine/scene/registry.h"

@@ -45,7 +45,11 @@ TEST(LayersTest, EveryEngineModuleIncludesOnlyTheModulesBelowIt) {
     for (const auto& entry : fs::recursive_directory_iterator(engineDir)) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), engineDir);
-        if (relative.begin() == relative.end() || std::next(relative.begin()) == relative.end()) continue;
+        if (relative.begin() == relative.end()) continue;
+        if (std::next(relative.begin()) == relative.end()) {
+            faults.push_back(relative.generic_string() + ": loose at the engine's root, in no module");
+            continue;
+        }
         const std::string module = relative.begin()->string();
         seen.insert(module);
         auto rules = allowed().find(module);

@@ -7,7 +7,7 @@
 
 #include "engine/runtime/engine.h"
 #include "engine/core/log.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/trigger_world.h"
 

@@ -16,7 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/effects/line_renderer.h"
 #include "engine/effects/particle_system.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/render/frame_record.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/viewport.h"
-#include "engine/engine_components.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"

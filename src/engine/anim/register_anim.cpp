@@ -1,5 +1,5 @@
 #include "engine/anim/animator.h"
-#include "engine/engine_components.h"
+#include "engine/anim/register_anim.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

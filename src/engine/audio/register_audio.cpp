@@ -1,5 +1,5 @@
 #include "engine/audio/audio.h"
-#include "engine/engine_components.h"
+#include "engine/audio/register_audio.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/effects/line_renderer.h"
 #include "engine/effects/particle_system.h"
-#include "engine/engine_components.h"
+#include "engine/effects/register_effects.h"
 #include "engine/scene/registry.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/engine_components.h"
+#include "engine/physics/register_physics.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/trigger_world.h"
 #include "engine/scene/registry.h"

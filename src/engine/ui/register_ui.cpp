@@ -1,4 +1,4 @@
-#include "engine/engine_components.h"
+#include "engine/ui/register_ui.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"

@@ -4,11 +4,4 @@
 
 namespace engine {
 void registerEngineComponents();
-
-// One per module, each in that module's folder.
-void registerUiComponents();
-void registerPhysicsComponents();
-void registerAudioComponents();
-void registerAnimationComponents();
-void registerEffectComponents();
 }  // namespace engine
