@@ -373,7 +373,9 @@ void Admobs::OpenAdInspector() {
     });
 }
 
-void Admobs::OpenPrivacyOptions() {
+void Admobs::OpenPrivacyOptions() { showPrivacyOptionsForm(); }
+
+void Admobs::showPrivacyOptionsForm() {
     mobile().consent().showPrivacyOptionsForm([](std::optional<std::string> error) {
         if (error) Log::error("Failed to show consent privacy form with error: " + *error);
         else Log::info("Privacy form opened successfully.");

@@ -45,6 +45,8 @@ public:
     void LogResponseInfoReward();
     void OpenAdInspector();
     void OpenPrivacyOptions();
+    // The consent form again (privacy options), from anywhere: the settings' button needs no ad controller.
+    static void showPrivacyOptionsForm();
     void OnAppStateChanged(engine::AppState state);
 
     void awake() override;

@@ -12,7 +12,8 @@ const char* usageText() {
            "             [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--touch]\n"
            "       pairo --headless [--seed N] [--prefs PATH|:memory:] [--dt S] [--assets DIR] [--size WxH] [--verbose] [FILE]\n"
            "       pairo --help | --version\n"
-           "keys: arrows move the cursor, Enter/Space tap, H hint, S swap, P/Esc pause, F11 full screen\n";
+           "keys: Tab/arrows move the focus (in a level the ring), Enter/Space press, Esc back (in a level pause),\n"
+           "      H hint, S swap, P pause, F11 full screen\n";
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "game/gui_success.h"
 #include "game/panel_figures.h"
 #include "game/reset.h"
+#include "game/volume_setting.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
@@ -45,6 +46,7 @@
 #include "ads/adview.h"
 #include "ads/ads_load.h"
 #include "ads/android_review.h"
+#include "ads/privacy_options.h"
 #include "ads/gdpr_script.h"
 
 namespace pairo {
@@ -107,6 +109,8 @@ void registerAllScripts() {
     Registry::add<UpgradeButton>("UpgradeButton");
     Registry::add<Statistic>("Statistic");
     Registry::add<Reset>("Reset");
+    Registry::add<VolumeSetting>("VolumeSetting");
+    Registry::add<PrivacyOptions>("PrivacyOptions");
     Registry::add<WinControl>("WinControl");
     Registry::add<FinishLevel>("FinishLevel");
     Registry::add<FPSDisplay>("FPSDisplay");

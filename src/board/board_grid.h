@@ -4,6 +4,8 @@
 // gliding, a stray box) or a probe starts off a cell, the grid says it cannot answer and the search
 // casts the ray.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     std::unordered_map<int, int> countKinds() const;
 
 private:
+    // Within this share of a pitch a centre or a probe counts as on its lattice point.
+    static constexpr float kTolerance = 1e-3f;
+    // A grid larger than this (colliders far apart) is not worth its tables: the rays answer.
+    static constexpr long kMaxCells = 1L << 20;
     struct Cell {
         engine::BoxCollider2D* collider = nullptr;
         PairoItem* tile = nullptr;
@@ -59,3 +65,39 @@ private:
     // each column, -1 for none; per column (rows_ + 2 entries) the same upward / downward.
     std::vector<int> right_, left_, up_, down_;
 };
+
+// Inline: the link search asks for a probe some thousands of times per availability check.
+inline bool BoardGrid::index(float value, float anchor, int& out) const {
+    const float steps = (value - anchor) * inversePitch_;
+    if (!(std::fabs(steps) < static_cast<float>(kMaxCells))) return false;
+    const int nearest = static_cast<int>(steps + (steps < 0 ? -0.5f : 0.5f));
+    if (!(std::fabs(steps - static_cast<float>(nearest)) <= kTolerance)) return false;
+    out = nearest;
+    return true;
+}
+
+inline BoardGrid::Probe BoardGrid::first(engine::Vec2 origin, engine::Vec2 direction) const {
+    if (!valid_) return {};
+    const bool alongX = direction.y == 0 && (direction.x == 1 || direction.x == -1);
+    const bool alongY = direction.x == 0 && (direction.y == 1 || direction.y == -1);
+    if (!alongX && !alongY) return {};
+    int column = 0, row = 0;
+    if (!index(origin.x, anchor_.x, column) || !index(origin.y, anchor_.y, row)) return {};
+    Probe probe;
+    probe.answered = true;
+    if (alongX) {
+        if (row < 0 || row >= rows_) return probe;  // a line no box lies on
+        const int from = std::clamp(column, -1, columns_);
+        const int* line = &(direction.x > 0 ? right_ : left_)[static_cast<size_t>(row) * static_cast<size_t>(columns_ + 2)];
+        const int next = line[from + 1];
+        if (next >= 0) return met(at(next, row));
+    } else {
+        if (column < 0 || column >= columns_) return probe;
+        const int from = std::clamp(row, -1, rows_);
+        const int* line = &(direction.y > 0 ? up_ : down_)[static_cast<size_t>(column) * static_cast<size_t>(rows_ + 2)];
+        const int next = line[from + 1];
+        if (next >= 0) return met(at(column, next));
+    }
+    return probe;
+}
+

@@ -1,5 +1,8 @@
 #include "game/global_value.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_manager.h"
@@ -59,3 +62,16 @@ void GlobalValue::resetStatics() {
     isSound = true;
     isMusic = true;
 }
+
+namespace {
+// Percent in the store; a value out of range reads clamped.
+float level(const engine::IntPref& key) { return static_cast<float>(std::clamp(key.get(), 0, 100)) / 100.0f; }
+void setLevel(const engine::IntPref& key, float v) {
+    key.set(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 100)));
+}
+}  // namespace
+
+float GlobalValue::MusicLevel() { return level(stored::musicVolume); }
+void GlobalValue::MusicLevel(float v) { setLevel(stored::musicVolume, v); }
+float GlobalValue::SoundLevel() { return level(stored::soundVolume); }
+void GlobalValue::SoundLevel(float v) { setLevel(stored::soundVolume, v); }

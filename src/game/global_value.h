@@ -1,5 +1,5 @@
-// GlobalValue: values that live for the whole run (chosen mode, sound and music switches, never stored)
-// and the readers and writers of each mode's record in the preference store. Keys are the mode name
+// GlobalValue: values that live for the whole run (chosen mode, sound and music switches, never stored),
+// the stored music and sound volumes, and the readers and writers of each mode's record in the store. Keys are the mode name
 // followed by a suffix ("ClassicEasyReach"); absent keys read as their defaults.
 #pragma once
 #include <string>
@@ -29,6 +29,12 @@ public:
     // Under the current controller's mode name + "isWatchVideoAds".
     static bool isWatchVideoAds();
     static void setIsWatchVideoAds(bool value);
+    // The settings' music and sound volumes, 0..1 (1 when never set), stored in percent under
+    // "MusicVolume" and "SoundVolume"; the switches above still mute. Out of range reads clamped.
+    static float MusicLevel();
+    static void MusicLevel(float level);
+    static float SoundLevel();
+    static void SoundLevel(float level);
 
     // Back to the values of a program start (tests, the driver).
     static void resetStatics();

@@ -32,7 +32,7 @@ void SoundManager::awake() {
     missingLogged = false;
     AudioSource* music = gameObject().addComponent<AudioSource>();
     music->setLoop(true);
-    music->setVolume(musicVolume);
+    music->setVolume(musicVolume * GlobalValue::MusicLevel());
     musicAudio = music;
     AudioSource* warning = gameObject().addComponent<AudioSource>();
     warning->setLoop(true);
@@ -40,7 +40,7 @@ void SoundManager::awake() {
     warning->setClip(timerOut);
     timerOutSource = warning;
     AudioSource* fx = gameObject().addComponent<AudioSource>();
-    fx->setVolume(1);
+    fx->setVolume(GlobalValue::SoundLevel());
     soundFx = fx;
     if (!GlobalValue::isMusic) music->setVolume(0);
     // The warning keeps its volume until a sound switch sets SoundVolume.
@@ -67,7 +67,7 @@ void SoundManager::setMusicVolume(float value) {
     SoundManager* sm = manager();
     AudioSource* music = sm ? sm->musicAudio.get() : nullptr;
     if (!music) return;
-    music->setVolume(value == 1 ? sm->musicVolume : value);
+    music->setVolume(value == 1 ? sm->musicVolume * GlobalValue::MusicLevel() : value);
 }
 
 float SoundManager::SoundVolume() {
@@ -81,7 +81,8 @@ void SoundManager::setSoundVolume(float value) {
     if (!sm) return;
     // Effects already sounding end at the volume they started with (the sound button's own click is
     // played before the switch and must keep its volume); only effects played from now on follow.
-    if (AudioSource* fx = sm->soundFx.get()) fx->volume = !(value > 0) ? 0 : (value > 1 ? 1 : value);
+    if (AudioSource* fx = sm->soundFx.get())
+        fx->volume = (!(value > 0) ? 0 : (value > 1 ? 1 : value)) * GlobalValue::SoundLevel();
     // The warning is a running loop: it follows at once.
     if (AudioSource* warning = sm->timerOutSource.get()) warning->setVolume(value);
 }

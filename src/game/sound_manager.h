@@ -18,10 +18,11 @@ public:
     std::vector<engine::AudioClip> sounds;
     engine::AudioClip correct, pick, wrong, winning, swap, timerOut, gameover, unlock, soundClick;
 
-    // 1 stands for "music on" and becomes musicVolume; other values are used as they are.
+    // 1 stands for "music on" and becomes musicVolume times the settings' music volume; other values are
+    // used as they are.
     static float MusicVolume();
     static void setMusicVolume(float value);
-    // Sets the effects and timer-warning sources together.
+    // Sets the effects (times the settings' sound volume) and timer-warning sources together.
     static float SoundVolume();
     static void setSoundVolume(float value);
 

@@ -38,6 +38,10 @@ inline const IntPref money{"MONEY", 0};
 inline const IntPref playerHP{"PlayerHP", 100};
 inline const IntPref playerPower{"PlayerPower", 100};
 
+// ---- Settings: music and sound volume in percent (the switches still mute).
+inline const IntPref musicVolume{"MusicVolume", 100};
+inline const IntPref soundVolume{"SoundVolume", 100};
+
 // ---- Ads: the interstitial gate's countdown (its default is the settings' timerset).
 inline const IntPref xtimer{"xtimer", 0};
 

@@ -29,7 +29,8 @@ TEST(Version, VersionAndHelpAnswerAndExitCleanly) {
     } cases[] = {
         {"--version", std::string("pairo ") + pairo::kVersion + "\n", 0},
         {"--help", "pairo --help | --version", 0},
-        {"--help", "P/Esc pause, F11 full screen", 0},
+        {"--help", "Enter/Space press, Esc back", 0},
+        {"--help", "P pause, F11 full screen", 0},
         {"--no-such-option", "unknown option --no-such-option", 2},
     };
     for (const auto& c : cases) {

@@ -230,6 +230,35 @@ TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
         if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
 }
 
+// The settings' volumes are stored in percent and reach the sound manager at once; the switches still
+// mute; privacy options reopen the consent form.
+TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) {
+    ok("click Canvas/SettingsButton");
+    ok("frames 1");
+    auto* sm = SoundManager::instance.get();
+    ASSERT_TRUE(sm);
+    const float full = sm->musicVolume;
+    ok("click Canvas/Settings/Music/Softer");
+    ok("click Canvas/Settings/Music/Softer");
+    EXPECT_EQ(engine::Prefs::getInt("MusicVolume", -1), 80);
+    EXPECT_FLOAT_EQ(sm->musicSource()->volume, full * 0.8f);
+    EXPECT_EQ(ok("get Canvas/Settings/Music/Value Text.text")["value"], "80%");
+    for (int k = 0; k < 12; ++k) ok("click Canvas/Settings/Sound/Softer");
+    EXPECT_EQ(engine::Prefs::getInt("SoundVolume", -1), 0) << "it stops at 0";
+    ok("click Canvas/Settings/Sound/Louder");
+    EXPECT_FLOAT_EQ(sm->effectsSource()->volume, 0.1f);
+    // Switched off, music stays silent while its volume still changes; switched on, it comes back at it.
+    ok("call Canvas/HomeMenu TurnMusic");
+    EXPECT_EQ(sm->musicSource()->volume, 0);
+    ok("click Canvas/Settings/Music/Louder");
+    EXPECT_EQ(sm->musicSource()->volume, 0);
+    ok("call Canvas/HomeMenu TurnMusic");
+    EXPECT_FLOAT_EQ(sm->musicSource()->volume, full * 0.9f);
+    ok("click Canvas/Settings/Privacy");
+    ok("frames 6");
+    EXPECT_EQ(engine_->services().mobile().card(), engine::ServiceCardKind::PrivacyOptions);
+}
+
 class LinksFile : public ::testing::Test {
 protected:
     void SetUp() override {

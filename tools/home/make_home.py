@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (BOTTOM, IVORY, NAVY, TOP, TOP_RIGHT, anchored, assets_dir, at_fraction, call, card,  # noqa: E402
+from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP, TOP_RIGHT, anchored, assets_dir, at_fraction, call, card,  # noqa: E402
                       dim, emoji, fill_window, fps_label, image, node, obj, overlay, pill, ref, shape, text,
                       write_scene)
 from play.levels import MODES  # noqa: E402
@@ -142,16 +142,31 @@ def switch(panel):
     return {"type": "PanelSwitch", "target": ref("Canvas/" + panel)}
 
 
+def volume_row(name, y, caption, music):
+    """A volume of the settings: its name, Softer and Louder buttons and the stored percentage between them."""
+    row = "Canvas/Settings/" + name
+    return obj(name, (0, y), None, [{"type": "VolumeSetting", "music": music, "value": ref(row + "/Value")}], [
+        obj("Caption", (-200, 0), (260, 60), [text(caption, 40, IVORY, True, "Left")]),
+        pill("Softer", (20, 0), (110, 90), "\u2212", [call(row, "Softer")], IVORY, NAVY, 48),
+        obj("Value", (160, 0), (150, 60), [text("100%", 40, GOLD, True)]),
+        pill("Louder", (300, 0), (110, 90), "+", [call(row, "Louder")], IVORY, NAVY, 48),
+    ])
+
+
 def settings_panels():
-    erase = pill("Erase", (0, 10), (520, 110), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
+    privacy = pill("Privacy", (0, -60), (520, 100), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
+                   IVORY, NAVY, 38)
+    privacy["components"].append({"type": "PrivacyOptions"})
+    erase = pill("Erase", (0, -180), (520, 100), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
-    close = pill("Close", (0, -140), (300, 110), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
+    close = pill("Close", (0, -310), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = overlay("Settings", [
-        dim(), *card((760, 460)),
-        obj("Title", (0, 150), (700, 90), [text("Settings", 64, IVORY, True)]),
-        erase, close,
+        dim(), *card((760, 800)),
+        obj("Title", (0, 310), (700, 90), [text("Settings", 64, IVORY, True)]),
+        volume_row("Music", 180, "Music", True), volume_row("Sound", 70, "Sound", False),
+        privacy, erase, close,
     ])
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
