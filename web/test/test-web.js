@@ -151,6 +151,7 @@ async function load(session, url) {
 
 // Home -> Classic panel -> ClassicEasy, all by taps.
 async function enterClassicEasy(session) {
+  await answerCards(session);  // a first start asks for consent on the home screen
   await session.tap("button Canvas/Main/ClassicCard");
   await session.waitFor("the Classic panel", () => true, 100);
   await session.page.waitForFunction(
@@ -213,6 +214,11 @@ async function clearBoard(session, pairs = Infinity) {
 async function startLevel(session) {
   const level = await enterClassicEasy(session);
   await answerCards(session);
+  await session.page.waitForFunction(
+    () => JSON.parse(window.pairo.command("active Canvas/StartPanel/Card/PlayButton")).active === true,
+    { timeout: 8000 })
+    .catch(() => { throw new Failure("the level's start panel never showed its Play button"); });
+  await sleep(400);  // the panel's opening animation
   await session.shot("start-panel");
   await session.tap("button Canvas/StartPanel/Card/PlayButton");
   await session.page.waitForFunction(
@@ -297,6 +303,7 @@ async function runSize(browser, size, url) {
     console.log(`  [${size.name}] linked ${linked} pairs by ${size.touch ? "touch" : "mouse"}, score ${startScore} -> ${state.controller.Score}, ${state.controller.State}`);
     if (state.controller.State !== "GameSuccess") throw new Failure(`the level was not won (${state.controller.State})`);
     await sleep(800);
+    await answerCards(session);  // the success panel brings the interstitial and the review prompt
     await session.shot("won");
     const best = state.controller.Score;
 
