@@ -51,6 +51,8 @@ void openStore(const Options& o, engine::Engine& e) {
 
 namespace {
 
+constexpr double kMaxStep = 0.1;
+
 void logFrameCounts(long long frames, double seconds, long long presented) {
     engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
                       std::to_string(presented) + " drawn and presented");
@@ -70,6 +72,14 @@ void seed(const Options& o) {
     else engine::Random::seedFromClock();
 }
 }  // namespace
+
+double stepWallClock(engine::Engine& e, double now, double& last) {
+    const double dt = std::min(now - last, kMaxStep);
+    last = now;
+    engine::Time::state().realTime = now;
+    e.step(dt);
+    return dt;
+}
 
 int runHeadless(const Options& o) {
     registerAllScripts();
@@ -101,8 +111,8 @@ int runHeadless(const Options& o) {
 
 namespace {
 // One frame of the window: its events, one engine step over the time since the last frame, counts,
-// the timed screenshot. The desktop loop runs it and then waits for the time it names; a browser build
-// runs the same frame from its animation callback and ignores the wait.
+// the timed screenshot. The desktop loop runs it and then waits for the time it names; the browser's
+// frame shares its step (stepWallClock) and is driven by the animation callback instead.
 class DesktopFrame {
 public:
     struct Result {
@@ -112,7 +122,7 @@ public:
     };
 
     DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const Options& o, Clock::time_point entered)
-        : e_(e), window_(window), o_(o), entered_(entered), start_(Clock::now()), last_(start_), lastStats_(start_) {}
+        : e_(e), window_(window), o_(o), entered_(entered), start_(Clock::now()), lastStats_(start_) {}
 
     Result run() {
         bool input = false;
@@ -124,12 +134,7 @@ public:
             else e_.input().inject(ev);
         }
         const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last_).count();
-        last_ = now;
-        // A long stall (window dragged, debugger) must not jump the game forward.
-        if (dt > kMaxStep) dt = kMaxStep;
-        engine::Time::state().realTime = std::chrono::duration<double>(now - start_).count();
-        e_.step(dt);
+        const double dt = stepWallClock(e_, std::chrono::duration<double>(now - start_).count(), last_);
         ++frames_;
         const bool shown = e_.renderer().stats().presented;
         if (shown) ++presented_;
@@ -158,7 +163,6 @@ public:
     }
 
 private:
-    static constexpr double kMaxStep = 0.1;
     static constexpr double kStillBeforeIdle = 1.0;
 
     void noteFirstPresent() {
@@ -175,7 +179,8 @@ private:
     engine::Engine& e_;
     engine::SdlWindow& window_;
     const Options& o_;
-    Clock::time_point entered_, start_, last_, lastStats_;
+    Clock::time_point entered_, start_, lastStats_;
+    double last_ = 0;  // seconds since start_ at the last step
     bool presentedOnce_ = false;
     long long frames_ = 0, presented_ = 0;
     double stillFor_ = 0;

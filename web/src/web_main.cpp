@@ -41,7 +41,8 @@ struct WebGame {
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<pairo::Driver> driver;
-    double startMs = 0, lastMs = 0;
+    double startMs = 0;
+    double lastStep = 0;  // seconds since startMs at the last step
     std::string storeSignature;
     std::string reply;
 };
@@ -96,12 +97,7 @@ void frame() {
         game->engine->input().inject(ev);
         injectTouchAsPointer(ev);
     }
-    const double nowMs = emscripten_get_now();
-    double dt = (nowMs - game->lastMs) / 1000.0;
-    game->lastMs = nowMs;
-    if (dt > 0.1) dt = 0.1;  // a tab that was in the background must not jump the game forward
-    engine::Time::state().realTime = (nowMs - game->startMs) / 1000.0;
-    game->engine->step(dt);
+    pairo::stepWallClock(*game->engine, (emscripten_get_now() - game->startMs) / 1000.0, game->lastStep);
     syncStoreIfWritten();
 }
 
@@ -181,7 +177,7 @@ int main() {
         onUnload(type, reserved, data);
         return nullptr;
     });
-    game->startMs = game->lastMs = emscripten_get_now();
+    game->startMs = emscripten_get_now();
     EM_ASM(Module.pairoStarted(););
     emscripten_set_main_loop(frame, 0, false);
     return 0;

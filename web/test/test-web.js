@@ -1,8 +1,10 @@
 // Browser test of the web build, in Debian's chromium through puppeteer-core: at three page sizes (two
 // phone shapes with touch, one desktop with the mouse) it waits for the home screen, taps through to a
 // ClassicEasy level, links every pair by touching its two tiles where they are drawn, checks the score,
-// reloads and finds the level's record kept, and on the phones drags the Journey map by touch; then, with storage refused as in private browsing, checks the
-// lasting notice, plays on and pauses when the tab is hidden. Screenshots go to the output folder.
+// reloads and finds the level's record kept, and on the phones drags the Journey map by touch. At one
+// phone size it opens each other mode and a Journey room through their buttons and links a pair in each
+// by touch. With storage refused as in private browsing, it checks the lasting notice, plays on and
+// pauses when the tab is hidden. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR
 "use strict";
 const { spawn } = require("child_process");
@@ -149,19 +151,17 @@ async function load(session, url) {
   return { ms: Date.now() - started, state: s };
 }
 
-// Home -> Classic panel -> ClassicEasy, all by taps.
-async function enterClassicEasy(session) {
+// Home -> a mode's panel (Classic or Arcade) -> the mode's level, all by taps.
+async function enterMode(session, card = "ClassicCard", panel = "Classic", mode = "ClassicEasy") {
   await answerCards(session);  // a first start asks for consent on the home screen
-  await session.tap("button Canvas/Main/ClassicCard");
-  await session.waitFor("the Classic panel", () => true, 100);
+  await session.tap(`button Canvas/Main/${card}`);
   await session.page.waitForFunction(
-    () => JSON.parse(window.pairo.command("active Canvas/Classic/ClassicEasy")).active === true, { timeout: 5000 })
-    .catch(() => { throw new Failure("a tap on the Classic card did not open its panel"); });
+    (b) => JSON.parse(window.pairo.command(`active ${b}`)).active === true, { timeout: 5000 }, `Canvas/${panel}/${mode}`)
+    .catch(() => { throw new Failure(`a tap on the ${card} did not open its panel`); });
   await sleep(400);  // the panel's opening animation
-  await session.tap("button Canvas/Classic/ClassicEasy");
-  const s = await session.waitFor("the ClassicEasy level", (s) => s.board && s.board.Mode === "ClassicEasy" &&
-                                  s.board.tiles.some((t) => t.name));
-  return s;
+  await session.tap(`button Canvas/${panel}/${mode}`);
+  return session.waitFor(`the ${mode} level after a tap on its button`,
+                         (s) => s.board && s.board.Mode === mode && s.board.tiles.some((t) => t.name));
 }
 
 // The service cards a first start shows (consent, then the review prompt), each answered by a tap.
@@ -210,9 +210,9 @@ async function clearBoard(session, pairs = Infinity) {
   return { linked, state: s };
 }
 
-// Home to a ClassicEasy level in play: the cards of a first start answered, the start panel's Play tapped.
-async function startLevel(session) {
-  const level = await enterClassicEasy(session);
+// Home to a mode's level in play: the cards of a first start answered, the start panel's Play tapped.
+async function startLevel(session, ...mode) {
+  const level = await enterMode(session, ...mode);
   await answerCards(session);
   await session.page.waitForFunction(
     () => JSON.parse(window.pairo.command("active Canvas/StartPanel/Card/PlayButton")).active === true,
@@ -288,6 +288,60 @@ async function dragJourneyMap(session, url) {
   console.log(`  [${session.size.name}] a drag moved the Journey map from ${before.slice(0, 2)} to ${after.slice(0, 2)}`);
 }
 
+// At one phone size, every other mode opened through its real buttons and a pair linked in it by touch,
+// then a Journey room opened from the map by touch and a pair of its creatures cleared by touch.
+const otherModes = [["ClassicCard", "Classic", "ClassicMedium"], ["ClassicCard", "Classic", "ClassicHard"],
+                    ["ArcadeCard", "Arcade", "NoMistake"], ["ArcadeCard", "Arcade", "Explosion"],
+                    ["ArcadeCard", "Arcade", "TimeChallenge"]];
+async function runModes(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-modes` });
+    await load(session, url);
+    await sleep(300);
+    for (const [card, panel, mode] of otherModes) {
+      const level = await startLevel(session, card, panel, mode);
+      const { linked, state } = await clearBoard(session, 1);
+      if (linked !== 1) throw new Failure(`no pair linked in ${mode}`);
+      if (mode === "Explosion") await session.shot("explosion");
+      console.log(`  [${session.size.name}] ${mode}: linked a pair by touch, score ${level.controller.Score} -> ${state.controller.Score}`);
+      await session.command("load Home");  // back home is not what this checks
+      await session.waitFor("the home screen", (s) => s.scene === "Home");
+      await sleep(300);
+    }
+    await playJourneyRoom(session);
+  } finally {
+    await context.close();
+  }
+}
+
+// Home -> the Journey map -> the first room, by taps; there a creature and its twin, each by a tap.
+async function playJourneyRoom(session) {
+  await session.tap("button Canvas/Journey");
+  let s = await session.waitFor("the Journey map", (s) => s.map && s.map.camera, 10000);
+  await answerCards(session);
+  await sleep(1000);  // the camera's move to the current room
+  s = await session.state();
+  const stop = s.map.levelList[1];
+  if (!stop.unlocked) throw new Failure("the first room is not open on a fresh map");
+  await session.tap(`world ${stop.position[0]} ${stop.position[1]}`);
+  s = await session.waitFor("the first room after a tap on its stop", (s) => s.scene === "LV1" && s.room, 10000);
+  await answerCards(session);
+  await sleep(500);
+  s = await session.state();
+  const killLeft = s.room.KillLeft;
+  const first = s.room.creatures[0];
+  const twin = s.room.creatures.find((c) => c.kind === first.kind && c.name !== first.name);
+  if (!twin) throw new Failure(`the room has no twin for ${first.name}`);
+  await session.tap(`world ${first.position[0]} ${first.position[1]}`);
+  await session.waitFor(`${first.name} to be picked after a tap on it`, (s) => s.room && s.room.picked === first.name, 4000);
+  await session.shot("journey-room");
+  await session.tap(`world ${twin.position[0]} ${twin.position[1]}`);
+  s = await session.waitFor(`${first.name} and ${twin.name} to be cleared after a tap on the twin`,
+                            (s) => s.room && s.room.KillLeft === killLeft - 2, 6000);
+  console.log(`  [${session.size.name}] Journey room ${s.scene}: cleared ${first.name} and ${twin.name} by touch, ${s.room.KillLeft} left`);
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -358,6 +412,14 @@ async function runSize(browser, size, url) {
         ++failed;
         console.log(`FAILED: ${size.name}: ${e instanceof Failure ? e.message : e.stack}`);
       }
+    }
+    try {
+      await runModes(browser, sizes[0], url);
+      ++passed;
+      console.log(`ok: ${sizes[0].name}-modes`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAILED: ${sizes[0].name}-modes: ${e instanceof Failure ? e.message : e.stack}`);
     }
     try {
       await runRefusedStorage(browser, sizes[0], url);
