@@ -317,6 +317,7 @@ async function runModes(browser, size, url) {
 
 // Home -> the Journey map -> the first room, by taps; there a creature and its twin, each by a tap.
 async function playJourneyRoom(session) {
+  await answerCards(session);  // the consent card covers a first home screen
   await session.tap("button Canvas/Journey");
   let s = await session.waitFor("the Journey map", (s) => s.map && s.map.camera, 10000);
   await answerCards(session);
