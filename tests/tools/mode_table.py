@@ -18,7 +18,7 @@ from play.make_play import play_scene  # noqa: E402
 EXTRA = {
     "branch": "ArcadeRelay", "record": "Relay", "message": "A test mode",
     "hints": 3, "swaps": 4,
-    "home": {"panel": "Arcade", "button": "Relay", "emoji": "1F3C3", "open": "OpenArcadeRelay", "blurb": "one more"},
+    "home": {"panel": "Arcade", "button": "Relay", "emoji": "1F3C3", "blurb": "one more"},
     "levels": [("3x4", 4, 90, "Left", "animals", 1), ("Large", 20, 120, "None", "fruit", 2, 1)],
 }
 
@@ -93,7 +93,7 @@ class ModeTable(unittest.TestCase):
 
         shown = objects(home)
         button = shown["Canvas/Arcade/Relay"]
-        self.assertEqual(component(button, "Button")["onClick"], [{"target": "Canvas/HomeMenu", "call": "OpenArcadeRelay"}])
+        self.assertEqual(component(button, "Button")["onClick"], [{"target": "Canvas/HomeMenu", "call": "OpenMode", "args": ["Relay"]}])
         self.assertEqual(component(button, "ModeRecord")["GameModeName"], "Relay")
         self.assertEqual(component(shown["Canvas/Arcade/Relay/Name"], "Text")["text"], "Relay")
 

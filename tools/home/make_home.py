@@ -19,6 +19,11 @@ HM = "Canvas/HomeMenu"
 PANELS = [("Classic", "Classic", "#E09F3E"), ("Arcade", "Arcade", "#2A9D8F")]
 
 
+
+def open_mode(home, record):
+    """The button's binding: the mode's own operation where the table names one, else OpenMode(record)."""
+    return call(HM, home["open"]) if "open" in home else call(HM, "OpenMode", [record])
+
 def img(name, size, color, picture=None, pos=None, ray=False):
     return node(name, size=size, components=[image(color, picture, ray)], position=pos)
 
@@ -72,7 +77,7 @@ def mode_panel(name, title, color, modes):
         extra = [{"type": "ModeRecord", "GameModeName": record, "text": ref("Canvas/%s/%s/Record" % (name, record))}]
         if i == 0:
             extra.append({"type": "DefaultButton"})
-        children.append(button(record, [0, top - 240 - 170 * i], [860, 150], [call(HM, home["open"])], [
+        children.append(button(record, [0, top - 240 - 170 * i], [860, 150], [open_mode(home, record)], [
             img("Shadow", [860, 150], "#00000040", rr(0.3, 0.1), [0, -6]),
             img("Face", [860, 150], color, rr(0.3)),
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),

@@ -7,7 +7,8 @@ A mode entry:
   message   the tip on the start panel
   hints, swaps   what a player starts the mode with
   home      its button on the home screen: the panel it sits in (Classic or Arcade, in table order),
-            its label, emoji, the home operation it calls and the short line under the record
+            its label, emoji, the short line under the record and, optionally, the home
+            operation it calls ("open"; left out, the button calls OpenMode with the mode's record)
   levels    one row per level, in play order (the row format is below)
 """
 

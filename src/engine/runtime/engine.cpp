@@ -30,6 +30,7 @@ Engine::Engine(EngineConfig config)
     previous_.engine = currentEngine();
     currentEngine() = this;
     Time::state() = TimeState{};
+    Focus::reset();
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics2D>();
     triggers_ = std::make_unique<TriggerWorld>();

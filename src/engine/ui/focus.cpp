@@ -262,6 +262,10 @@ bool heldNow() { return state().heldFrame == Time::frameCount(); }
 }  // namespace
 
 void Focus::holdKeys() { state().heldFrame = Time::frameCount(); }
+void Focus::reset() {
+    state() = State{};
+    frameList().clear();
+}
 
 void Focus::step() {
     State& s = state();

@@ -38,6 +38,8 @@ public:
     static void draw(Renderer& renderer);
     // A script has the keys this frame: the focus neither moves nor presses nor shows.
     static void holdKeys();
+    // Forgets everything (a new engine starts with no focus).
+    static void reset();
     // The focused button of the scene, or null; the focused card button's id, or empty.
     static GameObject* focused();
     static std::string focusedCardButton();
