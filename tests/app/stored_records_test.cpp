@@ -18,22 +18,22 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "progress/save_level.h"
+#include "../game/live_driver.h"
 
 namespace {
 namespace fs = std::filesystem;
 using engine::Prefs;
 using pairo::Json;
 
-class StoredRecords : public ::testing::Test {
+class StoredRecords : public LiveDriverTest {
 protected:
     void SetUp() override {
-        engine::Log::setEcho(false);
-        engine::Log::clear();
-        pairo::registerAllScripts();
-        pairo::installGameDriver();
         pairo::installAdsDriver();
         pairo::registerJourneyDriver();
-        // The store marks and may rewrite the file it opens: work on a copy.
+        LiveDriverTest::SetUp();
+    }
+    // The store marks and may rewrite the file it opens: work on a copy.
+    void openStore() override {
         dir_ = fs::path(testing::TempDir()) / ("pairo_stored_records_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         const fs::path store = dir_ / "prefs.sqlite";
@@ -41,29 +41,14 @@ protected:
                       fs::copy_options::overwrite_existing);
         Prefs::install(engine::PrefStore::open(store.string()));
         ASSERT_TRUE(Prefs::durable());
-        engine::EngineConfig config;
-        config.assetsDir = PAIRO_SOURCE_ASSETS;
-        config.soundDir = PAIRO_SOUND_DIR;
-        engine_ = std::make_unique<engine::Engine>(config);
-        ASSERT_TRUE(engine_->scenes().readBuildList());
-        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
     }
     void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        Prefs::install(nullptr);
+        LiveDriverTest::TearDown();
         fs::remove_all(dir_);
-    }
-    Json ok(const std::string& line) {
-        Json reply = Json::parse(driver_->handle(line));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
-        return reply;
     }
     std::string text(const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"]; }
 
     fs::path dir_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<pairo::Driver> driver_;
 };
 
 TEST_F(StoredRecords, TheHomeScreenShowsEveryModesRecord) {

@@ -23,11 +23,12 @@ protected:
         pairo::registerAllScripts();
         pairo::installGameDriver();
         GlobalValue::resetStatics();
+        openStore();
+        if (HasFatalFailure()) return;
         engine::EngineConfig config;
         config.assetsDir = PAIRO_SOURCE_ASSETS;
         config.soundDir = PAIRO_SOUND_DIR;
         engine_ = std::make_unique<engine::Engine>(config);
-        engine::Prefs::install(engine::PrefStore::open(":memory:"));
         ASSERT_TRUE(engine_->scenes().readBuildList());
         driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
     }
@@ -38,6 +39,10 @@ protected:
         GlobalValue::resetStatics();
         engine::Log::setEcho(true);
     }
+    // The store the session plays on, installed before the engine starts: a throw-away one unless a
+    // fixture says otherwise.
+    virtual void openStore() { engine::Prefs::install(engine::PrefStore::open(":memory:")); }
+
     pairo::Json run(const std::string& line) { return pairo::Json::parse(driver_->handle(line)); }
     pairo::Json ok(const std::string& line) {
         pairo::Json reply = run(line);

@@ -18,6 +18,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "game/global_value.h"
+#include "live_driver.h"
 #include "shared/game_mode.h"
 
 namespace {
@@ -83,34 +84,12 @@ TEST(ModeTableTest, EachPlaySceneBranchKeepsItsEntrysNames) {
     }
 }
 
-class HomeButtons : public ::testing::Test {
+class HomeButtons : public LiveDriverTest {
 protected:
-    void SetUp() override {
-        engine::Log::setEcho(false);
-        pairo::registerAllScripts();
-        pairo::installGameDriver();
-        engine::Prefs::install(engine::PrefStore::open(":memory:"));
+    void openStore() override {
+        LiveDriverTest::openStore();
         engine::Prefs::setString("services.consentStatus", "Obtained");  // else Home's consent form covers the cards
-        engine::EngineConfig config;
-        config.assetsDir = PAIRO_SOURCE_ASSETS;
-        config.soundDir = PAIRO_SOUND_DIR;
-        engine_ = std::make_unique<engine::Engine>(config);
-        ASSERT_TRUE(engine_->scenes().readBuildList());
-        driver_ = std::make_unique<pairo::Driver>(*engine_, 1.0 / 30);
     }
-    void TearDown() override {
-        driver_.reset();
-        engine_.reset();
-        engine::Prefs::install(nullptr);
-        GlobalValue::resetStatics();
-    }
-    Json ok(const std::string& line) {
-        Json reply = Json::parse(driver_->handle(line));
-        EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
-        return reply;
-    }
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<pairo::Driver> driver_;
 };
 
 TEST_F(HomeButtons, EachOpensTheModeWhoseRecordsItShows) {
