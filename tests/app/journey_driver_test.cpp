@@ -201,6 +201,11 @@ TEST_F(JourneyDriver, KeysAloneReachAnUnlockedStopTheCameraFollowsAndEnterOpensI
     ok("key Return");
     EXPECT_EQ(scene(), "LV5");
     EXPECT_TRUE(Prefs::hasKey("currentCamPos")) << "the camera is stored as for a tap";
+    // Back on the map, Enter alone opens the current stop.
+    ok("load SelectLevel");
+    ok("frames 2");
+    ok("key Return");
+    EXPECT_EQ(scene(), "LV6");
 }
 
 // The map camera's limits at every window shape are where the view's edges meet the map's: the view
