@@ -18,6 +18,8 @@
 #include "game/panel_figures.h"
 #include "game/reset.h"
 #include "game/volume_setting.h"
+#include "game/mode_statistics.h"
+#include "game/mode_tip.h"
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
@@ -79,6 +81,8 @@ void registerAllScripts() {
     // Home screen: mode choice, music and sound, links and share.
     Registry::add<HomeMenu>("HomeMenu");
     Registry::add<ModeRecord>("ModeRecord");
+    Registry::add<ModeStatistics>("ModeStatistics");
+    Registry::add<ModeTip>("ModeTip");
     Registry::add<MoreGame>("MoreGame");
     Registry::add<ShareAndRate>("ShareAndRate");
     // Desktop play: keyboard cursor, default buttons, pause on focus loss.

@@ -29,7 +29,7 @@ void Combo::update() {
     const float fill = gm->comboTime > 0 ? engine::clamp01(1 - time / gm->comboTime) : 0;
     if (engine::Image* circle = circleTimer.get()) circle->fillAmount = fill;
     if (fill == 0) {
-        gm->Combo = 0;
+        gm->ComboEnded();
         // Over: gone at once, not a "0" left on screen until the HUD next looks (it stops with the level).
         gameObject().setActive(false);
     }

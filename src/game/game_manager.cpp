@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/pref_key.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
 #include "game/floating_text.h"
@@ -12,6 +13,7 @@
 #include "game/gui_ui.h"
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
+#include "shared/stored_keys.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ void GameManager::start() {
 
 void GameManager::update() {
     if (isPlaying) time += engine::Time::deltaTime();
+    if (State == GameState::Playing) unstoredPlay += engine::Time::deltaTime();
     if (Score > BestScore) BestScore = Score;
 }
 
@@ -70,6 +73,11 @@ void GameManager::StartGame() {
 
 void GameManager::Success() {
     State = GameState::GameSuccess;
+    // The win and what it took are one record set.
+    engine::Prefs::transaction([this] {
+        if (!GameMode.empty()) stored::levelsWon(GameMode).set(stored::levelsWon(GameMode).get() + 1);
+        storeStatistics();
+    });
     broadcast(&IListener::ISuccess);
     playClip(&SoundManager::winning);
     SoundManager::setMusicVolume(0.15f);
@@ -125,8 +133,15 @@ void GameManager::boardShown() {
     menu->FinishInit();
 }
 
+void GameManager::boardLinked() {
+    Combo += 1;
+    if (Combo > BestCombo) BestCombo = Combo;
+    // The last link is counted after the win was stored: its combo joins the mode's statistics at once.
+    if (State == GameState::GameSuccess) storeStatistics();
+}
+
 void GameManager::boardWrongPick() {
-    Combo = 0;
+    ComboEnded();
     WrongLink();
 }
 
@@ -168,7 +183,10 @@ void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engin
 }
 
 void GameManager::Restart() {
-    storeCounts();
+    engine::Prefs::transaction([this] {
+        storeCounts();
+        storeStatistics();
+    });
     engine::SceneManager::loadSceneAsync(engine::SceneManager::activeSceneIndex());
 }
 
@@ -181,6 +199,7 @@ void GameManager::StoreOnClose() {
     engine::Prefs::transaction([this] {
         if (State == GameState::GameSuccess) SaveLevel();
         storeCounts();
+        storeStatistics();
     });
 }
 
@@ -201,6 +220,8 @@ void GameManager::Next() {
 // The erase and the counts stored again are one record set: a crash between them must not leave an
 // empty store.
 void GameManager::DeleteAll() {
+    unstoredPlay = 0;  // what was played before the erase is erased with it
+    BestCombo = 0;
     engine::Prefs::transaction([this] {
         engine::Prefs::deleteAll();
         Restart();
@@ -229,4 +250,19 @@ void GameManager::writeLevelRecords() {
     if (Score >= BestScore) GlobalValue::HighScore(GameMode, Score);
     GlobalValue::HINT(GameMode, HintLeft);
     GlobalValue::SWAP(GameMode, SwapLeft);
+}
+
+void GameManager::ComboEnded() {
+    Combo = 0;
+    if (!GameMode.empty() && BestCombo > stored::bestCombo(GameMode).get()) stored::bestCombo(GameMode).set(BestCombo);
+}
+
+// Whole seconds are added; the rest waits for the next time, so short levels still add up.
+void GameManager::storeStatistics() {
+    if (GameMode.empty()) return;
+    if (BestCombo > stored::bestCombo(GameMode).get()) stored::bestCombo(GameMode).set(BestCombo);
+    const int seconds = static_cast<int>(unstoredPlay);
+    if (seconds <= 0) return;
+    stored::secondsPlayed(GameMode).set(stored::secondsPlayed(GameMode).get() + seconds);
+    unstoredPlay -= static_cast<float>(seconds);
 }

@@ -28,6 +28,7 @@ public:
     float comboTime = 2;
     int Combo = 0;
     int BestCombo = 0;  // the longest combo of this level, for the end panels
+    float unstoredPlay = 0;  // seconds played (not paused, not over) not yet added to the mode's statistics
     engine::Template FloatingText;
     engine::Ref<GUI_UI> menuManager;
     std::string GameMode;
@@ -61,15 +62,14 @@ public:
 
     // What Home stores, without leaving the scene (the window closed during play).
     void StoreOnClose();
+    // The combo's window is over: it starts again at 0, and the mode's best combo is raised if beaten.
+    void ComboEnded();
 
     // What the board reports.
     bool boardPlaying() const override { return State == GameState::Playing; }
     void boardTimeLimit(float seconds) override { Timer = seconds; }
     void boardShown() override;
-    void boardLinked() override {
-        Combo += 1;
-        if (Combo > BestCombo) BestCombo = Combo;
-    }
+    void boardLinked() override;
     void boardWrongPick() override;
     void boardCannotLink() override { CantLink(); }
     void boardCleared() override { Success(); }
@@ -90,6 +90,7 @@ private:
     void writeLevelRecords();
     // The mode's hint and swap counts, stored together.
     void storeCounts();
+    void storeStatistics();
     template <class F> void broadcast(F event);
 };
 

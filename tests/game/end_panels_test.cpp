@@ -84,6 +84,40 @@ TEST_F(EndPanels, TimeOutTellsScoreBestAndLevel) {
     EXPECT_EQ(text(figures + "Level/Value"), "1");
 }
 
+// A won level counts for its mode: one more level won, the best combo raised (never lowered) and the
+// whole seconds played before the win; the time under the success panel and a level left count no more.
+TEST_F(EndPanels, AWonLevelCountsLevelsWonBestComboAndPlayTimeForItsMode) {
+    const struct {
+        int storedCombo;
+        int expectedCombo;
+    } cases[] = {{2, 3}, {9, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedCombo);
+        ok("prefs-set ClassicEasyLevelsWon int 2");
+        ok("prefs-set ClassicEasyBestCombo int " + std::to_string(c.storedCombo));
+        ok("prefs-set ClassicEasySecondsPlayed int 10");
+        ok("run 2.5");
+        winWithACombo();
+        ok("run 0.2");
+        ASSERT_TRUE(active("Canvas/SuccessPanel"));
+        EXPECT_EQ(engine::Prefs::getInt("ClassicEasyLevelsWon", -1), 3);
+        EXPECT_EQ(engine::Prefs::getInt("ClassicEasyBestCombo", -1), c.expectedCombo);
+        EXPECT_EQ(engine::Prefs::getInt("ClassicEasySecondsPlayed", -1), 12);
+        ok("run 2");
+        ok("call GameManager Restart");
+        EXPECT_EQ(engine::Prefs::getInt("ClassicEasySecondsPlayed", -1), 12) << "time under the panel is not play";
+        EXPECT_EQ(engine::Prefs::getInt("ClassicEasyLevelsWon", -1), 3);
+        TearDown();
+        SetUp();
+    }
+    // A level left unwon adds its play time and nothing else.
+    ok("prefs-set ClassicEasySecondsPlayed int 10");
+    ok("run 1.6");
+    ok("call GameManager Restart");
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasySecondsPlayed", -1), 11);
+    EXPECT_FALSE(engine::Prefs::hasKey("ClassicEasyLevelsWon"));
+}
+
 // Right after the last link, while its line and glow still play, the success panel is drawn after every
 // line and floating text (so over them), and the combo display is gone once its window ends.
 TEST_F(EndPanels, EffectsOfTheLastLinkDrawUnderTheSuccessPanel) {

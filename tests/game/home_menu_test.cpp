@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/driver.h"
@@ -20,6 +21,7 @@
 #include "engine/services/services.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/text.h"
@@ -31,6 +33,7 @@
 #include "game/sound_manager.h"
 #include "game/turn_hint.h"
 #include "live_driver.h"
+#include "shared/game_mode.h"
 
 namespace {
 using engine::Log;
@@ -257,6 +260,78 @@ TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) 
     ok("click Canvas/Settings/Privacy");
     ok("frames 6");
     EXPECT_EQ(engine_->services().mobile().card(), engine::ServiceCardKind::PrivacyOptions);
+}
+
+// How to play and Statistics open from the settings by clicks and by keys, say what the mode table and the
+// store hold, and Back or Escape returns to the settings.
+TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {
+    ok("prefs-set ExplosionLevelsWon int 4");
+    ok("prefs-set ExplosionBestCombo int 7");
+    ok("prefs-set ExplosionSecondsPlayed int 125");
+    auto text = [&](const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"].get<std::string>(); };
+    auto focused = [] {
+        const engine::GameObject* o = engine::Focus::focused();
+        return o ? o->path() : std::string();
+    };
+    ok("click Canvas/SettingsButton");
+    ok("frames 1");
+    ok("click Canvas/Settings/HowToPlay");
+    ok("frames 1");
+    ASSERT_TRUE(active("Canvas/HowToPlay"));
+    EXPECT_EQ(text("Canvas/HowToPlay/ThreeLines/Caption"), "Three lines: two turns");
+    std::set<std::string> records;
+    for (const PairoGame::ModeEntry& e : PairoGame::ModeTable::current().entries()) {
+        // Modes sharing records (Gravity plays Classic Easy) share its line.
+        if (!records.insert(e.record).second) continue;
+        EXPECT_EQ(text("Canvas/HowToPlay/Modes/" + e.record + "/Title"), e.title);
+        EXPECT_EQ(text("Canvas/HowToPlay/Modes/" + e.record + "/Tip"), e.tip);
+    }
+    EXPECT_EQ(records.size(), 6u);
+    ok("key Escape");
+    ok("frames 1");
+    EXPECT_FALSE(active("Canvas/HowToPlay"));
+    EXPECT_TRUE(active("Canvas/Settings")) << "Escape goes back to the settings";
+
+    ok("click Canvas/Settings/Statistics");
+    ok("frames 1");
+    ASSERT_TRUE(active("Canvas/Statistics"));
+    const struct {
+        const char* record;
+        const char* title;
+        const char* won;
+        const char* combo;
+        const char* played;
+    } rows[] = {{"Explosion", "Arcade \xC2\xB7 Explosion", "4", "7", "2:05"},
+                {"ClassicEasy", "Classic \xC2\xB7 Easy", "0", "0", "0:00"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.record);
+        const std::string row = std::string("Canvas/Statistics/") + r.record + "/";
+        EXPECT_EQ(text(row + "Title"), r.title);
+        EXPECT_EQ(text(row + "Won"), r.won);
+        EXPECT_EQ(text(row + "Combo"), r.combo);
+        EXPECT_EQ(text(row + "Played"), r.played);
+    }
+    ok("click Canvas/Statistics/Back");
+    ok("frames 1");
+    EXPECT_FALSE(active("Canvas/Statistics"));
+    EXPECT_TRUE(active("Canvas/Settings"));
+
+    // By keys: Tab reaches both buttons of the settings, Enter opens the card.
+    for (const char* button : {"Canvas/Settings/Statistics", "Canvas/Settings/HowToPlay"}) {
+        SCOPED_TRACE(button);
+        int steps = 0;
+        for (; steps < 20 && focused() != button; ++steps) ok("key Tab");
+        ASSERT_EQ(focused(), button);
+        ok("key Return");
+        ok("frames 1");
+        const std::string card = std::string("Canvas/") + (button + std::string("Canvas/Settings/").size());
+        EXPECT_TRUE(active(card));
+        ok("key Escape");
+        ok("frames 1");
+        EXPECT_FALSE(active(card));
+    }
+    for (const auto& line : Log::take())
+        if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
 }
 
 class LinksFile : public ::testing::Test {

@@ -126,6 +126,9 @@ TEST_F(Records, WhatIsStoredWhen) {
                       {"EasySWAP", 6}, {"EasyisWatchVideoAds", 0}};
     Store hinted = before;
     hinted["EasyHINT"] = 9;
+    // A win also counts for the mode's statistics (no combo and no whole second were played here).
+    Store won = finished;
+    won["EasyLevelsWon"] = 1;
     struct Case {
         const char* moment;
         void (*act)(GameManager&);
@@ -133,7 +136,7 @@ TEST_F(Records, WhatIsStoredWhen) {
     } cases[] = {
         {"Restart", [](GameManager& g) { g.Restart(); }, countsOnly},
         {"Next", [](GameManager& g) { g.Next(); }, finished},
-        {"Home after success", [](GameManager& g) { g.Success(); g.Home(); }, finished},
+        {"Home after success", [](GameManager& g) { g.Success(); g.Home(); }, won},
         {"Home otherwise", [](GameManager& g) { g.Home(); }, countsOnly},
         {"CantLink with no swap left", [](GameManager& g) { g.CantLink(); }, reset},
         {"OutOfTime", [](GameManager& g) { g.OutOfTime(); }, before},

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the home screen (assets/scenes/Home.json): title with drifting tiles, Classic and Arcade cards
 opening their mode panels (one button per mode of tools/play/levels.py), the Journey card, music and
-sound toggles, settings with erase-all behind a confirmation, a row of link buttons, the loading
+sound toggles, settings (volumes, How to play, Statistics, privacy options, erase-all behind a
+confirmation), a row of link buttons, the loading
 overlays, the first-run counter and the frame-time display. Run from anywhere:
 tools/home/make_home.py [--assets DIR]"""
 import os
@@ -158,20 +159,126 @@ def volume_row(name, y, caption, music):
     ])
 
 
-def settings_panels():
-    privacy = pill("Privacy", (0, -60), (520, 100), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
+SETTINGS = "Canvas/Settings/"
+# Tiles of the How to play pictures: their side and the link line's thickness.
+TILE, LINE = 84, 12
+
+
+def tile(name, pos, picture):
+    return obj(name, pos, (TILE, TILE), None, [
+        obj("Face", None, (TILE, TILE), [image(IVORY, shape("roundrect", 0.22))]),
+        obj("Pic", None, (TILE * 0.7, TILE * 0.7), [image("#FFFFFF", emoji(picture))]),
+    ])
+
+
+def link_line(points):
+    """The gold segments through points, each a thin bar from one point to the next (across or down)."""
+    bars = []
+    for i, ((x0, y0), (x1, y1)) in enumerate(zip(points, points[1:])):
+        size = (abs(x1 - x0) + LINE, LINE) if y0 == y1 else (LINE, abs(y1 - y0) + LINE)
+        bars.append(obj("Segment %d" % i, ((x0 + x1) / 2, (y0 + y1) / 2), size, [image(GOLD, shape("roundrect", 0.5))]))
+    return bars
+
+
+def link_picture(name, x, caption, tiles, path, board=False):
+    """One picture of a link: tiles (the pair and the tiles in its way), the gold line and a caption under it."""
+    children = []
+    if board:
+        # The board's edge: the line may leave it and run round it through the free ring.
+        children.append(obj("Board", (0, -40), (380, 130), [image("#FFFFFF14", shape("roundrect", 0.12))]))
+    children += [tile(*t) for t in tiles] + link_line(path)
+    children.append(obj("Caption", (0, -140), (460, 44), [text(caption, 32, IVORY, True)]))
+    return obj(name, (x, 200), None, None, children)
+
+
+def how_to_play(modes):
+    back = "Canvas/HowToPlay/Back"
+    pictures = [
+        link_picture("OneLine", -520, "One straight line", [("A", (-150, 0), "1F34E"), ("B", (150, 0), "1F34E")],
+                     [(-108, 0), (108, 0)]),
+        link_picture("TwoLines", 0, "Two lines: one turn",
+                     [("A", (-150, 60), "1F431"), ("B", (150, -60), "1F431"), ("Other", (0, -60), "1F33B")],
+                     [(-108, 60), (150, 60), (150, -18)]),
+        link_picture("ThreeLines", 520, "Three lines: two turns",
+                     [("A", (-130, -40), "1F680"), ("B", (130, -40), "1F680"), ("Other", (0, -40), "1F352")],
+                     [(-130, 2), (-130, 80), (130, 80), (130, 2)], board=True),
+    ]
+    notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it"),
+             ("Hint", "1F4A1", "Hint (H) lights up a pair you can join"),
+             ("Swap", "1F500", "Swap (S) shuffles the tiles when no pair can be joined")]
+    rows = [obj(name, (-700, -52 * i), (1400, 50), None, [
+        obj("Icon", (24, 0), (48, 48), [image("#FFFFFF", emoji(icon))]),
+        obj("Text", (720, 0), (1300, 54), [text(line, 32, IVORY, False, "Left")]),
+    ]) for i, (name, icon, line) in enumerate(notes)]
+    # What each mode adds, two columns; names and lines come from the mode table when the card opens.
+    tips = []
+    for i, mode in enumerate(modes):
+        path = "Canvas/HowToPlay/Modes/" + mode["record"]
+        tips.append(obj(mode["record"], (-370 + 740 * (i // 3), -58 * (i % 3)), (720, 56),
+                        [{"type": "ModeTip", "GameModeName": mode["record"], "title": ref(path + "/Title"),
+                          "tip": ref(path + "/Tip")}], [
+            obj("Title", (-225, 12), (260, 30), [text("", 24, GOLD, True, "Left")]),
+            obj("Tip", (0, -14), (710, 30), [text("", 24, "#CFE9EC", False, "Left")]),
+        ]))
+    close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
+    close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    return overlay("HowToPlay", [
+        dim(), *card((1560, 980)),
+        obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]),
+        obj("Intro", (0, 350), (1480, 44), [text("Tap two matching tiles joined by up to three straight lines "
+                                                  "that cross no other tile", 32, "#CFE9EC")]),
+        *pictures, *rows,
+        obj("Modes", (0, -190), None, None, tips),
+        close,
+    ])
+
+
+def statistics(modes):
+    columns = [("Title", -560, "Mode", "Left"), ("Won", 30, "Levels won", None), ("Combo", 250, "Best combo", None),
+               ("Played", 470, "Play time", None)]
+
+    def cell(name, x, value, color, bold, align, font=32):
+        # Left-aligned names start at the column's left edge.
+        return obj(name, (x + 210 if align else x, 0), (420 if align else 210, 50),
+                   [text(value, font, color, bold, align)])
+
+    rows = [obj("Header", (0, 250), None, None, [cell(n, x, caption, GOLD, True, a, 30) for n, x, caption, a in columns])]
+    for i, mode in enumerate(modes):
+        path = "Canvas/Statistics/" + mode["record"]
+        rows.append(obj(mode["record"], (0, 170 - 76 * i), None,
+                        [{"type": "ModeStatistics", "GameModeName": mode["record"],
+                          **{key: ref(path + "/" + n) for key, n in
+                             (("title", "Title"), ("won", "Won"), ("combo", "Combo"), ("played", "Played"))}}],
+                        [cell(n, x, "", IVORY, n == "Title", a) for n, x, _, a in columns]))
+    close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
+    close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    return overlay("Statistics", [
+        dim(), *card((1240, 820)),
+        obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
+        *rows, close,
+    ])
+
+
+def settings_panels(modes):
+    help_button = pill("HowToPlay", (-140, 30), (260, 100), "How to play", [call(SETTINGS + "HowToPlay", "Open")],
+                       IVORY, NAVY, 34)
+    help_button["components"].append(switch("HowToPlay"))
+    stats_button = pill("Statistics", (140, 30), (260, 100), "Statistics", [call(SETTINGS + "Statistics", "Open")],
+                        IVORY, NAVY, 34)
+    stats_button["components"].append(switch("Statistics"))
+    privacy = pill("Privacy", (0, -90), (520, 100), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
                    IVORY, NAVY, 38)
     privacy["components"].append({"type": "PrivacyOptions"})
-    erase = pill("Erase", (0, -180), (520, 100), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
+    erase = pill("Erase", (0, -210), (520, 100), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
-    close = pill("Close", (0, -310), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
+    close = pill("Close", (0, -350), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = overlay("Settings", [
-        dim(), *card((760, 800)),
-        obj("Title", (0, 310), (700, 90), [text("Settings", 64, IVORY, True)]),
-        volume_row("Music", 180, "Music", True), volume_row("Sound", 70, "Sound", False),
-        privacy, erase, close,
+        dim(), *card((760, 920)),
+        obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
+        volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
+        help_button, stats_button, privacy, erase, close,
     ])
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
@@ -186,7 +293,7 @@ def settings_panels():
         obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
         yes, no,
     ])
-    return [settings, confirm]
+    return [settings, confirm, how_to_play(modes), statistics(modes)]
 
 
 def links_row():
@@ -238,7 +345,7 @@ def home_scene(modes=MODES):
         settings_button(),
         links_row(),
         turn_hint,
-    ] + panels + settings_panels() + [journey_loading, loading, menu, fps_label()])
+    ] + panels + settings_panels(modes) + [journey_loading, loading, menu, fps_label()])
     sound = node("SoundManager", components=[{
         "type": "SoundManager", "musics": ["music1", "music2", "music3"], "musicVolume": 0.45,
         "sounds": ["click"], "soundClick": "click"}])
