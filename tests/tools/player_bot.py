@@ -19,6 +19,7 @@ import os
 import random
 import subprocess
 import sys
+import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
@@ -550,13 +551,17 @@ class LevelPlay:
 
 
 def until(game, what, seconds, test):
-    """Runs the game in small steps until `test(state)` holds; the state, or a Fault naming `what`."""
-    for _ in range(int(seconds / 0.25) + 1):
+    """Runs the game in small steps until `test(state)` holds; the state, or a Fault naming `what`. Scenes
+    opened by buttons load on a thread, so a slow build (sanitizers) also gets 30 s of the wall clock."""
+    started = time.monotonic()
+    steps = 0
+    while steps <= seconds / 0.25 or time.monotonic() - started < 30:
         s = game.state()
         game.answer_cards(s)
         if test(s):
             return s
         game.run(0.25)
+        steps += 1
     raise Fault("Journey: %s within %g s (scene %s)" % (what, seconds, s.get("scene")))
 
 
