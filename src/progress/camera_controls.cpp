@@ -1,5 +1,7 @@
 #include "progress/camera_controls.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -100,18 +102,25 @@ void CameraControls::update() {
         }
         self.setWorldPosition(self.worldPosition() - moveDir * (dragSpeed * dt));
     }
-    // Arrow keys: the view moves the way the arrow points, within the allowed axes.
-    Vec2 keys;
-    if (Input::keyHeld("Left")) keys.x -= 1;
-    if (Input::keyHeld("Right")) keys.x += 1;
-    if (Input::keyHeld("Up")) keys.y += 1;
-    if (Input::keyHeld("Down")) keys.y -= 1;
-    // The arrows move the view; the interface's focus does not also move on them.
-    for (const char* arrow : {"Left", "Right", "Up", "Down"}) Input::consumeKey(arrow);
-    if (dragAxes == DragAxes::X) keys.y = 0;
-    if (dragAxes == DragAxes::y) keys.x = 0;
-    if (!(keys == Vec2{})) self.setWorldPosition(self.worldPosition() + Vec3(keys * (keyPanSpeed * dt), 0));
+    if (moved) following_ = false;
+    if (following_) {
+        const Vec3 p = self.worldPosition();
+        Vec2 to = followTarget_ - Vec2{p.x, p.y};
+        if (dragAxes == DragAxes::X) to.y = 0;
+        if (dragAxes == DragAxes::y) to.x = 0;
+        const float step = keyPanSpeed * dt, left = to.length();
+        if (left <= step) following_ = false;
+        else to = to * (step / left);
+        self.setWorldPosition(p + Vec3(to, 0));
+    }
     clampToMap();
+}
+
+void CameraControls::follow(Vec3 target) {
+    // Aim at the nearest point the limits allow, so the glide ends instead of pushing at an edge.
+    auto within = [](float v, float low, float high) { return low > high ? (low + high) / 2 : std::clamp(v, low, high); };
+    followTarget_ = {within(target.x, minX, maxX), within(target.y, minY, maxY)};
+    following_ = true;
 }
 
 void CameraControls::clampToMap() {

@@ -1,5 +1,5 @@
 // CameraControls: the level map's camera. Tags its object "MainCamera" on creation, takes its start
-// position on its first frame, follows touch (or mouse) drags and the arrow keys, and keeps the view
+// position on its first frame, follows touch (or mouse) drags and the stop the keys focus, and keeps the view
 // inside the map area every frame. The limits come from the view's half extents on the screen as it is,
 // so a resized window gets new limits at once. Lives with its scene object; has no error cases beyond a
 // missing Camera, which it reads as the default view (half height 540).
@@ -33,12 +33,14 @@ public:
     CameraPosition cameraPosition = CameraPosition::SaveCurrent;
     Bounds bounds;
     engine::Vec3 defaultPosition{0, 0, 0};
-    // Arrow keys pan the map at this many world units a second (keyboard players have no finger).
+    // The view glides to the stop the keys focus at this many world units a second.
     float keyPanSpeed = 900;
 
     void awake() override;
     void start() override;
     void update() override;
+    // Glides the view towards this point (within the limits) until it is there or a drag moves it.
+    void follow(engine::Vec3 target);
 
     // The clamp limits of the camera centre (valid after the first frame).
     float minXLimit() const { return minX; }
@@ -67,6 +69,8 @@ private:
     float vertExtent = 0, horzExtent = 0;
     engine::Vec2 lastPointer_;
     bool pointerDragging_ = false;
+    bool following_ = false;
+    engine::Vec2 followTarget_;
 };
 
 ENGINE_ENUM_NAMES(CameraControls::DragAxes, "XY", "X", "y");

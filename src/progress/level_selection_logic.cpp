@@ -9,7 +9,9 @@
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "progress/camera_controls.h"
 #include "progress/save_level.h"
@@ -20,6 +22,14 @@ using engine::Log;
 using engine::Prefs;
 
 namespace {
+// The button that stands for an entry's stop: on its picture or the nearest object above it.
+engine::Button* stopButton(const LevelList& entry) {
+    if (!entry.LevelObject) return nullptr;
+    for (engine::GameObject* o = &entry.LevelObject->gameObject(); o; o = o->parent())
+        if (engine::Button* b = o->getComponent<engine::Button>()) return b;
+    return nullptr;
+}
+
 // Decodes the keys of a record one by one; an unknown key or a bad value is the record's fault.
 template <class Setter>
 bool decodeRecord(const Json& j, const char* what, const std::initializer_list<const char*>& keys, Setter set,
@@ -137,11 +147,24 @@ void LevelSelectionLogic::awake() {
         }
         applyEntry(entry, i);
     }
+    if (const LevelList* current = currentEntry())
+        if (engine::Button* b = stopButton(*current)) b->gameObject().addComponent<engine::DefaultButton>();
+}
+
+const LevelList* LevelSelectionLogic::currentEntry() const {
+    // The upgrade room (entry 0) is never "finished"; the current stop is a room.
+    for (const LevelList& e : levelList)
+        if (e.unlocked && !e.isFinished && e.LevelObject && e.LevelIndex != 0) return &e;
+    for (auto it = levelList.rbegin(); it != levelList.rend(); ++it)
+        if (it->unlocked && it->LevelObject) return &*it;
+    return nullptr;
 }
 
 void LevelSelectionLogic::applyEntry(LevelList& entry, size_t position) {
     const std::string which = "LevelSelectionLogic: entry " + std::to_string(position) + " (level " +
                               std::to_string(entry.LevelIndex) + ")";
+    // Only an unlocked stop takes the keyboard focus.
+    if (engine::Button* b = stopButton(entry)) b->focusable = entry.unlocked;
     if (entry.Stats) entry.Stats->gameObject().setActive(entry.unlocked);
     else Log::error(which + " has no Stats renderer");
     if (!entry.LevelObject) {
@@ -156,7 +179,28 @@ void LevelSelectionLogic::applyEntry(LevelList& entry, size_t position) {
         entry.LevelObject->picture = picture;
 }
 
+bool LevelSelectionLogic::open(const LevelList& entry) {
+    if (!entry.unlocked || !entry.LevelObject) return false;
+    engine::SceneManager::loadSceneAsync(sceneFor(entry.LevelIndex));
+    text = true;
+    if (cam) SaveLevel::SetVector3(stored::currentCamPos.name(), cam->gameObject().worldPosition());
+    return true;
+}
+
+void LevelSelectionLogic::OpenLevel(int levelIndex) {
+    for (const LevelList& entry : levelList)
+        if (entry.LevelIndex == levelIndex) open(entry);
+}
+
 void LevelSelectionLogic::update() {
+    // The camera keeps the stop the keys focus in view.
+    // (Once per focus change, so a drag still moves the view away.)
+    if (engine::GameObject* focused = engine::Focus::focused(); focused != followed_.get()) {
+        followed_ = focused;
+        for (const LevelList& entry : levelList)
+            if (engine::Button* b = stopButton(entry); b && cam && &b->gameObject() == focused)
+                cam->follow(focused->worldPosition());
+    }
     if (engine::Input::pointerHeld()) {
         const engine::Vec2 world = engine::Camera::screenToWorldPoint(engine::Input::pointerPosition());
         touchPos = {world.x, world.y};
@@ -166,12 +210,8 @@ void LevelSelectionLogic::update() {
     // A release over one of the map's buttons (back, upgrades) belongs to that button, not to the map.
     const bool onButton = engine::topButtonAt(engine::Input::pointerPosition()) != nullptr;
     for (LevelList& entry : levelList) {
-        if (onButton || !entry.unlocked || !entry.LevelObject) continue;
-        if (entry.LevelObject->bounds().contains(touchPos) && touchTime < reactTime) {
-            engine::SceneManager::loadSceneAsync(sceneFor(entry.LevelIndex));
-            text = true;
-            if (cam) SaveLevel::SetVector3(stored::currentCamPos.name(), cam->gameObject().worldPosition());
-        }
+        if (onButton || !entry.LevelObject) continue;
+        if (entry.LevelObject->bounds().contains(touchPos) && touchTime < reactTime) open(entry);
     }
     touchTime = 0;
 }

@@ -1,7 +1,9 @@
 // The level map: LevelSettings and LevelList (the per-entry records set in the scene) and
 // LevelSelectionLogic, the map scene's script. At creation it reads the stored progress and the saved
 // camera position, decides each entry's lock state and badge; every frame it tells taps from long
-// presses and opens the tapped level's scene ("LV" + LevelIndex). Lives with the map scene. An entry
+// presses and opens the tapped level's scene ("LV" + LevelIndex). By keys, each stop's button (taps pass
+// it by: the map tells taps from drags) opens its level through OpenLevel, the current stop is the
+// screen's default, and the camera follows the focused stop. Lives with the map scene. An entry
 // without its pictures or renderers is reported once at map start and keeps what the scene drew.
 #pragma once
 #include <string>
@@ -55,6 +57,11 @@ public:
     void awake() override;
     void update() override;
 
+    // Opens the level of that index as a tap on its stop does: only an unlocked one.
+    void OpenLevel(int levelIndex);
+    // The current stop: the first unlocked, unfinished room, else the newest unlocked entry; null if none.
+    const LevelList* currentEntry() const;
+
     // The scene name of a level ("LV" + index).
     static std::string sceneFor(int levelIndex) { return "LV" + std::to_string(levelIndex); }
 
@@ -62,9 +69,12 @@ public:
         b.field("levelList", &LevelSelectionLogic::levelList)
             .field("touchPos", &LevelSelectionLogic::touchPos)
             .field("touchTime", &LevelSelectionLogic::touchTime)
-            .field("text", &LevelSelectionLogic::text);
+            .field("text", &LevelSelectionLogic::text)
+            .operation("OpenLevel", &LevelSelectionLogic::OpenLevel);
     }
 
 private:
     void applyEntry(LevelList& entry, size_t position);
+    bool open(const LevelList& entry);
+    engine::Ref<engine::GameObject> followed_;  // the focused stop the camera was last sent to
 };

@@ -7,15 +7,12 @@
 #include "progress/level_selection_logic.h"
 
 void MapHighlight::start() {
-    if (map) {
-        for (const LevelList& e : map->levelList) {
-            // The upgrade room (entry 0) is never "finished"; the current stop is a room.
-            if (!e.unlocked || e.isFinished || !e.LevelObject || e.LevelIndex == 0) continue;
-            const engine::Vec3 p = e.LevelObject->gameObject().worldPosition();
+    if (map)
+        if (const LevelList* e = map->currentEntry(); e && e->LevelIndex != 0 && !e->isFinished) {
+            const engine::Vec3 p = e->LevelObject->gameObject().worldPosition();
             gameObject().setWorldPosition({p.x, p.y, 0});
             return;
         }
-    }
     gameObject().setActive(false);
 }
 

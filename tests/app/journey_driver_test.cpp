@@ -13,11 +13,13 @@
 #include "app/journey_driver.h"
 #include "app/script_registry.h"
 #include "engine/runtime/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/sprite_renderer.h"
 #include "ads/admobs.h"
 #include "progress/camera_controls.h"
@@ -136,11 +138,8 @@ TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     EXPECT_EQ(cam[0], -1640.0) << "a y-only drag leaves x alone";
     EXPECT_NE(cam[1], 0.0);
     ok("set \"Main Camera\" CameraControls.dragAxes \"XY\"");
-    ok("key Right 30");  // one second of panning
-    EXPECT_NEAR(state()["map"]["camera"][0].get<float>(), -1640 + 900, 40);
     const Json limits = state()["map"]["limits"];
-    for (const char* line : {"key Right 300", "key Up 300", "drag 0 0 -3000 -3000 5", "key Left 400", "key Down 400",
-                             "drag 0 0 3000 3000 5"}) {
+    for (const char* line : {"drag 0 0 -3000 -3000 5", "drag 0 0 3000 3000 5", "drag 0 0 -3000 3000 5"}) {
         ok(line);
         cam = state()["map"]["camera"];
         EXPECT_GE(cam[0].get<float>(), limits["minX"].get<float>()) << line;
@@ -150,6 +149,63 @@ TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     }
     EXPECT_EQ(limits["maxX"], 1640.0);
     EXPECT_EQ(limits["maxY"], 360.0);
+}
+
+// By keys alone: the first key focuses the current stop, arrows step between unlocked stops (never onto a
+// locked one), the camera glides after the focused stop within its limits, and Enter opens the stop's
+// room the way a tap does. A locked stop's button opens nothing even when pressed.
+TEST_F(JourneyDriver, KeysAloneReachAnUnlockedStopTheCameraFollowsAndEnterOpensIt) {
+    for (int i = 0; i < 6; ++i) ok("prefs-set isFinished" + std::to_string(i) + " int 1");
+    ok("load SelectLevel");
+    ok("frames 2");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(entry(i)["unlocked"].get<bool>(), i <= 6) << i;
+    auto focused = [] {
+        const engine::GameObject* o = engine::Focus::focused();
+        return o ? o->path() : std::string();
+    };
+    auto camX = [&] { return state()["map"]["camera"][0].get<float>(); };
+    EXPECT_EQ(camX(), -1640.0f);
+    ok("key Down");  // the first key only shows the focus: on the current stop
+    EXPECT_EQ(focused(), "Map/Stops/Stop 6");
+    ok("frames 60");
+    const float six = entry(6)["position"][0].get<float>();
+    EXPECT_NEAR(camX(), six, 1) << "the camera glides to the focused stop";
+    ok("key Left");
+    EXPECT_EQ(focused(), "Map/Stops/Stop 5");
+    ok("frames 60");
+    EXPECT_NEAR(camX(), entry(5)["position"][0].get<float>(), 1);
+    ok("key Right");
+    ok("key Right");
+    EXPECT_EQ(focused(), "Map/Stops/Stop 6") << "stop 7 is locked: the focus does not land on it";
+    // Back to the first room: the camera stops at its left limit instead of centring on the stop.
+    for (int i = 0; i < 5; ++i) {
+        ok("key Left");
+        ok("frames 30");
+    }
+    EXPECT_EQ(focused(), "Map/Stops/Stop 1");
+    ok("frames 60");
+    EXPECT_EQ(camX(), state()["map"]["limits"]["minX"].get<float>());
+    // A drag after the keys still moves the view and opens nothing.
+    ok("drag 900 500 500 500 10");
+    EXPECT_GT(camX(), state()["map"]["limits"]["minX"].get<float>());
+    EXPECT_EQ(scene(), "SelectLevel");
+    // The locked stop's button, pressed anyway, opens nothing.
+    ok("set \"Map/Stops/Stop 7\" Button.focusable true");
+    ok("call \"Map/Stops/Stop 7\" Click");
+    ok("frames 3");
+    EXPECT_EQ(scene(), "SelectLevel");
+    EXPECT_FALSE(state()["map"]["text"].get<bool>());
+    ok("key Right");  // the first key after the pointer shows the focus on the current stop again
+    EXPECT_EQ(focused(), "Map/Stops/Stop 6");
+    ok("key Left");
+    ok("key Return");
+    EXPECT_EQ(scene(), "LV5");
+    EXPECT_TRUE(Prefs::hasKey("currentCamPos")) << "the camera is stored as for a tap";
+    // Back on the map, Enter alone opens the current stop.
+    ok("load SelectLevel");
+    ok("frames 2");
+    ok("key Return");
+    EXPECT_EQ(scene(), "LV6");
 }
 
 // The map camera's limits at every window shape are where the view's edges meet the map's: the view

@@ -77,7 +77,9 @@ def select_level():
         x, y = stop_position(i)
         name = "Stop %d" % i
         label = "Shop" if i == 0 else str(i)
-        stops.append(obj(name, (x, y), (170, 170), None, [
+        # Taps pass the stop's button by (the map tells taps from drags); the keys' focus presses it.
+        stops.append(obj(name, (x, y), (170, 170), [{"type": "Button", "tappable": False, "pressedScale": 1,
+                                                     "onClick": [call("Map", "OpenLevel", [i])]}], [
             obj("Shadow", (0, -12), (190, 190), [image("#00000040", shape("circle", softness=0.2))]),
             obj("Base", None, (170, 170), [image(IVORY, shape("circle"))]),
             obj("Rim", None, (170, 170), [image(RIM, shape("ring", thickness=0.06))]),
@@ -116,7 +118,7 @@ def select_level():
         anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
         anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
         anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
-        anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag or use the arrow keys to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True)]), BOTTOM),
+        anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag to explore \u00b7 tap a stop to play \u00b7 arrows and Enter pick one", 32, "#1B1F4B", True)]), BOTTOM),
         anchored(obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
                                                   {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]), BOTTOM),
         fps_label(),

@@ -33,6 +33,9 @@ class Button : public Component {
 public:
     bool interactable = true;
     bool focusable = true;       // the keyboard focus may land on it (focus.h)
+    // False: taps pass it by and only the keyboard focus presses it, for a target whose script tells
+    // taps from drags itself (the level map's stops).
+    bool tappable = true;
     std::vector<ButtonBinding> onClick;
     float pressedScale = 0.95f;  // drawn scale of the button's subtree while it is held
     float disabledAlpha = 0.5f;  // drawn opacity of the subtree while not interactable
@@ -51,6 +54,7 @@ public:
     template <class B> static void reflect(B& b) {
         b.field("interactable", &Button::interactable)
             .field("focusable", &Button::focusable)
+            .field("tappable", &Button::tappable)
             .field("onClick", &Button::onClick)
             .field("pressedScale", &Button::pressedScale)
             .field("disabledAlpha", &Button::disabledAlpha)

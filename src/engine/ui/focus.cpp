@@ -73,6 +73,16 @@ void readingOrder(std::vector<Candidate>& list) {
     }
 }
 
+// Nothing covers the button at its centre: a tap there reaches it, or for a button taps pass by, the top
+// target there is the button's own picture or nothing.
+bool reachable(Vec2 pixelsYUp, GameObject& object) {
+    const Button* button = object.getComponent<Button>();
+    if (button->tappable) return topButtonAt(pixelsYUp) == &object;
+    for (GameObject* o = topTargetAt(pixelsYUp); o; o = o->parent())
+        if (o == &object) return true;
+    return topTargetAt(pixelsYUp) == nullptr;
+}
+
 // The buttons a tap at their centre would reach now, on screen, in reading order.
 const std::vector<Candidate>& candidates() {
     State& s = state();
@@ -100,8 +110,10 @@ const std::vector<Candidate>& candidates() {
     });
     for (Candidate& c : found) {
         const Vec2 p = viewport.fromOutput(c.center);
-        if (p.x < 0 || p.y < 0 || p.x > out.x || p.y > out.y) continue;
-        if (topButtonAt(p) == c.object.get()) list.push_back(c);
+        // Off screen counts only for tappable buttons: a keys-only one's script brings it into view.
+        const bool offScreen = p.x < 0 || p.y < 0 || p.x > out.x || p.y > out.y;
+        if (offScreen && c.object->getComponent<Button>()->tappable) continue;
+        if (reachable(p, *c.object)) list.push_back(c);
     }
     readingOrder(list);
     return list;

@@ -29,18 +29,19 @@ Vec2 toDownPixels(Vec2 pixelsYUp) { return view().toOutput(pixelsYUp); }
 
 }  // namespace
 
-GameObject* topButtonAt(Vec2 pixelsYUp) {
+namespace {
+// The top-most tap target under the point; buttons gets whether each button may take taps (its canvas
+// groups), kept by object for the bubbling in topButtonAt.
+GameObject* topTarget(Vec2 pixelsYUp, std::vector<std::pair<GameObject*, bool>>& buttons) {
     // A card of the mobile services covers the whole scene.
     const Services* services = Installed<Services>::get();
     if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr; mobile && mobile->blocksScene())
         return nullptr;
     const Vec2 pixels = toDownPixels(pixelsYUp);
     GameObject* top = nullptr;
-    // Whether each button may take taps (its canvas groups), kept by object for the bubbling below.
-    std::vector<std::pair<GameObject*, bool>> buttons;
     walkScene(outputSize(), WalkPurpose::HitTest, [&](const DrawnNode& node) {
         Button* button = node.object->getComponent<Button>();
-        const bool isButton = button && button->enabled();
+        const bool isButton = button && button->enabled() && button->tappable;
         if (isButton) buttons.emplace_back(node.object, node.interactable && node.blocksRaycasts);
         if (!node.blocksRaycasts) return;
         bool target = isButton;
@@ -49,10 +50,22 @@ GameObject* topButtonAt(Vec2 pixelsYUp) {
                 if (image->enabled() && image->raycastTarget) target = true;
         if (target && node.contains(node.view.toWorld(pixels))) top = node.object;
     });
+    return top;
+}
+}  // namespace
+
+GameObject* topTargetAt(Vec2 pixelsYUp) {
+    std::vector<std::pair<GameObject*, bool>> buttons;
+    return topTarget(pixelsYUp, buttons);
+}
+
+GameObject* topButtonAt(Vec2 pixelsYUp) {
+    std::vector<std::pair<GameObject*, bool>> buttons;
+    GameObject* top = topTarget(pixelsYUp, buttons);
     // A tap on a button's picture or label belongs to the button.
     for (GameObject* o = top; o; o = o->parent()) {
         Button* button = o->getComponent<Button>();
-        if (!button || !button->enabled()) continue;
+        if (!button || !button->enabled() || !button->tappable) continue;
         bool allowed = false;
         for (const auto& [object, ok] : buttons)
             if (object == o) allowed = ok;

@@ -22,6 +22,10 @@ void dispatchPointer();
 // interactable and not switched off by a canvas group.
 GameObject* topButtonAt(Vec2 pixelsYUp);
 
+// The top-most tap target under the point before it is resolved to a button (a button, or an Image with
+// raycastTarget), or null; buttons that are not tappable are no targets.
+GameObject* topTargetAt(Vec2 pixelsYUp);
+
 // Centre of the object's rect as drawn, in screen pixels y up (what topButtonAt and Input use).
 Vec2 buttonCenterPixels(GameObject& object);
 
