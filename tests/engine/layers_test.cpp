@@ -36,25 +36,27 @@ const std::map<std::string, std::set<std::string>>& allowed() {
     return table;
 }
 
-TEST(LayersTest, EveryEngineModuleIncludesOnlyTheModulesBelowIt) {
-    const fs::path engineDir = fs::path(PAIRO_TEST_FIXTURES) / ".." / ".." / "src" / "engine";
-    ASSERT_TRUE(fs::is_directory(engineDir)) << engineDir;
-    const std::regex include(R"(^\s*#\s*include\s*"engine/([a-z_]+)/)");
+using Layers = std::map<std::string, std::set<std::string>>;
+
+// Walks every file below dir: its first folder is its layer, and each quoted include matching `include`
+// (whose first group names a layer) must stay in that layer or one the table allows. Files loose at the
+// root are reported when looseIsFault, else skipped. Returns the faults; the layers met go into seen.
+std::vector<std::string> includeFaults(const fs::path& dir, const Layers& layers, const std::regex& include,
+                                       bool looseIsFault, std::set<std::string>& seen) {
     std::vector<std::string> faults;
-    std::set<std::string> seen;
-    for (const auto& entry : fs::recursive_directory_iterator(engineDir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
-        const fs::path relative = fs::relative(entry.path(), engineDir);
+        const fs::path relative = fs::relative(entry.path(), dir);
         if (relative.begin() == relative.end()) continue;
         if (std::next(relative.begin()) == relative.end()) {
-            faults.push_back(relative.generic_string() + ": loose at the engine's root, in no module");
+            if (looseIsFault) faults.push_back(relative.generic_string() + ": loose at the root, in no layer");
             continue;
         }
-        const std::string module = relative.begin()->string();
-        seen.insert(module);
-        auto rules = allowed().find(module);
-        if (rules == allowed().end()) {
-            faults.push_back(module + ": a module with no place in the layers");
+        const std::string layer = relative.begin()->string();
+        seen.insert(layer);
+        auto rules = layers.find(layer);
+        if (rules == layers.end()) {
+            faults.push_back(layer + ": a folder with no place in the layers");
             continue;
         }
         std::ifstream in(entry.path());
@@ -63,10 +65,19 @@ TEST(LayersTest, EveryEngineModuleIncludesOnlyTheModulesBelowIt) {
             std::smatch m;
             if (!std::regex_search(line, m, include)) continue;
             const std::string target = m[1];
-            if (target != module && !rules->second.count(target))
+            if (target != layer && !rules->second.count(target))
                 faults.push_back(relative.generic_string() + " includes " + target + " (" + line + ")");
         }
     }
+    return faults;
+}
+
+TEST(LayersTest, EveryEngineModuleIncludesOnlyTheModulesBelowIt) {
+    const fs::path engineDir = fs::path(PAIRO_TEST_FIXTURES) / ".." / ".." / "src" / "engine";
+    ASSERT_TRUE(fs::is_directory(engineDir)) << engineDir;
+    std::set<std::string> seen;
+    const std::vector<std::string> faults =
+        includeFaults(engineDir, allowed(), std::regex(R"(^\s*#\s*include\s*"engine/([a-z_]+)/)"), true, seen);
     EXPECT_TRUE(seen.count("core") && seen.count("runtime") && seen.count("ui")) << ::testing::PrintToString(seen);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
@@ -103,31 +114,10 @@ TEST(LayersTest, EveryGameFolderIncludesOnlyTheFoldersBelowIt) {
     }
     const fs::path srcDir = fs::path(PAIRO_TEST_FIXTURES) / ".." / ".." / "src";
     ASSERT_TRUE(fs::is_directory(srcDir)) << srcDir;
-    const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
-    std::vector<std::string> faults;
     std::set<std::string> seen;
-    for (const auto& entry : fs::recursive_directory_iterator(srcDir)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path relative = fs::relative(entry.path(), srcDir);
-        if (std::next(relative.begin()) == relative.end()) continue;
-        const std::string floor = relative.begin()->string();
-        seen.insert(floor);
-        auto rules = gameFloors().find(floor);
-        if (rules == gameFloors().end()) {
-            faults.push_back(floor + ": a folder with no place in the layers");
-            continue;
-        }
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string target = m[1];
-            // Library headers with a folder ("nlohmann/json.hpp") come in angle brackets, never quotes.
-            if (target != floor && !rules->second.count(target))
-                faults.push_back(relative.generic_string() + " includes " + target + " (" + line + ")");
-        }
-    }
+    // Library headers with a folder ("nlohmann/json.hpp") come in angle brackets, never quotes.
+    const std::vector<std::string> faults =
+        includeFaults(srcDir, gameFloors(), std::regex(R"(^\s*#\s*include\s*"([a-z_]+)/)"), false, seen);
     EXPECT_EQ(seen.size(), gameFloors().size()) << ::testing::PrintToString(seen);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
