@@ -202,8 +202,13 @@ async function clearBoard(session, pairs = Infinity) {
     await session.tap(`world ${b.x} ${b.y}`);
     s = await session.waitFor(`the score to rise after touching ${a.name} and ${b.name} (a linkable pair)`,
                               (s) => s.controller.Score > before.score, 3000);
-    s = await session.waitFor(`${a.name} and ${b.name} to leave the board`,
-                              (s) => !s.board || liveTiles(s).length <= before.tiles - 2, 3000);
+    // A locked tile's first link takes its lock off and leaves it on the board; any other tile goes.
+    const settled = (s, t) => {
+      const now = s.board.tiles.find((x) => x.name === t.name);
+      return !now || !now.enabled || (t.locked && !now.locked);
+    };
+    s = await session.waitFor(`${a.name} and ${b.name} to leave the board (or drop their locks)`,
+                              (s) => !s.board || (settled(s, a) && settled(s, b)), 3000);
     if (++linked === 1) await session.shot("linked");
     if (!s.board || s.controller.State !== "Playing") break;
   }
