@@ -272,6 +272,28 @@ TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     EXPECT_EQ(answers[4]["prefs"]["Seen"]["value"], 1);
 }
 
+// Runs the real binary with a script on stdin; returns its answers and exit status.
+struct ProcessRun {
+    std::vector<Json> answers;
+    int status = -1;
+};
+ProcessRun runBinary(const std::string& args, const std::string& script) {
+    const std::string scriptFile = testing::TempDir() + "/pairo_driver_in_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(scriptFile);
+        out << script;
+    }
+    ProcessRun run;
+    const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[65536];
+    while (std::fgets(buf, sizeof buf, p)) run.answers.push_back(Json::parse(buf, nullptr, false));
+    run.status = pclose(p);
+    std::remove(scriptFile.c_str());
+    return run;
+}
+
 // A damaged store of ours is moved aside and replaced; a file that is not ours (the player's notes given
 // by mistake) keeps its bytes, and the game plays on a store in memory that says so.
 TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
@@ -299,14 +321,9 @@ TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
             std::ofstream out(db, std::ios::binary);
             out << c.bytes;
         }
-        const std::string cmd = "printf 'prefs\\nprefs-set After int 5\\nframes 3\\nquit\\n' | " +
-                                std::string(PAIRO_BINARY) + " --headless --prefs " + db.string() + " 2>/dev/null";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::vector<Json> answers;
-        char buf[65536];
-        while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
-        EXPECT_EQ(pclose(p), 0);
+        const ProcessRun run = runBinary("--prefs " + db.string(), "prefs\nprefs-set After int 5\nframes 3\nquit\n");
+        EXPECT_EQ(run.status, 0);
+        const std::vector<Json>& answers = run.answers;
         ASSERT_EQ(answers.size(), 4u);
         const Json& first = answers[0];
         EXPECT_EQ(first["ok"], true);
@@ -345,31 +362,7 @@ TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
 
 }  // namespace
 
-namespace {
 namespace fs = std::filesystem;
-
-// Runs the real binary with a script on stdin; returns its answers and exit status.
-struct ProcessRun {
-    std::vector<Json> answers;
-    int status = -1;
-};
-ProcessRun runBinary(const std::string& args, const std::string& script) {
-    const std::string scriptFile = testing::TempDir() + "/pairo_driver_in_" + std::to_string(getpid()) + ".txt";
-    {
-        std::ofstream out(scriptFile);
-        out << script;
-    }
-    ProcessRun run;
-    const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[65536];
-    while (std::fgets(buf, sizeof buf, p)) run.answers.push_back(Json::parse(buf, nullptr, false));
-    run.status = pclose(p);
-    std::remove(scriptFile.c_str());
-    return run;
-}
-}  // namespace
 
 TEST(DriverProcess, StartSceneWithANameOfTheWrongKindIsRefusedNotAborted) {
     const fs::path dir = fs::path(testing::TempDir()) / "pairo_bad_start";

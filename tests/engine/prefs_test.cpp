@@ -60,6 +60,14 @@ std::string headerThenGarbage(uint32_t applicationId, size_t size, uint32_t seed
 }
 constexpr uint32_t ourApplicationId = 0x50414952;
 
+// Overwrites a database file's last page (pages are 4096 bytes) with noise.
+void damageLastPage(const std::string& path, uint32_t seed) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(fs::file_size(path) - 4096));
+    const std::string noise = garbage(4096, seed);
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
+
 // Runs SQL against a file directly, to build databases the store itself would never write.
 void runSql(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -324,11 +332,7 @@ TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                     "INSERT INTO prefs SELECT 'key' || i, 2, hex(randomblob(150)) FROM n;");
-             // The last page holds prefs rows; the schema on the first page stays readable.
-             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
-             file.seekp(static_cast<std::streamoff>(fs::file_size(p) - 4096));
-             const std::string noise = garbage(4096, 6);
-             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+             damageLastPage(p, 6);  // it holds prefs rows; the schema on the first page stays readable
          },
          {}},
         {"our mark with a foreign prefs table",
@@ -352,11 +356,7 @@ TEST_F(PrefStoreTest, CorruptDatabaseIsMovedAsideAndReplacedByAFreshOne) {
                     "CREATE TABLE other(x);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                     "INSERT INTO other SELECT randomblob(300) FROM n;");
-             // Pages are 4096 bytes; the last one belongs to 'other', which loading never reads.
-             std::fstream file(p, std::ios::binary | std::ios::in | std::ios::out);
-             file.seekp(static_cast<std::streamoff>(fs::file_size(p) - 4096));
-             const std::string noise = garbage(4096, 5);
-             file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+             damageLastPage(p, 5);  // it belongs to 'other', which loading never reads
          },
          {}},
     };
