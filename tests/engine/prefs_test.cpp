@@ -832,6 +832,21 @@ TEST_F(PrefStoreTest, AFileThatIsNotRecognisablyOursIsLeftUntouched) {
     EXPECT_EQ(PrefStore::open(dbPath)->getInt("k"), 9);
 }
 
+// A browser copies the store file elsewhere after each write: an overwrite that keeps the file's size must
+// still show as a write.
+TEST_F(PrefStoreTest, EveryWriteRaisesTheWriteCount) {
+    auto store = PrefStore::open(dbPath);
+    ASSERT_TRUE(store->durable());
+    store->setInt("k", 1);
+    const int64_t afterFirst = store->writeCount();
+    EXPECT_GT(afterFirst, 0);
+    store->setInt("k", 2);
+    const int64_t afterSecond = store->writeCount();
+    EXPECT_GT(afterSecond, afterFirst);
+    store->transaction([&] { store->deleteKey("k"); });
+    EXPECT_GT(store->writeCount(), afterSecond);
+}
+
 TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
     {
         auto store = PrefStore::open(dbPath);

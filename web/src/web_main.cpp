@@ -44,6 +44,7 @@ struct WebGame {
     double startMs = 0;
     double lastStep = 0;  // seconds since startMs at the last step
     std::string storeSignature;
+    int64_t storeWrites = 0;
     std::string reply;
 };
 WebGame* game = nullptr;
@@ -64,9 +65,13 @@ std::string storeSignature() {
 }
 
 void syncStoreIfWritten() {
+    // A rewrite of one page in the same second keeps a file's size and time, so the store's own count of
+    // writes decides too; the signature still catches a checkpoint, which writes no rows.
+    const int64_t writes = engine::Prefs::writeCount();
     std::string now = storeSignature();
-    if (now == game->storeSignature) return;
+    if (now == game->storeSignature && writes == game->storeWrites) return;
     game->storeSignature = std::move(now);
+    game->storeWrites = writes;
     EM_ASM(if (Module.pairoSyncStore) Module.pairoSyncStore(););
 }
 
@@ -163,6 +168,7 @@ int main() {
         e.services().setLastingNotice("Progress cannot be saved: this browser does not let the page store data");
     }
     game->storeSignature = storeSignature();
+    game->storeWrites = engine::Prefs::writeCount();
 
     if (!e.scenes().readBuildList() || e.scenes().buildList().empty() || !e.scenes().loadNow(e.scenes().buildList().front())) {
         EM_ASM(Module.pairoFailed("The game's scenes could not be loaded."););

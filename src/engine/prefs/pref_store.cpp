@@ -845,6 +845,7 @@ std::vector<PrefEntry> PrefStore::all() const {
 
 std::string PrefStore::path() const { return impl_->path; }
 bool PrefStore::durable() const { return impl_->db && impl_->path != memoryPath; }
+int64_t PrefStore::writeCount() const { return impl_->db ? sqlite3_total_changes64(impl_->db) : 0; }
 const std::string& PrefStore::unsavedReason() const { return impl_->unsaved; }
 
 namespace {
@@ -876,6 +877,7 @@ bool Prefs::save() { return store().save(); }
 std::vector<PrefEntry> Prefs::all() { return store().all(); }
 std::string Prefs::path() { return store().path(); }
 bool Prefs::durable() { return store().durable(); }
+int64_t Prefs::writeCount() { return store().writeCount(); }
 std::string Prefs::unsavedReason() { return store().unsavedReason(); }
 
 }  // namespace engine

@@ -68,6 +68,9 @@ public:
     std::string path() const;
     // Whether what is written outlives the process: false in memory (asked for or fallen back to).
     bool durable() const;
+    // Rows the database has written since it opened (rolled-back ones too); grows with every write, so a
+    // caller mirroring the file elsewhere knows when to copy it again. 0 with no database.
+    int64_t writeCount() const;
     // Why a store that was asked for a file is not durable, in words for the player ("the save file is
     // read-only"); empty for a durable store and for ":memory:" asked for on purpose.
     const std::string& unsavedReason() const;
@@ -103,6 +106,7 @@ public:
     static std::vector<PrefEntry> all();
     static std::string path();
     static bool durable();
+    static int64_t writeCount();
     static std::string unsavedReason();
 };
 
