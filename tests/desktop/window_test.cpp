@@ -167,8 +167,9 @@ TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
     expectDrawnInFull(scene, "square moved after the reset");
 }
 
-// A small game screen: a backdrop, a HUD with a timer bar and a clock, tiles with labels, a turning tile,
-// a link line and a score, each of which a frame may change.
+// A small game screen: a backdrop, tiles with labels, a HUD with a timer bar and a clock, a turning tile,
+// a link line and a score, each of which a frame may change. They overlap, so the part drawn again cuts
+// through scaled, turned, filled and line draws.
 struct Board {
     Color backdrop = Color::hex(0x0E3B43);
     float fill = 0.2f, clock = 0.1f, turn = 0, pulse = 1;
@@ -182,25 +183,25 @@ struct Board {
         const Vec2 size = r.outputSize();
         r.beginFrame(Color::black());
         r.drawPicture(Picture::shape(ShapeKind::Rect), {{size.x / 2, size.y / 2}, size, 0, backdrop});
-        r.drawPicture(Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f), {{size.x / 2, size.y / 2}, size * 1.25f, 0, Color::hex(0x00000060)});
-        r.drawGradientRect({size.x / 2, 14}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
-        r.drawGradientRect({size.x / 2, 40}, {size.x * 0.6f, 10}, Color::hex(0xFFFFFF40), Color::hex(0xFFFFFF00));
-        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x00000080)});
-        PictureDraw bar{{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x7CE07A)};
-        bar.fill = FillMethod::Horizontal;
-        bar.fillAmount = fill;
-        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), bar);
-        PictureDraw dial{{290, 14}, {21, 21}, 0, Color::hex(0xFFC83D)};
-        dial.fill = FillMethod::Radial360;
-        dial.fillAmount = clock;
-        r.drawPicture(Picture::shape(ShapeKind::Circle), dial);
+        r.drawPicture(Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f), {{size.x / 2, size.y / 2}, size * 1.25f, 0, Color::hex(0x000000, 0.38f)});
         for (int i = 0; i < 18; ++i) {
             const Vec2 c{40.5f + (i % 6) * 47.3f + nudge[i], 70.25f + (i / 6) * 36.5f};
             const float grow = i == 7 ? pulse : 1;
             r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
             r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
         }
-        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {{280, 150}, {30, 24}, turn, Color::hex(0xE07A7A)});
+        r.drawGradientRect({size.x / 2, 14}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
+        r.drawGradientRect({size.x / 2, 88}, {size.x * 0.6f, 14}, Color::hex(0xFFFFFF, 0.25f), Color::hex(0xFFFFFF, 0));
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x000000, 0.5f)});
+        PictureDraw bar{{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x7CE07A)};
+        bar.fill = FillMethod::Horizontal;
+        bar.fillAmount = fill;
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), bar);
+        PictureDraw dial{{111, 92}, {60, 60}, 0, Color::hex(0xFFC83D)};
+        dial.fill = FillMethod::Radial360;
+        dial.fillAmount = clock;
+        r.drawPicture(Picture::shape(ShapeKind::Circle), dial);
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {{64, 160}, {30, 24}, turn, Color::hex(0xE07A7A)});
         if (link) r.drawPolyline({{40.5f, 70.25f}, {40.5f, 50}, linkEnd}, 4, Color::hex(0xFF5FA2));
         r.drawText("Score " + std::to_string(score), TextDraw{{60, 165}, {110, 20}, 15.5f, FontFace::Regular, TextAlign::Left});
         r.endFrame();

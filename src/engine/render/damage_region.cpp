@@ -27,10 +27,6 @@ void DamageRegion::add(const PixelRect& r) {
     settle();
 }
 
-bool DamageRegion::intersects(const PixelRect& r) const {
-    return std::any_of(rects_.begin(), rects_.end(), [&](const PixelRect& d) { return d.intersects(r); });
-}
-
 bool DamageRegion::holds(const PixelRect& r) const {
     return std::any_of(rects_.begin(), rects_.end(), [&](const PixelRect& d) { return d.contains(r); });
 }

@@ -1,6 +1,6 @@
-// The part of the output a frame draws again: a few rectangles of whole pixels, kept apart only while
-// they do not overlap. A renderer adds what the changed draws covered before and after, then grows the
-// rectangles over every draw that would look different when cut at their edges. No errors.
+// The part of the output a frame draws again: a few rectangles of whole pixels that never overlap. A
+// renderer adds where the changed draws landed before and after, and draws again, clipped to each
+// rectangle, whatever meets it. No errors.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -31,8 +31,7 @@ public:
     const std::vector<PixelRect>& rects() const { return rects_; }
     long long area() const;
     void add(const PixelRect& r);
-    bool intersects(const PixelRect& r) const;
-    // Whether one rectangle holds all of r (a draw inside it is never cut).
+    // Whether one rectangle holds all of r.
     bool holds(const PixelRect& r) const;
 
 private:

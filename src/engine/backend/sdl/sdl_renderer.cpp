@@ -24,6 +24,8 @@ constexpr size_t maxShapes = 1024;
 constexpr size_t maxGradients = 64;
 // A backdrop pays when the draws it saves cover more than the one screen its copy costs.
 constexpr float backdropMinCoverage = 1.25f;
+// Drawing a backdrop again pays once the still draws it would add cover a quarter of the screen.
+constexpr float backdropGrowth = 0.25f;
 
 const char* const emojiFontPaths[] = {
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
@@ -251,24 +253,15 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
         if (damage_.area() > half) return false;
     }
-    // The backdrop holds the frame's first draws exactly; what follows is drawn again where it meets the
-    // damage, and a draw that a cut would change is taken in whole.
+    // The backdrop holds the frame's first draws exactly; what follows is drawn again, clipped, where it
+    // meets the damage.
     const size_t from = backdrop_.valid && next.startsWith(backdrop_.record) ? backdrop_.record.size() : 0;
-    for (bool grew = !damage_.empty(); grew;) {
-        grew = false;
-        for (size_t i = from; i < nextCount; ++i) {
-            const Touch& t = nextTouch(i);
-            if (t.clipSafe || !damage_.intersects(t.rect) || damage_.holds(t.rect)) continue;
-            damage_.add(t.rect);
-            grew = true;
-        }
-        if (damage_.area() > half) return false;
-    }
     ++frameNumber_;
     damageRects_.clear();
     for (const PixelRect& d : damage_.rects()) {
         const SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
         SDL_RenderSetClipRect(renderer_, &r);
+        cut_ = &r;
         if (from > 0) {
             SDL_RenderCopy(renderer_, backdrop_.texture, &r, &r);
         } else {
@@ -282,6 +275,7 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
             if (nextTouch(i).rect.intersects(d)) executeDraw(next, i);
         damageRects_.push_back(r);
     }
+    cut_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     if (!damageRects_.empty() &&
@@ -307,10 +301,9 @@ SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
     return t;
 }
 
-bool SdlRenderer::measured(const PixelRect& rect, bool clipSafe) {
+bool SdlRenderer::measured(const PixelRect& rect) {
     if (!measuring_) return false;
     measuring_->rect = measuring_->rect.united(rect);
-    measuring_->clipSafe = measuring_->clipSafe && clipSafe;
     return true;
 }
 
@@ -320,7 +313,16 @@ FrameImage SdlRenderer::readOutput() {
 }
 
 void SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
-    if (backdrop_.valid && record.startsWith(backdrop_.record)) return;
+    // The draws this frame shares with the two before it: a still start that has lasted.
+    const size_t lasting = std::min(stable, previousStable_);
+    previousStable_ = stable;
+    if (backdrop_.valid && record.startsWith(backdrop_.record)) {
+        // Made while more was moving (tiles flying in), it is made again once a longer start has lasted.
+        const size_t held = backdrop_.record.size();
+        if (lasting <= held || lasting >= record.size() || record.coverage(lasting) - record.coverage(held) < backdropGrowth)
+            return;
+        stable = lasting;
+    }
     backdrop_.valid = false;
     // A frame drawn again unchanged (window exposed) tells nothing about which part stays still.
     if (stable == 0 || stable >= record.size() || record.coverage(stable) < backdropMinCoverage) return;
@@ -815,19 +817,22 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             // Where the software renderer puts it: it cuts the rectangle's position and size to whole pixels.
             const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
             const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-            measured({x, y, x + w, y + h}, w == src.w && h == src.h);
+            measured({x, y, x + w, y + h});
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
             const float rx = std::max(pivot.x, dst.w - pivot.x), ry = std::max(pivot.y, dst.h - pivot.y);
             const float radius = std::sqrt(rx * rx + ry * ry) + 2;
             measured({static_cast<int>(std::floor(px - radius)), static_cast<int>(std::floor(py - radius)),
-                      static_cast<int>(std::ceil(px + radius)), static_cast<int>(std::ceil(py + radius))},
-                     false);
+                      static_cast<int>(std::ceil(px + radius)), static_cast<int>(std::ceil(py + radius))});
         }
         return;
     }
     SDL_Color c = toSdl(tint);
+    if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, dst)) {
+        copyUncut(texture, src, dst, c);
+        return;
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     int rc = rotationDeg == 0 ? SDL_RenderCopyF(renderer_, texture, &src, &dst)
@@ -841,6 +846,42 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     }
 }
 
+bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w == src.w && h == src.h) return false;
+    return x < cut_->x || y < cut_->y || x + w > cut_->x + cut_->w || y + h > cut_->y + cut_->h;
+}
+
+void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint) {
+    // The software renderer scales a copy into a picture of its size and blends that in; cut by a clip,
+    // it would scale only the part inside, from a source rectangle rounded anew, and the pixels would
+    // shift. Scaling the whole copy first and blending it one to one under the clip gives the same pixels.
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (to.w <= 0 || to.h <= 0) return;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    if (!whole || SDL_SetRenderTarget(renderer_, whole) != 0) {
+        if (whole) SDL_DestroyTexture(whole);
+        static bool reported = false;
+        if (!reported) Log::error(std::string("render: cannot scale a copy on its own: ") + SDL_GetError());
+        reported = true;
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect all{0, 0, to.w, to.h};
+    SDL_RenderCopy(renderer_, texture, &src, &all);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, cut_);
+    SDL_SetTextureBlendMode(whole, blend);
+    SDL_SetTextureColorMod(whole, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(whole, tint.a);
+    SDL_RenderCopy(renderer_, whole, nullptr, &to);
+    SDL_DestroyTexture(whole);
+}
+
 void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
     if (measuring_) {
@@ -852,8 +893,7 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
             y1 = std::max(y1, v.position.y);
         }
         measured({static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-                  static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1},
-                 false);
+                  static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
         return;
     }
     if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
@@ -1033,7 +1073,11 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
         const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
         if (SDL_Texture* column = gradientColumn(t, b, rows)) {
             SDL_Rect to{left, top0, cols, rows};
-            if (!measured({left, top0, left + cols, top0 + rows}, false)) SDL_RenderCopy(renderer_, column, nullptr, &to);
+            const SDL_Rect whole{0, 0, 1, rows};
+            const SDL_FRect at{static_cast<float>(left), static_cast<float>(top0), static_cast<float>(cols), static_cast<float>(rows)};
+            if (measured({left, top0, left + cols, top0 + rows})) return;
+            if (cut_ && cutsScaledCopy(whole, at)) copyUncut(column, whole, at, SDL_Color{255, 255, 255, 255});
+            else SDL_RenderCopy(renderer_, column, nullptr, &to);
             return;
         }
     }

@@ -127,12 +127,9 @@ private:
         bool valid = false;
     };
 
-    // Where one draw lands on the output, and whether cutting it at a clip edge leaves the pixels inside
-    // as they are (a one-to-one copy does; SDL re-derives the source of a cut scaled copy, so its pixels
-    // shift).
+    // Where one draw lands on the output, once measured.
     struct Touch {
         PixelRect rect;
-        bool clipSafe = true;
         bool known = false;
     };
     struct Executor;
@@ -141,7 +138,7 @@ private:
     void executeDraw(const FrameRecord& record, size_t i);
     Touch measure(const FrameRecord& record, size_t i);
     // In a measuring pass, notes where a draw call would land instead of drawing; false when drawing.
-    bool measured(const PixelRect& rect, bool clipSafe);
+    bool measured(const PixelRect& rect);
     // Draws only what changed from `shown` to `next` (sharing their first `stable` draws) and presents
     // it; false when the frame must be drawn in full.
     bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable);
@@ -170,6 +167,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg, SDL_FPoint pivot,
               Color tint);
     void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
+    // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
+    bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
+    void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
     SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
@@ -184,10 +184,12 @@ private:
     bool onScreen_ = false;  // whether the output shows last_
     bool onScreenUsedBackdrop_ = false;
     Backdrop backdrop_;
+    size_t previousStable_ = 0;         // draws the last presented frame shared with the one before
     bool partialPresent_ = false;       // a software window: its surface keeps the last picture
     std::vector<Touch> touches_;        // for the draws of last_, filled in as needed
     std::vector<Touch> nextTouches_;    // scratch
     Touch* measuring_ = nullptr;
+    const SDL_Rect* cut_ = nullptr;      // the clip of a partial redraw, while one is drawn
     DamageRegion damage_;
     std::vector<SDL_Rect> damageRects_;
     long long redrawArea_ = 0;
