@@ -190,7 +190,7 @@ struct Board {
             r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
             r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
         }
-        r.drawGradientRect({size.x / 2, 14}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
+        r.drawGradientRect({size.x / 2, 17}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
         r.drawGradientRect({size.x / 2, 88}, {size.x * 0.6f, 14}, Color::hex(0xFFFFFF, 0.25f), Color::hex(0xFFFFFF, 0));
         r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x000000, 0.5f)});
         PictureDraw bar{{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x7CE07A)};

@@ -107,6 +107,11 @@ raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, i
     return out;
 }
 
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{};
+    return SDL_IntersectRect(&a, &b, &r) ? r : SDL_Rect{};
+}
+
 Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
     // Counter-clockwise on a y-down screen.
     return {v.x * cosA + v.y * sinA, -v.x * sinA + v.y * cosA};
@@ -254,8 +259,20 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (damage_.area() > half) return false;
     }
     // The backdrop holds the frame's first draws exactly; what follows is drawn again, clipped, where it
-    // meets the damage.
+    // meets the damage. A scaled copy the clip cuts is scaled whole first (see copyUncut), which is
+    // counted in: a large one makes the full frame the cheaper way, and needs no big scratch picture.
     const size_t from = backdrop_.valid && next.startsWith(backdrop_.record) ? backdrop_.record.size() : 0;
+    long long cost = damage_.area();
+    for (size_t i = from; i < nextCount; ++i) {
+        const Touch& t = nextTouch(i);
+        if (t.scaledArea == 0) continue;
+        for (const PixelRect& d : damage_.rects()) {
+            if (!d.intersects(t.rect) || d.contains(t.rect)) continue;
+            if (t.scaledArea * 4 > static_cast<long long>(w) * h) return false;
+            cost += t.scaledArea;
+        }
+    }
+    if (cost > half) return false;
     ++frameNumber_;
     damageRects_.clear();
     for (const PixelRect& d : damage_.rects()) {
@@ -818,6 +835,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
             const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
             measured({x, y, x + w, y + h});
+            if (w != src.w || h != src.h) measuring_->scaledArea += static_cast<long long>(w) * h;
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
@@ -1073,11 +1091,16 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
         const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
         if (SDL_Texture* column = gradientColumn(t, b, rows)) {
             SDL_Rect to{left, top0, cols, rows};
-            const SDL_Rect whole{0, 0, 1, rows};
-            const SDL_FRect at{static_cast<float>(left), static_cast<float>(top0), static_cast<float>(cols), static_cast<float>(rows)};
             if (measured({left, top0, left + cols, top0 + rows})) return;
-            if (cut_ && cutsScaledCopy(whole, at)) copyUncut(column, whole, at, SDL_Color{255, 255, 255, 255});
-            else SDL_RenderCopy(renderer_, column, nullptr, &to);
+            if (cut_) {
+                // Every column is the one source column and rows map one to one, so the part inside the
+                // clip is copied as it is, not cut by SDL (which may round the one column away).
+                const SDL_Rect part = intersection(to, *cut_);
+                const SDL_Rect rowsOf{0, part.y - top0, 1, part.h};
+                if (part.w > 0 && part.h > 0) SDL_RenderCopy(renderer_, column, &rowsOf, &part);
+            } else {
+                SDL_RenderCopy(renderer_, column, nullptr, &to);
+            }
             return;
         }
     }

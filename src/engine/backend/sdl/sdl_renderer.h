@@ -127,9 +127,10 @@ private:
         bool valid = false;
     };
 
-    // Where one draw lands on the output, once measured.
+    // Where one draw lands on the output, once measured, and the pixels of its scaled copies.
     struct Touch {
         PixelRect rect;
+        long long scaledArea = 0;
         bool known = false;
     };
     struct Executor;
