@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class EmojiPreload;
+
 inline SDL_Color toSdl(Color c) {
     auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
@@ -60,6 +62,9 @@ public:
     FrameImage readFrame() override;
     RenderStats stats() const override { return stats_; }
 
+    // Takes over emoji rendered by a worker (the start scene's); the renderer waits for the worker before
+    // its first use of a font.
+    void adopt(std::unique_ptr<EmojiPreload> preload);
     // Re-reads the output size (after the window was resized).
     void refreshOutputSize();
     // While hidden (minimised, covered by the system) frames are recorded but not drawn.
@@ -160,6 +165,7 @@ private:
     Bitmap& fileBitmap(const PictureDesc& desc);
     TTF_Font* font(FontFace face, int pixelSize);
     TTF_Font* emojiFont();
+    void settlePreload();
     TextEntry* textTexture(const std::string& utf8, FontFace face, int pixelSize, TextAlign align);
     SDL_Texture* upload(const raster::Pixels& pixels);
     void drawQuad(const Source& src, const PictureDraw& draw, Vec2 size);
@@ -197,6 +203,7 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     TTF_Font* emojiFont_ = nullptr;
     bool emojiFontTried_ = false;
+    std::unique_ptr<EmojiPreload> preload_;  // until the first font use
     std::unordered_set<int> fontFacesReported_;
 
     std::vector<SDL_Vertex> vertices_;  // scratch, reused between draws
