@@ -15,9 +15,7 @@ namespace {
 constexpr float pi = 3.14159265358979323846f;
 constexpr int emojiStrike = 109;  // the one bitmap size Noto Color Emoji carries
 constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (halves to 1 at level 2)
-constexpr int shapePad = 2;
 constexpr int maxBitmapLevel = 3;
-constexpr int maxShapeEdge = 4096;
 constexpr float softDetail = 20;  // pixels a very soft edge is rasterised across
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
@@ -41,11 +39,6 @@ const char* fontPath(FontFace face) {
 
 int mediaUsers = 0;
 bool ttfReady = false;
-
-SDL_Color toSdl(Color c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
@@ -141,6 +134,7 @@ size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
     h = mix(h, bits(k.thickness));
     h = mix(h, bits(k.softness));
     h = mix(h, static_cast<size_t>(k.width));
+    h = mix(h, static_cast<size_t>(k.edgesOfSide));
     return mix(h, static_cast<size_t>(k.height));
 }
 
@@ -473,11 +467,12 @@ bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
     return true;
 }
 
-bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& out) {
+bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& out, bool sliceable) {
     // Non-finite parameters would never match a cache key; treat them as zero.
     PictureDesc desc = given;
     for (float* v : {&desc.cornerRadius, &desc.thickness, &desc.softness})
         if (!std::isfinite(*v)) *v = 0;
+    if (sliceable && edgesSource(desc, drawSize, out)) return true;
     float longer = std::min(std::max(drawSize.x, drawSize.y), static_cast<float>(maxShapeEdge));
     float shorter = std::min(std::min(drawSize.x, drawSize.y), longer);
     // A soft edge holds no detail finer than its blur, so a very soft shape (glow, vignette) is rasterised
@@ -489,7 +484,7 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
     int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
     (drawSize.x >= drawSize.y ? h : w) = small;
     const bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
-    ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h};
+    ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h, 0};
     auto found = shapes_.find(key);
     if (found == shapes_.end()) {
         // Round shapes are laid out in a square and squeezed to the draw's aspect ratio, as drawn.
@@ -559,12 +554,12 @@ void SdlRenderer::trimShapes() {
     }
 }
 
-bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out) {
+bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out, bool sliceable) {
     const PictureDesc& desc = *picture.desc();
     switch (desc.kind) {
         case PictureKind::Emoji: return bitmapSource(emojiBitmap(desc), std::max(drawSize.x, drawSize.y), out);
         case PictureKind::File: return bitmapSource(fileBitmap(desc), std::max(drawSize.x, drawSize.y), out);
-        case PictureKind::Shape: return shapeSource(desc, drawSize, out);
+        case PictureKind::Shape: return shapeSource(desc, drawSize, out, sliceable);
         case PictureKind::None: return false;
     }
     return false;
@@ -591,7 +586,8 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
     if (draw.fill != FillMethod::None && !(draw.fillAmount > 0)) return;
     Source src;
     PictureDraw d = draw;
-    if (!sourceFor(picture, draw.size, src)) {
+    const bool sliceable = draw.rotationDeg == 0 && (draw.fill == FillMethod::None || draw.fillAmount >= 1);
+    if (!sourceFor(picture, draw.size, src, sliceable)) {
         if (picture.desc()->kind != PictureKind::Emoji) return;
         // A missing emoji still shows where its tile is.
         static const PictureDesc fallback = [] {
@@ -611,13 +607,15 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
         else
             size.y = size.x / src.aspect;
         // Shapes are rasterised at the drawn aspect ratio: a round one fitted into its box needs its own.
-        if (size != d.size && picture.desc()->kind == PictureKind::Shape && !shapeSource(*picture.desc(), size, src))
+        if (size != d.size && picture.desc()->kind == PictureKind::Shape &&
+            !shapeSource(*picture.desc(), size, src, sliceable))
             return;
     }
     drawQuad(src, d, size);
 }
 
 void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size) {
+    if (src.edgeX || src.edgeY) return drawEdges(src, draw, size);
     // Geometry is built in the picture's own units (its box spans -0.5..0.5), then placed on screen.
     float hx = 0.5f + src.padU, hy = 0.5f + src.padV;
     std::vector<Vec2> local;  // triangle list
