@@ -198,6 +198,25 @@ std::string codepointsHex(const std::vector<uint32_t>& codepoints) {
     return out;
 }
 
+std::vector<std::vector<uint32_t>> emojiInJson(const Json& j) {
+    std::vector<std::vector<uint32_t>> out;
+    std::vector<const Json*> open{&j};
+    while (!open.empty()) {
+        const Json* node = open.back();
+        open.pop_back();
+        if (node->is_object()) {
+            const auto emoji = node->find("emoji");
+            std::vector<uint32_t> codepoints;
+            std::string problem;
+            if (emoji != node->end() && emoji->is_string() && parseCodepoints(emoji->get<std::string>(), codepoints, problem))
+                out.push_back(std::move(codepoints));
+        }
+        if (node->is_structured())
+            for (const Json& child : *node) open.push_back(&child);
+    }
+    return out;
+}
+
 bool FieldCodec<Picture>::decode(const Json& j, Picture& out, DecodeContext& context, std::string& problem) {
     if (j.is_null()) {
         out = Picture();
