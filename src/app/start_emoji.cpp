@@ -25,7 +25,8 @@ std::vector<std::vector<uint32_t>> startSceneEmoji(const std::string& assetsDir,
             name = scenes->front().get<std::string>();
     }
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-    return engine::emojiInJson(readJson(assetsDir + "/scenes/" + name + ".json"));
+    std::ifstream scene(assetsDir + "/scenes/" + name + ".json", std::ios::binary);
+    return scene ? engine::emojiInJson(scene) : std::vector<std::vector<uint32_t>>{};
 }
 
 }  // namespace pairo

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/start_emoji.h"
@@ -30,9 +31,11 @@ TEST(EmojiPreloadTest, FindsTheEmojiOfAScene) {
          {{0x1F436, 0x1F3FD}, {0x1F3F3, 0xFE0F, 0x200D, 0x1F308}}},
         {R"({"picture": {"emoji": "zz"}, "other": {"emoji": 5}, "shape": {"shape": "circle"}})", {}},
         {R"("just text")", {}},
+        {R"({"a": {"emoji": "1F34E"}, "b": {"emoji": "1F4)", {{0x1F34E}}},  // cut short: what came before
     };
     for (const auto& c : cases) {
-        Codepoints got = emojiInJson(Json::parse(c.json));
+        std::istringstream text(c.json);
+        Codepoints got = emojiInJson(text);
         std::sort(got.begin(), got.end());
         Codepoints want = c.want;
         std::sort(want.begin(), want.end());

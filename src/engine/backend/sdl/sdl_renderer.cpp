@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/backend/sdl/bitmap_raster.h"
+#include "engine/backend/sdl/copy_bands.h"
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/core/log.h"
@@ -20,6 +21,9 @@ constexpr float softDetail = 20;  // pixels a very soft edge is rasterised acros
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
 constexpr size_t maxGradients = 64;
+// Stretched copies larger than this go in bands of about copyBandRows rows (copy_bands.h).
+constexpr float largeCopyPixels = 512 * 512;
+constexpr float copyBandRows = 48;
 // A backdrop pays when the draws it saves cover more than the one screen its copy costs.
 constexpr float backdropMinCoverage = 1.25f;
 // Drawing a backdrop again pays once the still draws it would add cover a quarter of the screen.
@@ -714,6 +718,11 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
             SDL_Rect from{sx0, sy0, std::max(sx1 - sx0, 1), std::max(sy1 - sy0, 1)};
             SDL_FRect to{draw.center.x - hx * size.x, draw.center.y - hy * size.y, (right + hx) * size.x,
                          2 * hy * size.y};
+            if (draw.rotationDeg == 0 && to.w * to.h > largeCopyPixels) {
+                for (const CopyBand& band : copyBands(from, to, copyBandRows, size_.y))
+                    copy(src.texture, band.from, band.to, 0, SDL_FPoint{}, draw.tint);
+                return;
+            }
             copy(src.texture, from, to, draw.rotationDeg, SDL_FPoint{hx * size.x, hy * size.y}, draw.tint);
             return;
         }
