@@ -62,7 +62,10 @@ double UI_StarsManager::quietFor() const {
     if (is3Stars || !gm || !(speed > 0) || !(engine::Time::timeScale() > 0)) return never;
     const engine::GameObject* bar = StarBar.get();
     const float fill = bar ? bar->localScale().x : percent;
-    return std::fabs(target(*gm) - fill) > 1e-4f ? 0 : never;
+    // Frames while one at the frame rate would still move the bar (an ease never quite arrives).
+    const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    const float step = std::clamp(speed / static_cast<float>(fps), 0.0f, 1.0f);
+    return fill + (target(*gm) - fill) * step != fill ? 0 : never;
 }
 
 void UI_StarsManager::update() {

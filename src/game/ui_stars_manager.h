@@ -24,7 +24,7 @@ public:
 
     void start() override;
     void update() override;
-    // Frames while the bar eases toward the score (until it is within a ten-thousandth).
+    // Frames while the bar eases toward the score.
     double quietFor() const override;
     void IPlay() override;
 
