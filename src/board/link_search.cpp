@@ -50,6 +50,11 @@ bool horizontal(Heading heading) { return heading == kRight || heading == kLeft;
     if (const BoardGrid::Probe answer = run.first(origin); answer.answered) return answer;
     return castRay(origin, run.heading());
 }
+[[gnu::always_inline]] inline BoardGrid::Probe probe(const BoardGrid* grid, Vec2 origin, Heading heading) {
+    if (grid)
+        if (const BoardGrid::Probe answer = grid->first(origin, heading); answer.answered) return answer;
+    return castRay(origin, heading);
+}
 
 }  // namespace
 
@@ -72,10 +77,10 @@ BoardGrid::Run PairoItem::RunFrom(Vec2 origin, Heading heading) const {
     return search_.grid ? search_.grid->run(origin, heading) : BoardGrid::Run(heading);
 }
 
-int PairoItem::FreeRun(const BoardGrid::Run& run, Vec2 origin, PairoItem*& hitTile) const {
+int PairoItem::FreeRun(Vec2 origin, Heading heading, const BoardGrid::Probe& met, PairoItem*& hitTile) const {
     hitTile = nullptr;
     const float d = search_.pitch;
-    if (const BoardGrid::Probe met = probe(run, origin); met.hit) {
+    if (met.hit) {
         hitTile = met.tile;
         // Cells strictly between the origin and the hit object, from the distance to its centre.
         if (!(d > 0)) return 0;
@@ -83,7 +88,7 @@ int PairoItem::FreeRun(const BoardGrid::Run& run, Vec2 origin, PairoItem*& hitTi
         if (!(cells > 0)) return 0;
         return cells > kMaxHitRun ? kMaxHitRun : static_cast<int>(cells);
     }
-    return OpenRun(origin, run.heading());
+    return OpenRun(origin, heading);
 }
 
 int PairoItem::OpenRun(Vec2 origin, Heading heading) const {
@@ -112,7 +117,7 @@ int PairoItem::OpenRun(Vec2 origin, Heading heading) const {
             case Heading::Right: gap = static_cast<double>(maxPoint.x) - origin.x; break;
             default: gap = static_cast<double>(origin.x) - minPoint.x; break;
         }
-        const double guess = std::ceil(gap / d);
+        const double guess = gap / d;
         k = !(guess > 0) ? 0 : guess < cap ? static_cast<int>(guess) : cap;
         while (k > 0 && edge(k - 1)) --k;
     }
@@ -142,7 +147,7 @@ bool PairoItem::CheckLine1(Heading heading, bool checkHint, bool isSearch) {
     const Vec2 p = search_.from;
     PairoItem* hit = nullptr;
     pointLine1 = 0;
-    pointLine1 = FreeRun(RunFrom(p, heading), p, hit);
+    pointLine1 = FreeRun(p, heading, probe(search_.grid, p, heading), hit);
     if (hit && hit->ID == ID) {
         if (checkHint) {
             MarkPair(hit, isSearch);
@@ -178,7 +183,7 @@ bool PairoItem::CheckLine2(Heading heading, bool checkHint, bool isSearch) {
         point1 = corner;
         PairoItem* hit = nullptr;
         pointLine2 = 0;
-        pointLine2 = FreeRun(run, corner, hit);
+        pointLine2 = FreeRun(corner, heading, probe(run, corner), hit);
         if (hit && hit->ID == ID) {
             if (checkHint) {
                 MarkPair(hit, isSearch);
@@ -206,9 +211,13 @@ bool PairoItem::CheckLine2(Heading heading, bool checkHint, bool isSearch) {
 }
 
 bool PairoItem::CheckLine3(Heading heading, bool checkHint, bool isSearch) {
-    const BoardGrid::Run run = RunFrom(Line2.empty() ? Vec2{} : Line2.front(), heading);
-    for (size_t e = 0; e < Line2.size(); ++e) {
-        point2 = Line2[e];
+    if (Line2.empty()) return false;
+    const BoardGrid::Run run = RunFrom(Line2.front(), heading);
+    // Nothing in the loop changes Line2.
+    const Vec2* points = Line2.data();
+    const size_t count = Line2.size();
+    for (size_t e = 0; e < count; ++e) {
+        point2 = points[e];
         PairoItem* hit = probe(run, point2).tile;
         if (!hit || hit->ID != ID) continue;
         if (checkHint) {

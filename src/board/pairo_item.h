@@ -115,9 +115,9 @@ private:
 
     // A run of probes along heading from points sharing origin's coordinate along it.
     BoardGrid::Run RunFrom(engine::Vec2 origin, Heading heading) const;
-    // One probe of the link search: the free cells from origin along the run's heading; hitTile is the
-    // tile the ray met (null when it met nothing or a collider without a tile).
-    int FreeRun(const BoardGrid::Run& run, engine::Vec2 origin, PairoItem*& hitTile) const;
+    // One probe of the link search: the free cells from origin along heading, given what the probe
+    // met there; hitTile is the tile met (null when it met nothing or a collider without a tile).
+    int FreeRun(engine::Vec2 origin, Heading heading, const BoardGrid::Probe& met, PairoItem*& hitTile) const;
     // The cells a run that meets nothing counts: up to the board's edge line, at most the cap.
     int OpenRun(engine::Vec2 origin, Heading heading) const;
     static void FillRun(std::vector<engine::Vec2>& line, engine::Vec2 origin, Heading heading, int count,
