@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/scene/registry.h"
 
 using namespace engine;
 
@@ -503,6 +504,94 @@ TEST_F(CoreTest, ObjectsCreatedUnderADyingObjectStayUnborn) {
     GameObject::destroy(x);
     engine.step(kFrame);
     EXPECT_EQ(take(), Journal{});
+}
+
+namespace hooks {
+// A registered script: the frame's passes only visit the hooks its type overrides.
+class Listed : public Rec {};
+class Drawn : public Component {
+public:
+    void draw(DrawContext&) override {}
+};
+class LateOnly : public Component {
+public:
+    void lateUpdate() override {}
+};
+class LateDerived : public LateOnly {};
+class Hidden : public Component {
+    void update() override {}
+};
+class Plain : public Component {};
+}  // namespace hooks
+using hooks::Listed;
+using hooks::Plain;
+
+TEST(ComponentHooksTest, OverriddenHooksFollowTheTypesMembers) {
+    using H = ComponentType;
+    EXPECT_EQ(overriddenHooks<Plain>(), 0);
+    EXPECT_EQ(overriddenHooks<hooks::Drawn>(), H::hookDraw);
+    EXPECT_EQ(overriddenHooks<hooks::LateOnly>(), H::hookLateUpdate);
+    EXPECT_EQ(overriddenHooks<hooks::LateDerived>(), H::hookLateUpdate) << "inherited from a base script";
+    EXPECT_EQ(overriddenHooks<hooks::Hidden>(), H::hookUpdate) << "a private override still counts";
+    EXPECT_EQ(overriddenHooks<Listed>(), H::hookUpdate | H::hookLateUpdate);
+}
+
+// The passes keep their lists while the scene keeps its shape: every kind of change must show in the
+// next frame's updates, in hierarchy order.
+TEST_F(CoreTest, CachedPassesFollowEveryChangeOfTheScene) {
+    Registry::add<Listed>("CoreTestListed");
+    Registry::add<Plain>("CoreTestPlain");
+    GameObject* p = GameObject::create("P");
+    GameObject* a = GameObject::create("A", p);
+    GameObject* b = GameObject::create("B", p);
+    a->addComponent<Listed>();
+    b->addComponent<Listed>();
+    b->addComponent<Plain>();
+    engine.step(kFrame);
+    take();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"parent switched off", [&] { p->setActive(false); }},
+        {"parent back", [&] { p->setActive(true); }},
+        {"order swapped", [&] { b->setSiblingIndex(0); }},
+        {"moved out", [&] { a->setParent(nullptr); }},
+        {"script added", [&] { GameObject::create("C", p)->addComponent<Listed>(); }},
+        {"script added beside one", [&] { b->addComponent<Listed>(); }},
+        {"script removed", [&] { GameObject::destroy(a->getComponent<Listed>()); }},
+        {"object destroyed", [&] { GameObject::destroy(b); }},
+    };
+    const std::vector<Journal> expected = {
+        {"A.onDisable", "B.onDisable"},
+        {"A.onEnable", "B.onEnable", "A.update", "B.update"},
+        {"B.update", "A.update"},
+        {"B.update", "A.update"},
+        {"C.awake", "C.onEnable", "C.start", "B.update", "C.update", "A.update"},
+        {"B.awake", "B.onEnable", "B.start", "B.update", "B.update", "C.update", "A.update"},
+        {"B.update", "B.update", "C.update", "A.onDisable", "A.onDestroy"},
+        {"B.update", "B.update", "C.update", "B.onDisable", "B.onDisable", "B.onDestroy", "B.onDestroy"},
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i].second();
+        engine.step(kFrame);
+        EXPECT_EQ(take(), expected[i]) << changes[i].first;
+    }
+    engine.step(kFrame);
+    EXPECT_EQ(take(), (Journal{"C.update"}));
+}
+
+TEST_F(CoreTest, ActiveInHierarchyFollowsAnAncestorAfterBeingAsked) {
+    GameObject* g = GameObject::create("G");
+    GameObject* p = GameObject::create("P", g);
+    GameObject* c = GameObject::create("C", p);
+    EXPECT_TRUE(c->activeInHierarchy());
+    g->setActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    g->setActive(true);
+    EXPECT_TRUE(c->activeInHierarchy());
+    GameObject* off = GameObject::create("Off");
+    off->setActive(false);
+    c->setParent(off);
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_TRUE(p->activeInHierarchy());
 }
 
 namespace {

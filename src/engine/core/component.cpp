@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Component::~Component() = default;
+// A freed component changes what the frame's cached walks may point at.
+Component::~Component() { GameObject::reshaped(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -31,6 +31,8 @@ public:
     const ComponentType* componentType() const { return type_; }
 
     template <class T> T* getComponent() const;
+    // Whether this component's type overrides the hook (ComponentType::Hook): the passes skip the rest.
+    bool hasHook(uint8_t hook) const { return !type_ || (type_->hooks & hook) != 0; }
 
     // Timed tasks: a member of this component's own script type, run at once to its first wait, ending
     // with the object's deactivation or destruction. A task thus always belongs to the object whose
@@ -86,5 +88,19 @@ private:
     bool destroyQueued_ = false;
     bool watchesTransform_ = false;
 };
+
+// The per-frame hooks T overrides, from the types of its members: a hook still declared by Component
+// (or one this cannot see) is counted as overridden, so a wrong answer only costs a call.
+template <class T> constexpr uint8_t overriddenHooks() {
+    using Plain = void (Component::*)();
+    using Draw = void (Component::*)(DrawContext&);
+    uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Plain>; }) hooks |= ComponentType::hookUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Plain>; })
+        hooks |= ComponentType::hookLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onGui), Plain>; }) hooks |= ComponentType::hookGui;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::draw), Draw>; }) hooks |= ComponentType::hookDraw;
+    return hooks;
+}
 
 }  // namespace engine

@@ -17,7 +17,11 @@ const ComponentType* ComponentType::find(std::type_index type) {
     return it == directory().end() ? nullptr : it->second;
 }
 
-void ComponentType::enroll(const ComponentType& entry) { directory().emplace(entry.type, &entry); }
+void ComponentType::enroll(ComponentType& entry) {
+    static size_t enrolled = 0;
+    entry.ordinal = enrolled++;
+    directory().emplace(entry.type, &entry);
+}
 
 void ComponentType::stamp(Component& component) const { component.type_ = this; }
 

@@ -30,9 +30,10 @@ GameObject::~GameObject() {
     // Children first, then components, so a component never outlives its object's children.
     children_.clear();
     components_.clear();
+    reshaped();
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::computeActiveInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_) {
         if (!o->active_) return false;
         if (o->isSceneRoot_) return true;
@@ -43,6 +44,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    reshaped();
     refreshLive();
 }
 
@@ -117,6 +119,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
             std::unique_ptr<GameObject> self = std::move(*it);
             siblings.erase(it);
             parent_ = nullptr;
+            reshaped();
             return self;
         }
     }
@@ -131,6 +134,7 @@ void GameObject::adopt(std::unique_ptr<GameObject> child, size_t index) {
     }
     if (index > children_.size()) index = children_.size();
     children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+    reshaped();
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
@@ -276,6 +280,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const std::t
     raw->owner_ = this;
     if (!raw->type_) raw->type_ = ComponentType::find(std::type_index(type));
     components_.push_back(std::move(component));
+    reshaped();
     if (live_ && activeInHierarchy()) {
         raw->awoken_ = true;
         raw->awake();

@@ -41,7 +41,18 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Remembered until the hierarchy next changes (hierarchyRevision), so asking every frame is cheap.
+    bool activeInHierarchy() const {
+        if (activeAt_ != revision_) {
+            activeCached_ = computeActiveInHierarchy();
+            activeAt_ = revision_;
+        }
+        return activeCached_;
+    }
+    // Grows with every change, in any world, to which objects and components exist and where: an active
+    // flag, a parent or sibling order, a component added or removed, an object or component freed. While
+    // it stands, pointers taken from the live scene stay valid and caches over its shape hold.
+    static uint64_t hierarchyRevision() { return revision_; }
     void setActive(bool active);
     bool destroyQueued() const { return destroyQueued_; }
 
@@ -147,6 +158,8 @@ private:
     void changed() {
         if (watchedBelow_ != 0) notifyWatchers();
     }
+    bool computeActiveInHierarchy() const;
+    static void reshaped() { ++revision_; }
     void notifyWatchers();
     // Adds delta to the watcher count of this object and each ancestor.
     void countWatchers(long delta);
@@ -167,6 +180,9 @@ private:
     Vec2 size_{100, 100};
     VisualOffset visual_;
     size_t watchedBelow_ = 0;  // watching components on this object and below
+    mutable uint64_t activeAt_ = 0;  // the revision activeCached_ was computed at
+    mutable bool activeCached_ = false;
+    static inline uint64_t revision_ = 1;
 };
 
 template <class T> T* Component::getComponent() const { return owner_ ? owner_->getComponent<T>() : nullptr; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -17,10 +18,21 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return generation_; }
 
-    // Looks a live object up by handle; null when the handle is stale.
-    static Object* lookup(uint32_t slot, uint32_t generation);
+    // Looks a live object up by handle; null when the handle is stale. Inline: every Ref read goes here.
+    static Object* lookup(uint32_t slot, uint32_t generation) {
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
 
 private:
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // Constant-initialised, so they outlive every object with static storage.
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<uint32_t> freeSlots_;
     uint32_t slot_;
     uint32_t generation_;
 };

@@ -36,6 +36,7 @@ World::World(std::string assetsDir, std::string soundDir)
     sceneRoot_->name_ = "";
     sceneRoot_->isSceneRoot_ = true;
     sceneRoot_->live_ = true;
+    GameObject::reshaped();
 }
 
 World::~World() {
@@ -65,38 +66,53 @@ std::vector<Component*> World::liveComponents() {
     return out;
 }
 
-std::vector<Ref<Component>> World::liveHandles() {
-    std::vector<Component*> live = liveComponents();
-    return {live.begin(), live.end()};
+std::shared_ptr<World::LivePasses> World::livePasses() {
+    if (live_ && live_->revision == GameObject::hierarchyRevision()) return live_;
+    auto passes = std::make_shared<LivePasses>();
+    passes->revision = GameObject::hierarchyRevision();
+    for (Component* c : liveComponents()) {
+        const LivePasses::Entry entry{c, Ref<Component>(c)};
+        if (!c->started_) passes->unstarted.push_back(entry);
+        if (c->hasHook(ComponentType::hookUpdate)) passes->updates.push_back(entry);
+        if (c->hasHook(ComponentType::hookLateUpdate)) passes->lateUpdates.push_back(entry);
+        if (c->hasHook(ComponentType::hookGui)) passes->gui.push_back(entry);
+    }
+    live_ = passes;
+    return passes;
 }
 
-// The walks hold handles, not pointers: a hook that switches the scene at once frees the scripts still
-// ahead in the walk.
+// The passes walk the scripts that were live when they began; a hook that switches the scene at once
+// frees scripts still ahead in the walk, which then read as null.
 void World::runStartsAndUpdates() {
-    const std::vector<Ref<Component>> live = liveHandles();
-    for (auto& ref : live) {
-        Component* c = ref.get();
+    const std::shared_ptr<LivePasses> live = livePasses();
+    for (auto& entry : live->unstarted) {
+        Component* c = live->get(entry);
         if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled() && !c->destroyQueued_) {
             c->started_ = true;
             c->start();
         }
     }
-    for (auto& ref : live) {
-        Component* c = ref.get();
+    // Started ones need no second look while this list stands.
+    if (live == live_ && live->revision == GameObject::hierarchyRevision())
+        std::erase_if(live->unstarted, [&](const LivePasses::Entry& e) { return e.component->started_; });
+    for (auto& entry : live->updates) {
+        Component* c = live->get(entry);
         if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->update();
     }
 }
 
 void World::runLateUpdates() {
-    for (auto& ref : liveHandles()) {
-        Component* c = ref.get();
+    const std::shared_ptr<LivePasses> live = livePasses();
+    for (auto& entry : live->lateUpdates) {
+        Component* c = live->get(entry);
         if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyQueued_) c->lateUpdate();
     }
 }
 
 void World::runGui() {
-    for (auto& ref : liveHandles()) {
-        Component* c = ref.get();
+    const std::shared_ptr<LivePasses> live = livePasses();
+    for (auto& entry : live->gui) {
+        Component* c = live->get(entry);
         if (c && c->started_ && c->isActiveAndEnabled()) c->onGui();
     }
 }

@@ -50,9 +50,24 @@ public:
     std::vector<Component*> liveComponents();
 
 private:
+    // The live components each pass visits, in hierarchy order, kept until the hierarchy changes
+    // (GameObject::hierarchyRevision): a still scene is not walked again every frame. A pass holds its
+    // own copy, so a hook that reshapes the scene leaves the list it walks alone.
+    struct LivePasses {
+        struct Entry {
+            Component* component;
+            Ref<Component> handle;  // read instead of the pointer once the hierarchy has changed
+        };
+        uint64_t revision = 0;
+        std::vector<Entry> unstarted, updates, lateUpdates, gui;
+        // The entry's component, or null once it is gone.
+        Component* get(const Entry& e) const {
+            return revision == GameObject::hierarchyRevision() ? e.component : e.handle.get();
+        }
+    };
+    std::shared_ptr<LivePasses> livePasses();
     void destroyNow(GameObject* object);
     void destroyComponentNow(Component* component);
-    std::vector<Ref<Component>> liveHandles();
 
     std::string assetsDir_;
     std::string soundDir_;
@@ -66,6 +81,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<std::function<void()>> beforeDraw_;
+    std::shared_ptr<LivePasses> live_;
     World* previous_ = nullptr;
 };
 

@@ -59,7 +59,7 @@ void drawScene(Renderer& renderer) {
         const Ref<GameObject> alive(object);
         for (size_t i = 0; alive && i < object->components().size(); ++i) {
             Component* c = object->components()[i].get();
-            if (!c || !c->enabled()) continue;
+            if (!c || !c->enabled() || !c->hasHook(ComponentType::hookDraw)) continue;
             // A fresh context each time: a component may adjust its copy while drawing.
             DrawContext context{renderer, node.view, node.alpha, node.position, node.rotationDeg, node.scale};
             c->draw(context);

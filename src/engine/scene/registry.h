@@ -128,6 +128,7 @@ public:
     template <class T>
     static TypeInfo& add(std::string name) {
         TypeInfo& info = addInfo(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+        if (info.type == typeid(T)) info.hooks = overriddenHooks<T>();
         if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
             if (info.fields.empty() && info.operations.empty()) {
                 TypeBuilder<T> builder(info);

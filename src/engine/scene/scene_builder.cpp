@@ -274,6 +274,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
         !inRange("scale", {scale.x, scale.y, scale.z}, SceneLimits::maxScale))
         return nullptr;
     object->active_ = active;
+    GameObject::reshaped();
     object->localPosition_ = position;
     object->localRotation_ = rotation;
     object->localScale_ = scale;
@@ -312,6 +313,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Json& source, const 
             Component* raw = component.get();
             raw->owner_ = object.get();
             object->components_.push_back(std::move(component));
+            GameObject::reshaped();
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled") {

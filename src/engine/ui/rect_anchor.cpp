@@ -40,16 +40,22 @@ Vec2 anchorPoint(const Rect& parent, Vec2 fraction) { return parent.min() + time
 
 }  // namespace
 
-bool RectAnchor::parentRect(const Viewport& view, Rect& now, Rect& reference) const {
+bool RectAnchor::parentRect(const Viewport& view, Rect& now, Rect& reference) {
     const GameObject* parent = gameObject().parent();
     if (!parent) return false;
-    if (parent->getComponent<Canvas>()) {
+    // The parent's components change only with the hierarchy's revision, so they are looked at once.
+    if (parentSeenAt_ != GameObject::hierarchyRevision()) {
+        parentIsCanvas_ = parent->getComponent<Canvas>() != nullptr;
+        parentAnchor_ = parent->getComponent<RectAnchor>();
+        parentSeenAt_ = GameObject::hierarchyRevision();
+    }
+    if (parentIsCanvas_) {
         now = safeArea ? view.safeCanvasRect() : view.canvasRect();
         reference = {{0, 0}, referenceCanvasSize};
         return true;
     }
     now = {{0, 0}, parent->size()};
-    const RectAnchor* above = parent->getComponent<RectAnchor>();
+    const RectAnchor* above = parentAnchor_;
     reference = {{0, 0}, above && above->measured_ ? above->referenceSize_ : parent->size()};
     return true;
 }
@@ -126,7 +132,10 @@ void RectAnchor::layoutAll(const Viewport& view) {
     static World* sortedFor = nullptr;
     static uint64_t sortedVersion = ~uint64_t{0};
     static std::vector<Ref<RectAnchor>> sorted;
+    static uint64_t placedAt = 0;
+    static std::vector<Ref<RectAnchor>> inScene;
     if (sortedFor != &world || sortedVersion != registryVersion()) {
+        placedAt = 0;
         std::vector<std::pair<HierarchyKey, RectAnchor*>> ordered;
         for (const Registered& r : registered())
             if (RectAnchor* anchor = r.anchor.get(); r.world == &world && anchor)
@@ -137,11 +146,16 @@ void RectAnchor::layoutAll(const Viewport& view) {
         sortedFor = &world;
         sortedVersion = registryVersion();
     }
-    const GameObject& root = world.sceneRoot();
-    // Layout moves and sizes objects only; no script runs, so the list stays valid.
-    for (const Ref<RectAnchor>& ref : sorted)
-        if (RectAnchor* anchor = ref.get(); anchor && anchor->isActiveAndEnabled() && anchor->gameObject().isDescendantOf(&root))
-            anchor->layout(view);
+    // Those in this world's scene, picked again only when the hierarchy changed.
+    if (placedAt != GameObject::hierarchyRevision()) {
+        inScene.clear();
+        for (const Ref<RectAnchor>& ref : sorted)
+            if (RectAnchor* anchor = ref.get(); anchor && anchor->gameObject().isDescendantOf(&world.sceneRoot()))
+                inScene.emplace_back(anchor);
+        placedAt = GameObject::hierarchyRevision();
+    }
+    for (const Ref<RectAnchor>& ref : inScene)
+        if (RectAnchor* anchor = ref.get(); anchor && anchor->isActiveAndEnabled()) anchor->layout(view);
 }
 
 void RectAnchor::onEnable() {

@@ -10,6 +10,8 @@
 // size(). Enabled anchors register with their world; the engine lays them out, parents first, at the
 // start of each frame and before drawing, so a resize re-lays out at once. Values owned by the object.
 #pragma once
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/viewport.h"
@@ -45,7 +47,7 @@ public:
 
 private:
     // The parent's rectangle in its local units, on this view and on the reference the scene was made for.
-    bool parentRect(const Viewport& view, Rect& now, Rect& reference) const;
+    bool parentRect(const Viewport& view, Rect& now, Rect& reference);
     void measure(const Rect& parent, Vec2 center, Vec2 size);
 
     bool measured_ = false;
@@ -56,6 +58,10 @@ private:
     Vec2 measuredMin_, measuredMax_, measuredPivot_;  // the anchors the offsets were measured for
     Rect placedIn_;               // the parent rectangle of the last layout
     Vec2 placedCenter_, placedSize_;
+    // What the parent is (a canvas, another anchor), as of this hierarchy revision.
+    uint64_t parentSeenAt_ = 0;
+    bool parentIsCanvas_ = false;
+    const RectAnchor* parentAnchor_ = nullptr;
 };
 
 }  // namespace engine

@@ -23,15 +23,25 @@ Vec2 rotate(Vec2 v, float degrees) {
 }
 
 // What the walk needs to know of a component, by its dynamic type. A cast answer depends on the type
-// alone, so each type is asked once instead of three casts per component per frame.
-enum : uint8_t { kindCanvas = 1, kindGroup = 2, kindButton = 4 };
+// alone, so each type is asked once: a table by the registered type's ordinal, a map for the rest.
+enum : uint8_t { kindCanvas = 1, kindGroup = 2, kindButton = 4, kindUnknown = 0xFF };
+uint8_t castKind(const Component& component) {
+    return (dynamic_cast<const Canvas*>(&component) ? kindCanvas : 0) |
+           (dynamic_cast<const CanvasGroup*>(&component) ? kindGroup : 0) |
+           (dynamic_cast<const Button*>(&component) ? kindButton : 0);
+}
 uint8_t kindOf(const Component& component) {
+    if (const ComponentType* type = component.componentType()) {
+        static std::vector<uint8_t> byOrdinal;
+        if (type->ordinal >= byOrdinal.size()) byOrdinal.resize(type->ordinal + 1, kindUnknown);
+        uint8_t& kind = byOrdinal[type->ordinal];
+        if (kind == kindUnknown) kind = castKind(component);
+        return kind;
+    }
     static std::unordered_map<const std::type_info*, uint8_t> kinds;
     const std::type_info* type = &typeid(component);
     if (auto it = kinds.find(type); it != kinds.end()) return it->second;
-    const uint8_t kind = (dynamic_cast<const Canvas*>(&component) ? kindCanvas : 0) |
-                         (dynamic_cast<const CanvasGroup*>(&component) ? kindGroup : 0) |
-                         (dynamic_cast<const Button*>(&component) ? kindButton : 0);
+    const uint8_t kind = castKind(component);
     kinds.emplace(type, kind);
     return kind;
 }
@@ -55,8 +65,10 @@ struct Walker {
         node.object = &object;
         const auto& components = object.components();
         // The object's first Canvas decides: switched off, it hides the subtree.
-        for (const auto& component : components)
-            if (kindOf(*component) & kindCanvas) {
+        uint8_t kinds = 0;
+        for (const auto& component : components) {
+            const uint8_t kind = kindOf(*component);
+            if ((kind & kindCanvas) && !(kinds & kindCanvas)) {
                 if (!component->enabled()) return;
                 const int own = static_cast<const Canvas*>(component.get())->sortingOrder;
                 if (!resumed && own > order) {
@@ -64,8 +76,9 @@ struct Walker {
                     return;
                 }
                 node.view = canvas;
-                break;
             }
+            kinds |= kind;
+        }
         const VisualOffset& v = object.visual();
         const Vec3 lp = object.localPosition();
         const Vec3 ls = object.localScale();
@@ -74,7 +87,8 @@ struct Walker {
         node.rotationDeg = parent.rotationDeg + object.localRotation() + v.rotationDeg;
         node.scale = {parent.scale.x * ls.x * v.scale.x, parent.scale.y * ls.y * v.scale.y};
         node.alpha = parent.alpha * v.alpha;
-        for (const auto& component : components) {
+        for (size_t i = 0; (kinds & (kindGroup | kindButton)) && i < components.size(); ++i) {
+            const auto& component = components[i];
             if (!component->enabled()) continue;
             const uint8_t kind = kindOf(*component);
             if (kind & kindGroup) {

@@ -79,6 +79,49 @@ Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad, V
     return out;
 }
 
+int shapeEdgeTexels(const PictureDesc& desc, float shorterSide) {
+    if (desc.shape != ShapeKind::Rect && desc.shape != ShapeKind::RoundRect && desc.shape != ShapeKind::RoundRectOutline)
+        return 0;
+    if (!(shorterSide > 0)) return 0;
+    // What shapeCoverage reaches in from a side: the corner, the outline, the blur, and two texels of slack
+    // for the anti-aliased edge and for filtering at the join.
+    const float soft = std::max(desc.softness, 0.0f) * shorterSide;
+    const float inner = std::max(shorterSide - soft, 0.0f);
+    const float corner = desc.shape == ShapeKind::Rect ? 0 : std::clamp(desc.cornerRadius, 0.0f, 0.5f) * inner;
+    const float outline = desc.shape == ShapeKind::RoundRectOutline ? std::clamp(desc.thickness, 0.0f, 1.0f) * inner : 0;
+    return static_cast<int>(std::ceil(corner + outline + soft + 2));
+}
+
+Pixels rasteriseShapeEdges(const PictureDesc& desc, float boxW, float boxH, int edgeX, int edgeY, int pad) {
+    Pixels out;
+    if (!(boxW > 0) || !(boxH > 0) || edgeX < 0 || edgeY < 0 || pad < 0) return out;
+    // Where texel i of an axis samples the box, from the box's centre.
+    auto samples = [](float box, int edge) {
+        std::vector<float> at;
+        if (edge == 0) {
+            const int n = std::max(1, static_cast<int>(std::lround(box)));
+            for (int i = 0; i < n; ++i) at.push_back(i + 0.5f - n / 2.0f);
+            return at;
+        }
+        for (int i = 0; i < edge; ++i) at.push_back(i + 0.5f - box / 2);
+        at.push_back(0);
+        for (int i = edge - 1; i >= 0; --i) at.push_back(box / 2 - i - 0.5f);
+        return at;
+    };
+    const std::vector<float> xs = samples(boxW, edgeX), ys = samples(boxH, edgeY);
+    const float width = edgeX == 0 ? static_cast<float>(xs.size()) : boxW;
+    const float height = edgeY == 0 ? static_cast<float>(ys.size()) : boxH;
+    out.width = static_cast<int>(xs.size()) + 2 * pad;
+    out.height = static_cast<int>(ys.size()) + 2 * pad;
+    out.argb.assign(static_cast<size_t>(out.width) * out.height, 0x00FFFFFFu);
+    for (size_t y = 0; y < ys.size(); ++y)
+        for (size_t x = 0; x < xs.size(); ++x) {
+            const float c = shapeCoverage(desc, width, height, xs[x], ys[y]);
+            out.at(static_cast<int>(x) + pad, static_cast<int>(y) + pad) = (static_cast<uint32_t>(std::lround(c * 255)) << 24) | 0x00FFFFFFu;
+        }
+    return out;
+}
+
 Pixels halve(const Pixels& src) {
     Pixels out;
     if (src.empty()) return out;

@@ -27,6 +27,16 @@ struct Pixels {
 // draw stretching it would show it (a circle stretched to an ellipse, at the raster's own aspect ratio).
 Pixels rasteriseShape(const PictureDesc& desc, int width, int height, int pad, Vec2 sampleBox = {});
 
+// Texels from a side of a width x height box (the shorter side given) within which a rectangular shape
+// (Rect, RoundRect, RoundRectOutline) changes; past them, rows and columns repeat up to the middle. 0 for
+// the other shapes.
+int shapeEdgeTexels(const PictureDesc& desc, float shorterSide);
+
+// A rectangular shape in a boxW x boxH box kept as its edges: along an axis with edge texels E > 0, the E
+// texels of each side with one middle texel between (2 E + 1 in all); along an axis with E = 0, the whole
+// box (which is then a whole number of texels). Inside a margin of `pad` transparent texels, as above.
+Pixels rasteriseShapeEdges(const PictureDesc& desc, float boxW, float boxH, int edgeX, int edgeY, int pad);
+
 // The shape's coverage (0..1) at a point given in pixels from the centre of a width x height box.
 float shapeCoverage(const PictureDesc& desc, float width, float height, float px, float py);
 

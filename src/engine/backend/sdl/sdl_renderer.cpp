@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/sdl/bitmap_raster.h"
+#include "engine/backend/sdl/copy_bands.h"
+#include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/core/log.h"
 
@@ -13,26 +16,16 @@ namespace engine {
 namespace {
 
 constexpr float pi = 3.14159265358979323846f;
-constexpr int emojiStrike = 109;  // the one bitmap size Noto Color Emoji carries
-constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (halves to 1 at level 2)
-constexpr int shapePad = 2;
 constexpr int maxBitmapLevel = 3;
-constexpr int maxShapeEdge = 4096;
 constexpr float softDetail = 20;  // pixels a very soft edge is rasterised across
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
 constexpr size_t maxGradients = 64;
+// Stretched copies larger than this go in bands of about copyBandRows rows (copy_bands.h).
+constexpr float largeCopyPixels = 512 * 512;
+constexpr float copyBandRows = 48;
 // A backdrop pays when the draws it saves cover more than the one screen its copy costs.
 constexpr float backdropMinCoverage = 1.25f;
-
-const char* const emojiFontPaths[] = {
-    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-    "/usr/share/fonts/noto/NotoColorEmoji.ttf",
-    "/usr/share/fonts/truetype/noto-color-emoji/NotoColorEmoji.ttf",
-    "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf",
-    "/usr/share/fonts/noto-emoji/NotoColorEmoji.ttf",
-    "/usr/local/share/fonts/NotoColorEmoji.ttf",
-};
 
 const char* fontPath(FontFace face) {
     return face == FontFace::Bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -42,67 +35,9 @@ const char* fontPath(FontFace face) {
 int mediaUsers = 0;
 bool ttfReady = false;
 
-SDL_Color toSdl(Color c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string describe(const PictureDesc& desc) {
     if (desc.kind == PictureKind::File) return "'" + desc.file + "'";
     return "'" + desc.name + "'";
-}
-
-// Copies an SDL surface into straight-alpha ARGB words.
-raster::Pixels readSurface(SDL_Surface* surface) {
-    raster::Pixels out;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return out;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(out.width) * out.height);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.argb[static_cast<size_t>(y) * out.width], static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch,
-                    static_cast<size_t>(out.width) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    return out;
-}
-
-// Places a w x h region of `src` in a transparent canvas whose sides are multiples of 8, so the halved
-// levels keep the picture's box at the same texture coordinates.
-raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, int h, int boxW, int boxH, int& boxX,
-                             int& boxY) {
-    raster::Pixels out;
-    auto roundUp8 = [](int v) { return (v + 7) / 8 * 8; };
-    out.width = roundUp8(boxW + 2 * bitmapPad);
-    out.height = roundUp8(boxH + 2 * bitmapPad);
-    out.argb.assign(static_cast<size_t>(out.width) * out.height, 0);
-    boxX = (out.width - boxW) / 2;
-    boxY = (out.height - boxH) / 2;
-    int ox = boxX + (boxW - w) / 2, oy = boxY + (boxH - h) / 2;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.at(ox + x, oy + y) = src.at(sx + x, sy + y);
-    return out;
 }
 
 Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
@@ -141,6 +76,7 @@ size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
     h = mix(h, bits(k.thickness));
     h = mix(h, bits(k.softness));
     h = mix(h, static_cast<size_t>(k.width));
+    h = mix(h, static_cast<size_t>(k.edgesOfSide));
     return mix(h, static_cast<size_t>(k.height));
 }
 
@@ -358,22 +294,42 @@ SDL_Texture* SdlRenderer::upload(const raster::Pixels& pixels) {
 }
 
 TTF_Font* SdlRenderer::emojiFont() {
+    settlePreload();
     if (emojiFontTried_) return emojiFont_;
     emojiFontTried_ = true;
     if (!libs_.textReady()) return nullptr;
-    for (const char* path : emojiFontPaths) {
-        SDL_RWops* probe = SDL_RWFromFile(path, "rb");
-        if (!probe) continue;
-        SDL_RWclose(probe);
-        emojiFont_ = TTF_OpenFont(path, emojiStrike);
-        if (emojiFont_) return emojiFont_;
-        Log::error(std::string("render: cannot open emoji font ") + path + ": " + TTF_GetError());
+    std::vector<std::string> problems;
+    emojiFont_ = openEmojiFont(problems);
+    for (const std::string& p : problems) Log::error(p);
+    return emojiFont_;
+}
+
+void SdlRenderer::adopt(std::unique_ptr<EmojiPreload> preload) { preload_ = std::move(preload); }
+
+void SdlRenderer::settlePreload() {
+    if (!preload_) return;
+    EmojiPreload::Result made = preload_->take();
+    preload_.reset();
+    for (const std::string& p : made.problems) Log::error(p);
+    if (made.fontTried && !emojiFontTried_) {
+        emojiFontTried_ = true;
+        emojiFont_ = made.font;
+    } else if (made.font) {
+        TTF_CloseFont(made.font);
     }
-    Log::error("render: no colour emoji font found (install fonts-noto-color-emoji)");
-    return nullptr;
+    for (EmojiPreload::Emoji& e : made.emoji) {
+        Bitmap& bitmap = emoji_[std::u32string(e.codepoints.begin(), e.codepoints.end())];
+        bitmap.base = std::move(e.image.base);
+        bitmap.boxX = e.image.boxX;
+        bitmap.boxY = e.image.boxY;
+        bitmap.boxW = e.image.boxW;
+        bitmap.boxH = e.image.boxH;
+        bitmap.failed = false;
+    }
 }
 
 SdlRenderer::Bitmap& SdlRenderer::emojiBitmap(const PictureDesc& desc) {
+    settlePreload();
     std::u32string key(desc.codepoints.begin(), desc.codepoints.end());
     auto found = emoji_.find(key);
     if (found != emoji_.end()) return found->second;
@@ -384,37 +340,16 @@ SdlRenderer::Bitmap& SdlRenderer::emojiBitmap(const PictureDesc& desc) {
         Log::error("render: emoji " + describe(desc) + " drawn as a plain tile: no emoji font");
         return bitmap;
     }
-    if (desc.codepoints.empty() || !TTF_GlyphIsProvided32(font, desc.codepoints[0])) {
-        Log::error("render: emoji " + describe(desc) + " is not in the emoji font");
+    BitmapImage image;
+    if (const std::string problem = renderEmoji(font, desc.codepoints, image); !problem.empty()) {
+        Log::error("render: emoji " + describe(desc) + " " + problem);
         return bitmap;
     }
-    std::string utf8;
-    for (uint32_t cp : desc.codepoints) appendUtf8(utf8, cp);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) {
-        Log::error("render: emoji " + describe(desc) + " failed to render: " + TTF_GetError());
-        return bitmap;
-    }
-    raster::Pixels glyph = readSurface(surface);
-    SDL_FreeSurface(surface);
-    // Crop to the visible glyph and centre it in a square, so every emoji fills its box the same way.
-    int x0 = glyph.width, y0 = glyph.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < glyph.height; ++y)
-        for (int x = 0; x < glyph.width; ++x)
-            if ((glyph.at(x, y) >> 24) > 8) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < 0) {
-        Log::error("render: emoji " + describe(desc) + " rendered blank");
-        return bitmap;
-    }
-    int w = x1 - x0 + 1, h = y1 - y0 + 1, side = std::max(w, h);
-    bitmap.base = placeOnCanvas(glyph, x0, y0, w, h, side, side, bitmap.boxX, bitmap.boxY);
-    bitmap.boxW = bitmap.boxH = side;
-    raster::bleedColour(bitmap.base);
+    bitmap.base = std::move(image.base);
+    bitmap.boxX = image.boxX;
+    bitmap.boxY = image.boxY;
+    bitmap.boxW = image.boxW;
+    bitmap.boxH = image.boxH;
     bitmap.failed = false;
     return bitmap;
 }
@@ -473,11 +408,12 @@ bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
     return true;
 }
 
-bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& out) {
+bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& out, bool sliceable) {
     // Non-finite parameters would never match a cache key; treat them as zero.
     PictureDesc desc = given;
     for (float* v : {&desc.cornerRadius, &desc.thickness, &desc.softness})
         if (!std::isfinite(*v)) *v = 0;
+    if (sliceable && edgesSource(desc, drawSize, out)) return true;
     float longer = std::min(std::max(drawSize.x, drawSize.y), static_cast<float>(maxShapeEdge));
     float shorter = std::min(std::min(drawSize.x, drawSize.y), longer);
     // A soft edge holds no detail finer than its blur, so a very soft shape (glow, vignette) is rasterised
@@ -489,7 +425,7 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
     int small = std::max(1, static_cast<int>(std::lround(big * raster::quantiseRatio(shorter / longer))));
     (drawSize.x >= drawSize.y ? h : w) = small;
     const bool round = desc.shape == ShapeKind::Circle || desc.shape == ShapeKind::Ring;
-    ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h};
+    ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h, 0};
     auto found = shapes_.find(key);
     if (found == shapes_.end()) {
         // Round shapes are laid out in a square and squeezed to the draw's aspect ratio, as drawn.
@@ -559,12 +495,12 @@ void SdlRenderer::trimShapes() {
     }
 }
 
-bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out) {
+bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out, bool sliceable) {
     const PictureDesc& desc = *picture.desc();
     switch (desc.kind) {
         case PictureKind::Emoji: return bitmapSource(emojiBitmap(desc), std::max(drawSize.x, drawSize.y), out);
         case PictureKind::File: return bitmapSource(fileBitmap(desc), std::max(drawSize.x, drawSize.y), out);
-        case PictureKind::Shape: return shapeSource(desc, drawSize, out);
+        case PictureKind::Shape: return shapeSource(desc, drawSize, out, sliceable);
         case PictureKind::None: return false;
     }
     return false;
@@ -591,7 +527,8 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
     if (draw.fill != FillMethod::None && !(draw.fillAmount > 0)) return;
     Source src;
     PictureDraw d = draw;
-    if (!sourceFor(picture, draw.size, src)) {
+    const bool sliceable = draw.rotationDeg == 0 && (draw.fill == FillMethod::None || draw.fillAmount >= 1);
+    if (!sourceFor(picture, draw.size, src, sliceable)) {
         if (picture.desc()->kind != PictureKind::Emoji) return;
         // A missing emoji still shows where its tile is.
         static const PictureDesc fallback = [] {
@@ -611,13 +548,15 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
         else
             size.y = size.x / src.aspect;
         // Shapes are rasterised at the drawn aspect ratio: a round one fitted into its box needs its own.
-        if (size != d.size && picture.desc()->kind == PictureKind::Shape && !shapeSource(*picture.desc(), size, src))
+        if (size != d.size && picture.desc()->kind == PictureKind::Shape &&
+            !shapeSource(*picture.desc(), size, src, sliceable))
             return;
     }
     drawQuad(src, d, size);
 }
 
 void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size) {
+    if (src.edgeX || src.edgeY) return drawEdges(src, draw, size);
     // Geometry is built in the picture's own units (its box spans -0.5..0.5), then placed on screen.
     float hx = 0.5f + src.padU, hy = 0.5f + src.padV;
     std::vector<Vec2> local;  // triangle list
@@ -653,6 +592,11 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
             SDL_Rect from{sx0, sy0, std::max(sx1 - sx0, 1), std::max(sy1 - sy0, 1)};
             SDL_FRect to{draw.center.x - hx * size.x, draw.center.y - hy * size.y, (right + hx) * size.x,
                          2 * hy * size.y};
+            if (draw.rotationDeg == 0 && to.w * to.h > largeCopyPixels) {
+                for (const CopyBand& band : copyBands(from, to, copyBandRows, size_.y))
+                    copy(src.texture, band.from, band.to, 0, SDL_FPoint{}, draw.tint);
+                return;
+            }
             copy(src.texture, from, to, draw.rotationDeg, SDL_FPoint{hx * size.x, hy * size.y}, draw.tint);
             return;
         }
@@ -728,6 +672,7 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
 }
 
 TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
+    settlePreload();
     auto key = std::make_pair(static_cast<int>(face), pixelSize);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;

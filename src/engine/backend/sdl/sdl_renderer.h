@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,6 +20,13 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
+
+class EmojiPreload;
+
+inline SDL_Color toSdl(Color c) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 // Reference-counted SDL_ttf / SDL_image start-up for every renderer in the process.
 class SdlMediaLibs {
@@ -54,6 +62,9 @@ public:
     FrameImage readFrame() override;
     RenderStats stats() const override { return stats_; }
 
+    // Takes over emoji rendered by a worker (the start scene's); the renderer waits for the worker before
+    // its first use of a font.
+    void adopt(std::unique_ptr<EmojiPreload> preload);
     // Re-reads the output size (after the window was resized).
     void refreshOutputSize();
     // While hidden (minimised, covered by the system) frames are recorded but not drawn.
@@ -70,6 +81,9 @@ public:
     size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
 
 private:
+    static constexpr int shapePad = 2;  // transparent margin round rasterised shapes
+    static constexpr int maxShapeEdge = 4096;
+
     // A picture ready to draw: its texture and where the picture's own box sits in it (texture units).
     struct Source {
         SDL_Texture* texture = nullptr;
@@ -77,6 +91,11 @@ private:
         float padU = 0, padV = 0;              // margin drawn around the box, as a fraction of it
         float aspect = 1;                      // width / height of the picture's box
         int texW = 0, texH = 0;
+        // A large rectangular shape kept as its edges (shape_slices.cpp): texels of each side's edge per
+        // axis (0: the axis is whole), texels per output pixel, and the middle texel's alpha.
+        int edgeX = 0, edgeY = 0;
+        float texelsPerPixel = 1;
+        Uint8 middleAlpha = 0;
     };
     // A loaded bitmap (emoji glyph, PNG) with half-size copies made on demand for small draws.
     struct Bitmap {
@@ -89,6 +108,7 @@ private:
         ShapeKind kind;
         float corner, thickness, softness;
         int width, height;
+        int edgesOfSide = 0;  // kept as edges: the texels of the shorter side they belong to
         bool operator==(const ShapeKey&) const = default;
     };
     struct ShapeKeyHash {
@@ -97,6 +117,7 @@ private:
     struct ShapeEntry {
         SDL_Texture* texture = nullptr;
         long long lastUsed = 0;  // frame number, for trimming
+        Uint8 middleAlpha = 0;   // of shapes kept as edges
     };
     struct GradientKey {
         Uint32 top, bottom;  // opaque RGB
@@ -133,13 +154,18 @@ private:
     void executeText(const std::string& utf8, const TextDraw& draw);
     void executePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color);
     void executeGradient(Vec2 center, Vec2 size, Color top, Color bottom);
-    bool sourceFor(const Picture& picture, Vec2 drawSize, Source& out);
+    // sliceable: the draw is upright and whole, so a large rectangular shape may come as its edges.
+    bool sourceFor(const Picture& picture, Vec2 drawSize, Source& out, bool sliceable);
     bool bitmapSource(Bitmap& bitmap, float drawPixels, Source& out);
-    bool shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out);
+    bool shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out, bool sliceable = false);
+    bool edgesSource(const PictureDesc& desc, Vec2 drawSize, Source& out);
+    void drawEdges(const Source& src, const PictureDraw& draw, Vec2 size);
+    void fillRect(const SDL_FRect& rect, Color color);
     Bitmap& emojiBitmap(const PictureDesc& desc);
     Bitmap& fileBitmap(const PictureDesc& desc);
     TTF_Font* font(FontFace face, int pixelSize);
     TTF_Font* emojiFont();
+    void settlePreload();
     TextEntry* textTexture(const std::string& utf8, FontFace face, int pixelSize, TextAlign align);
     SDL_Texture* upload(const raster::Pixels& pixels);
     void drawQuad(const Source& src, const PictureDraw& draw, Vec2 size);
@@ -177,6 +203,7 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     TTF_Font* emojiFont_ = nullptr;
     bool emojiFontTried_ = false;
+    std::unique_ptr<EmojiPreload> preload_;  // until the first font use
     std::unordered_set<int> fontFacesReported_;
 
     std::vector<SDL_Vertex> vertices_;  // scratch, reused between draws

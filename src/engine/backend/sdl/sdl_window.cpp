@@ -5,10 +5,12 @@
 #include <link.h>
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/emoji_preload.h"
+#include "engine/backend/sdl/gl_probe.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
@@ -55,6 +57,7 @@ public:
     }
 
     Renderer& renderer() override { return *renderer_; }
+    SdlRenderer& sdlRenderer() { return *renderer_; }
 
     void waitForEvent(double seconds) override {
         const int ms = static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000 + 0.5);
@@ -195,34 +198,22 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
-// The GL_RENDERER string of the current context, empty without one.
-std::string glRendererName() {
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = get && SDL_GL_GetCurrentContext() ? get(kGlRenderer) : nullptr;
-    return name ? reinterpret_cast<const char*>(name) : "";
-}
-
-// Whether an OpenGL renderer runs on a driver that rasterises on the CPU.
-bool softwareRasteriser(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
-    std::string name = glRendererName();
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* cpu : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"})
-        if (name.find(cpu) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height,
+                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji) {
+    // Started first, so the emoji render while SDL video starts and the window opens.
+    auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
     if (width <= 0 || height <= 0) {
         Log::error("window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 1280x720");
         width = 1280;
         height = 720;
     }
+    // Asked before SDL video starts, so a probing child runs while the window opens. The environment's
+    // renderer choice needs no probe.
+    const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::optional<GlProbe> probe;
+    if (!requested) probe.emplace();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
@@ -239,19 +230,20 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // (tens of megabytes, a tenth of a second) only to copy pixels; plain X11 or Wayland copies do.
     // The environment variable still overrides this.
     auto plainFramebuffer = [] { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); };
-    const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (requested && SDL_strcasecmp(requested, "software") == 0) plainFramebuffer();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-        Log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "), using software");
-        plainFramebuffer();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer && !requested && softwareRasteriser(renderer)) {
+    SDL_Renderer* renderer = nullptr;
+    if (const std::optional<std::string> cpu = probe ? probe->cpuRasteriser() : std::nullopt) {
         // A GL driver that rasterises on the CPU costs about three times SDL's own software renderer per
         // frame (measured with tools/measure-desktop), so the software renderer draws instead.
-        Log::info("window: OpenGL rasterises in software here (" + glRendererName() + "), using the software renderer");
-        SDL_DestroyRenderer(renderer);
+        Log::info("window: OpenGL rasterises in software here (" + *cpu + "), using the software renderer");
+        plainFramebuffer();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        if (requested && SDL_strcasecmp(requested, "software") == 0) plainFramebuffer();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+    probe.reset();
+    if (!renderer) {
+        Log::info(std::string("window: no accelerated renderer (") + SDL_GetError() + "), using software");
         plainFramebuffer();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -266,7 +258,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // Without controller support the keyboard and mouse still work.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     pinLoadedLibrariesForLeakChecks();
-    return std::make_unique<SdlWindowImpl>(window, renderer);
+    auto opened = std::make_unique<SdlWindowImpl>(window, renderer);
+    if (preload) opened->sdlRenderer().adopt(std::move(preload));
+    return opened;
 }
 
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {
