@@ -12,6 +12,7 @@
 #include "app/game_driver.h"
 #include "app/journey_driver.h"
 #include "app/script_registry.h"
+#include "app/start_emoji.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/backend/sdl/sdl_window.h"
@@ -105,12 +106,14 @@ int runDesktop(const Options& o) {
     const double entered = DesktopFrame::steadySeconds();
     registerAllScripts();
     seed(o);
-    auto window = engine::SdlWindow::open("Pairo", o.width, o.height);
+    const engine::EngineConfig config = configFor(o, false);
+    auto window = engine::SdlWindow::open("Pairo", o.width, o.height,
+                                          [dir = config.assetsDir, scene = o.startScene] { return startSceneEmoji(dir, scene); });
     if (!window) {
         std::cerr << "pairo: no window could be opened (no display?). Try --headless.\n";
         return 1;
     }
-    engine::Engine e(configFor(o, false));
+    engine::Engine e(config);
     e.setRenderer(std::make_unique<BorrowedRenderer>(window->renderer()));
     e.renderer().setSafeAreaInsets(o.safeArea);
     e.input().setTouchScreen(o.touchScreen || window->hasTouchScreen());

@@ -198,6 +198,45 @@ std::string codepointsHex(const std::vector<uint32_t>& codepoints) {
     return out;
 }
 
+namespace {
+// Collects the strings that follow an "emoji" key, at any depth.
+struct EmojiCollector : nlohmann::json_sax<Json> {
+    std::vector<std::vector<uint32_t>> found;
+    bool emojiKey = false;
+    bool value() {
+        emojiKey = false;
+        return true;
+    }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t& text) override {
+        std::vector<uint32_t> codepoints;
+        std::string problem;
+        if (emojiKey && parseCodepoints(text, codepoints, problem)) found.push_back(std::move(codepoints));
+        return value();
+    }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return value(); }
+    bool key(string_t& name) override {
+        emojiKey = name == "emoji";
+        return true;
+    }
+    bool end_object() override { return value(); }
+    bool start_array(std::size_t) override { return value(); }
+    bool end_array() override { return value(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+}  // namespace
+
+std::vector<std::vector<uint32_t>> emojiInJson(std::istream& text) {
+    EmojiCollector collector;
+    Json::sax_parse(text, &collector);
+    return std::move(collector.found);
+}
+
 bool FieldCodec<Picture>::decode(const Json& j, Picture& out, DecodeContext& context, std::string& problem) {
     if (j.is_null()) {
         out = Picture();

@@ -6,6 +6,7 @@
 // Include this header wherever a component registers a Picture or vector<Picture> field. Decoding
 // reports a clear problem text and leaves the value alone.
 #pragma once
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct ListExpansion<Picture> {
 
 // "1F3F3-FE0F-200D-1F308" or "1F436 1F3FD" -> code points; false with a problem on anything else.
 bool parseCodepoints(std::string_view hex, std::vector<uint32_t>& out, std::string& problem);
+// The code points of every "emoji" string anywhere in a JSON text (a scene file), so they can be rendered
+// ahead; read as it streams, with no document built. Entries that do not parse, and anything after a
+// syntax error, are skipped (loading the scene reports them).
+std::vector<std::vector<uint32_t>> emojiInJson(std::istream& text);
 // Code points as upper-case hex joined by '-'.
 std::string codepointsHex(const std::vector<uint32_t>& codepoints);
 // The emoji pictures of assets/tilesets/NAME.json, named by their hex strings as the file writes them.

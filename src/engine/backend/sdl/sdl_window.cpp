@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/gl_probe.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -57,6 +58,7 @@ public:
     }
 
     Renderer& renderer() override { return *renderer_; }
+    SdlRenderer& sdlRenderer() { return *renderer_; }
 
     void waitForEvent(double seconds) override {
         // Rounded up, so a wait for a due time never ends just before it.
@@ -200,7 +202,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height,
+                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji) {
+    // Started first, so the emoji render while SDL video starts and the window opens.
+    auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
     if (width <= 0 || height <= 0) {
         Log::error("window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 1280x720");
         width = 1280;
@@ -255,7 +260,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // Without controller support the keyboard and mouse still work.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     pinLoadedLibrariesForLeakChecks();
-    return std::make_unique<SdlWindowImpl>(window, renderer);
+    auto opened = std::make_unique<SdlWindowImpl>(window, renderer);
+    if (preload) opened->sdlRenderer().adopt(std::move(preload));
+    return opened;
 }
 
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {

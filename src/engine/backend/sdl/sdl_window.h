@@ -1,6 +1,8 @@
 // The desktop window on SDL2: owns the SDL video subsystem, the window, its renderer and the event pump.
 // One per program. open() returns null (after an error line) when no display can be had.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,10 @@ namespace engine {
 
 class SdlWindow {
 public:
-    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height);
+    // With findStartEmoji, a worker calls it and renders those emoji while the window opens
+    // (emoji_preload.h); it must only read files.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height,
+                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji = {});
     virtual ~SdlWindow() = default;
     virtual Renderer& renderer() = 0;
     virtual std::vector<PlatformEvent> pollEvents() = 0;
