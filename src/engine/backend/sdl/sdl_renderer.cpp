@@ -213,7 +213,7 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (t.scaledArea == 0) continue;
         for (const PixelRect& d : damage_.rects()) {
             if (!d.intersects(t.rect) || d.contains(t.rect)) continue;
-            if (t.scaledArea * 4 > static_cast<long long>(w) * h) return false;
+            if (t.largestScaled * 4 > static_cast<long long>(w) * h) return false;
             cost += t.scaledArea;
         }
     }
@@ -793,7 +793,10 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
             const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
             measured({x, y, x + w, y + h});
-            if (w != src.w || h != src.h) measuring_->scaledArea += static_cast<long long>(w) * h;
+            if (w != src.w || h != src.h) {
+                measuring_->scaledArea += static_cast<long long>(w) * h;
+                measuring_->largestScaled = std::max(measuring_->largestScaled, static_cast<long long>(w) * h);
+            }
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;

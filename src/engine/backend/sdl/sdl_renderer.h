@@ -157,10 +157,11 @@ private:
         bool valid = false;
     };
 
-    // Where one draw lands on the output, once measured, and the pixels of its scaled copies.
+    // Where one draw lands on the output, once measured, and the pixels of its scaled copies (a large
+    // picture is drawn in several).
     struct Touch {
         PixelRect rect;
-        long long scaledArea = 0;
+        long long scaledArea = 0, largestScaled = 0;
         bool known = false;
     };
     struct Executor;
