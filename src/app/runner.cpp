@@ -1,11 +1,11 @@
 #include "app/runner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iostream>
 
 #include "app/ads_driver.h"
+#include "app/desktop_frame.h"
 #include "app/borrowed_renderer.h"
 #include "app/desktop_driver.h"
 #include "app/driver.h"
@@ -29,7 +29,6 @@
 namespace pairo {
 namespace {
 constexpr const char* applicationId = "com.pairo.game";
-using Clock = std::chrono::steady_clock;
 
 engine::EngineConfig configFor(const Options& o, bool headless) {
     engine::EngineConfig c;
@@ -52,13 +51,6 @@ void openStore(const Options& o, engine::Engine& e) {
 
 namespace {
 
-constexpr double kMaxStep = 0.1;
-
-void logFrameCounts(long long frames, double seconds, long long presented) {
-    engine::Log::info("window: " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s, " +
-                      std::to_string(presented) + " drawn and presented");
-}
-
 bool enterStartScene(engine::Engine& e, const Options& o) {
     if (!e.scenes().readBuildList() || e.scenes().buildList().empty()) {
         engine::Log::error("no scenes to start: the build list is missing or empty");
@@ -74,8 +66,8 @@ void seed(const Options& o) {
 }
 }  // namespace
 
-double stepWallClock(engine::Engine& e, double now, double& last) {
-    const double dt = std::min(now - last, kMaxStep);
+double stepWallClock(engine::Engine& e, double now, double& last, double maxStep) {
+    const double dt = std::min(now - last, maxStep);
     last = now;
     engine::Time::state().realTime = now;
     e.step(dt);
@@ -110,86 +102,8 @@ int runHeadless(const Options& o) {
     return rc;
 }
 
-namespace {
-// One frame of the window: its events, one engine step over the time since the last frame, counts,
-// the timed screenshot. The desktop loop runs it and then waits for the time it names; the browser's
-// frame shares its step (stepWallClock) and is driven by the animation callback instead.
-class DesktopFrame {
-public:
-    struct Result {
-        bool finished = false;  // the window closed (exitCode -1) or the screenshot ended the run
-        int exitCode = -1;
-        double waitSeconds = 0;  // until the next frame is due; an event ends the wait earlier
-    };
-
-    DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const Options& o, Clock::time_point entered)
-        : e_(e), window_(window), o_(o), entered_(entered), start_(Clock::now()), lastStats_(start_) {}
-
-    Result run() {
-        bool input = false;
-        for (const auto& ev : window_.pollEvents()) {
-            using Kind = engine::PlatformEvent::Kind;
-            input = true;
-            if (ev.kind == Kind::Quit) return {true, -1, 0};
-            if (ev.kind == Kind::KeyDown && ev.key == engine::Key::F11) window_.toggleFullscreen();
-            else e_.input().inject(ev);
-        }
-        const auto now = Clock::now();
-        const double dt = stepWallClock(e_, std::chrono::duration<double>(now - start_).count(), last_);
-        ++frames_;
-        const bool shown = e_.renderer().stats().presented;
-        if (shown) ++presented_;
-        if (shown && !presentedOnce_) noteFirstPresent();
-        if (o_.frameStats && now - lastStats_ >= std::chrono::seconds(1)) {
-            lastStats_ = now;
-            logCounts();
-        }
-        if (!o_.screenshotFile.empty() && engine::Time::unscaledTime() >= o_.screenshotAfter) {
-            const bool saved = e_.renderer().savePng(o_.screenshotFile);
-            engine::Prefs::save();
-            return {true, saved ? 0 : 1, 0};
-        }
-        // A still screen with no input for a while is stepped ten times a second instead of every
-        // frame: each step still covers the whole time since the last (the stall cap), so timers and
-        // tasks lose nothing, and the first input or change brings back the full rate.
-        stillFor_ = shown || input ? 0 : stillFor_ + dt;
-        const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-        const double period = stillFor_ >= kStillBeforeIdle ? kMaxStep : 1.0 / fps;
-        const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-        return {false, -1, std::max(0.0, period - spent)};
-    }
-
-    void logCounts() const {
-        logFrameCounts(frames_, std::chrono::duration<double>(Clock::now() - start_).count(), presented_);
-    }
-
-private:
-    static constexpr double kStillBeforeIdle = 1.0;
-
-    void noteFirstPresent() {
-        // Wall-clock time, so a measuring script can count from the moment it started the process.
-        presentedOnce_ = true;
-        using std::chrono::duration_cast;
-        const auto wall = std::chrono::system_clock::now().time_since_epoch();
-        const auto wallNs = duration_cast<std::chrono::nanoseconds>(wall);
-        const auto sinceEntry = duration_cast<std::chrono::milliseconds>(Clock::now() - entered_);
-        engine::Log::info("window: first frame presented at unix ns " + std::to_string(wallNs.count()) + ", " +
-                          std::to_string(sinceEntry.count()) + " ms after the runner started");
-    }
-
-    engine::Engine& e_;
-    engine::SdlWindow& window_;
-    const Options& o_;
-    Clock::time_point entered_, start_, lastStats_;
-    double last_ = 0;  // seconds since start_ at the last step
-    bool presentedOnce_ = false;
-    long long frames_ = 0, presented_ = 0;
-    double stillFor_ = 0;
-};
-}  // namespace
-
 int runDesktop(const Options& o) {
-    const auto entered = Clock::now();
+    const double entered = DesktopFrame::steadySeconds();
     registerAllScripts();
     seed(o);
     const engine::EngineConfig config = configFor(o, false);

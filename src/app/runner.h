@@ -12,10 +12,14 @@ namespace pairo {
 // in use by another process, another program's database) becomes the engine's lasting on-screen notice.
 void openStore(const Options& options, engine::Engine& engine);
 
+// The longest step over a stall (a dragged window, a tab in the background), so it does not jump the
+// game forward.
+constexpr double kMaxStep = 0.1;
+
 // One engine step over the wall time since the last frame (both in seconds since the run started),
-// capped so a long stall (a dragged window, a tab in the background) does not jump the game forward.
-// Returns the step taken. The desktop window and the browser page both run their frames on it.
-double stepWallClock(engine::Engine& engine, double now, double& last);
+// capped at maxStep. Returns the step taken. The desktop window and the browser page both run their
+// frames on it; the window passes a longer cap after a wait the game asked for (Engine::quietFor).
+double stepWallClock(engine::Engine& engine, double now, double& last, double maxStep = kMaxStep);
 
 int runDesktop(const Options& options);
 int runHeadless(const Options& options);

@@ -1,6 +1,8 @@
 // Effect clean-up by lifetime or spent particles, and a steady turn.
 #include "board/auto_destroy.h"
 
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
@@ -11,6 +13,11 @@ void ParticleAutoDestroy::start() { ps = getComponent<engine::ParticleSystem>();
 void ParticleAutoDestroy::update() {
     engine::ParticleSystem* system = ps.get();
     if (system && !system->isAlive()) engine::GameObject::destroy(&gameObject());
+}
+
+double ParticleAutoDestroy::quietFor() const {
+    const engine::ParticleSystem* system = ps.get();
+    return system && !system->isAlive() ? 0 : std::numeric_limits<double>::infinity();
 }
 
 void AudoRotate::update() {

@@ -16,6 +16,8 @@ public:
     engine::Ref<engine::ParticleSystem> ps;
     void start() override;
     void update() override;
+    // The particle system asks for frames while it lives; the next one after it is spent ends this.
+    double quietFor() const override;
     template <class B> static void reflect(B&) {}
 };
 

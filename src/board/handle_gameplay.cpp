@@ -1,15 +1,18 @@
 // The board's set-up: the grid of tiles, the deal, the layout freeze and the appearance sequence.
 #include "board/handle_gameplay.h"
 
+#include <limits>
 #include <string>
 
 #include "board/board_events.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
+#include "engine/core/installed.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics2d.h"
 #include "engine/ui/layout_element.h"
 
 namespace {
@@ -215,10 +218,28 @@ void HandleGameplay::ShowupPairo() {
     }
 }
 
+double HandleGameplay::quietFor() const {
+    if (allowShowup) return 0;
+    IBoardEvents* level = board_events::controller.get();
+    if (level && level->boardPlaying()) {
+        // Gravity gives the same targets again while no tile moved and none came or went since it last
+        // looked (the gliding tiles ask for their own frames).
+        if (PairoGame::rulesOf(Mode).sliding && _ArcadeGravityDirection != ArcadeGravityDirection::None) {
+            engine::Physics2D* physics = engine::Installed<engine::Physics2D>::get();
+            if (!physics || gravityLooked_ != std::pair{physics->revision(), engine::GameObject::hierarchyRevision()})
+                return 0;
+        }
+        if (isAllowSearch) return engine::Time::unscaledFor(timeb4Search - timeSearchCounting);
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
 void HandleGameplay::update() {
     IBoardEvents* level = board_events::controller.get();
     if (level && level->boardPlaying()) {
         ArcadeMode();
+        if (engine::Physics2D* physics = engine::Installed<engine::Physics2D>::get())
+            gravityLooked_ = {physics->revision(), engine::GameObject::hierarchyRevision()};
         if (isAllowSearch) {
             timeSearchCounting += engine::Time::deltaTime();
             if (timeSearchCounting >= timeb4Search) {

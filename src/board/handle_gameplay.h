@@ -4,6 +4,8 @@
 // rules (gravity, explosions). The board created last is HandleGameplay::Instance (empty once destroyed).
 // Bad board configurations are refused with a log line and deal nothing.
 #pragma once
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "board/board_grid.h"
@@ -67,6 +69,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // Frames while tiles show up or slide, the moment the automatic hint search is due, else none.
+    double quietFor() const override;
     void RandomItem();
     void RandomPosition();
     void SpawnEmptyObject();
@@ -98,6 +102,8 @@ public:
     template <class B> static void reflect(B& b);
 
 private:
+    // The body and hierarchy revisions when gravity last set its targets.
+    std::pair<uint64_t, uint64_t> gravityLooked_{0, 0};
     engine::Task disable();
     engine::Task CheckAvailableItemCo();
     engine::Task ExplosionCo(engine::Ref<PairoItem> item);

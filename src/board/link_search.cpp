@@ -13,8 +13,9 @@
 namespace {
 
 using engine::Vec2;
+using Heading = BoardGrid::Heading;
 
-constexpr Vec2 kRight{1, 0}, kLeft{-1, 0}, kUp{0, 1}, kDown{0, -1};
+constexpr Heading kRight = Heading::Right, kLeft = Heading::Left, kUp = Heading::Up, kDown = Heading::Down;
 // Free run counted at least when a ray leaves the board (the count for every board up to 19 cells a side);
 // a larger board counts as far as its ring. Runs measured to a far hit stop at the largest board's size.
 constexpr int kMaxOpenRun = 20;
@@ -29,52 +30,105 @@ int openRunCap(engine::Vec2 minPoint, engine::Vec2 maxPoint, float pitch) {
     return std::max(kMaxOpenRun, static_cast<int>(std::ceil(span)) + 2);
 }
 
-bool same(Vec2 a, Vec2 b) { return (a - b).sqrLength() < 9.9999994e-11f; }
-bool horizontal(Vec2 d) { return same(d, kRight) || same(d, kLeft); }
+Vec2 vector(Heading heading) {
+    constexpr Vec2 kVectors[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    return kVectors[static_cast<int>(heading)];
+}
+bool horizontal(Heading heading) { return heading == kRight || heading == kLeft; }
 
-}  // namespace
-
-BoardGrid::Probe PairoItem::Probe(Vec2 origin, Vec2 direction) const {
-    if (searchGrid_)
-        if (const BoardGrid::Probe probe = searchGrid_->first(origin, direction); probe.answered) return probe;
-    const engine::RaycastHit2D ray = engine::Physics2D::raycast(origin, direction);
+// Out of line: the search's hot path is the grid's look-up.
+[[gnu::noinline]] BoardGrid::Probe castRay(Vec2 origin, Heading heading) {
+    const engine::RaycastHit2D ray = engine::Physics2D::raycast(origin, vector(heading));
     if (!ray) return {};
     engine::GameObject& object = ray.collider->gameObject();
     return {true, ray.collider, object.getComponent<PairoItem>(), object.worldPosition().xy()};
 }
 
-int PairoItem::FreeRun(Vec2 origin, Vec2 direction, PairoItem*& hitTile) const {
-    hitTile = nullptr;
+// What a ray from origin along the run's heading meets first (the board's grid answers when it can).
+// Inline: a search makes its probes through here, some thousands per availability check.
+[[gnu::always_inline]] inline BoardGrid::Probe probe(const BoardGrid::Run& run, Vec2 origin) {
+    if (const BoardGrid::Probe answer = run.first(origin); answer.answered) return answer;
+    return castRay(origin, run.heading());
+}
+[[gnu::always_inline]] inline BoardGrid::Probe probe(const BoardGrid* grid, Vec2 origin, Heading heading) {
+    if (grid)
+        if (const BoardGrid::Probe answer = grid->first(origin, heading); answer.answered) return answer;
+    return castRay(origin, heading);
+}
+
+}  // namespace
+
+bool PairoItem::BeginSearch() {
     HandleGameplay* board = HandleGameplay::Instance.get();
-    const float d = board ? board->distance2items : 0;
-    if (const BoardGrid::Probe probe = Probe(origin, direction); probe.hit) {
-        hitTile = probe.tile;
+    search_ = {};
+    if (!board) return false;
+    search_.start = board->startItem.get();
+    search_.grid = board->restingGrid();
+    search_.from = centre();
+    if (search_.start) search_.to = search_.start->centre();
+    search_.minPoint = board->minPoint;
+    search_.maxPoint = board->maxPoint;
+    search_.pitch = board->distance2items;
+    search_.openRunCap = openRunCap(search_.minPoint, search_.maxPoint, search_.pitch);
+    return true;
+}
+
+BoardGrid::Run PairoItem::RunFrom(Vec2 origin, Heading heading) const {
+    return search_.grid ? search_.grid->run(origin, heading) : BoardGrid::Run(heading);
+}
+
+int PairoItem::FreeRun(Vec2 origin, Heading heading, const BoardGrid::Probe& met, PairoItem*& hitTile) const {
+    hitTile = nullptr;
+    const float d = search_.pitch;
+    if (met.hit) {
+        hitTile = met.tile;
         // Cells strictly between the origin and the hit object, from the distance to its centre.
         if (!(d > 0)) return 0;
-        const double cells = std::nearbyint(Vec2::distance(origin, probe.position) / d) - 1;
+        const double cells = std::nearbyint(Vec2::distance(origin, met.position) / d) - 1;
         if (!(cells > 0)) return 0;
         return cells > kMaxHitRun ? kMaxHitRun : static_cast<int>(cells);
     }
-    const Vec2 minPoint = board ? board->minPoint : Vec2{};
-    const Vec2 maxPoint = board ? board->maxPoint : Vec2{};
-    const bool up = same(direction, kUp), down = !up && same(direction, kDown);
-    const bool right = !up && !down && same(direction, kRight);
-    const int cap = openRunCap(minPoint, maxPoint, d);
-    for (int k = 0; k < cap; ++k) {
-        const float step = static_cast<float>(k) * d;
-        bool edge;
-        if (up) edge = origin.y + step >= minPoint.y;
-        else if (down) edge = origin.y - step <= maxPoint.y;
-        else if (right) edge = origin.x + step >= maxPoint.x;
-        else edge = origin.x - step <= minPoint.x;
-        if (edge) return k + 1;
-    }
-    return cap;
+    return OpenRun(origin, heading);
 }
 
-void PairoItem::FillRun(std::vector<Vec2>& line, Vec2 origin, Vec2 direction, int count, float pitch) {
-    line.clear();
-    for (int i = 1; i <= count; ++i) line.push_back(origin + direction * (static_cast<float>(i) * pitch));
+int PairoItem::OpenRun(Vec2 origin, Heading heading) const {
+    const float d = search_.pitch;
+    const Vec2 minPoint = search_.minPoint, maxPoint = search_.maxPoint;
+    const int cap = search_.openRunCap;
+    // Whether k steps from the origin reach the edge line the heading runs to.
+    auto edge = [&](int k) {
+        const float step = static_cast<float>(k) * d;
+        switch (heading) {
+            case Heading::Up: return origin.y + step >= minPoint.y;
+            case Heading::Down: return origin.y - step <= maxPoint.y;
+            case Heading::Right: return origin.x + step >= maxPoint.x;
+            case Heading::Left: break;
+        }
+        return origin.x - step <= minPoint.x;
+    };
+    // The count is the first k at which edge holds, plus one. With a positive pitch edge only turns
+    // true as k grows, so a guess from the gap, moved a step at a time, lands on that same k.
+    int k = 0;
+    if (d > 0) {
+        double gap;
+        switch (heading) {
+            case Heading::Up: gap = static_cast<double>(minPoint.y) - origin.y; break;
+            case Heading::Down: gap = static_cast<double>(origin.y) - maxPoint.y; break;
+            case Heading::Right: gap = static_cast<double>(maxPoint.x) - origin.x; break;
+            default: gap = static_cast<double>(origin.x) - minPoint.x; break;
+        }
+        const double guess = gap / d;
+        k = !(guess > 0) ? 0 : guess < cap ? static_cast<int>(guess) : cap;
+        while (k > 0 && edge(k - 1)) --k;
+    }
+    while (k < cap && !edge(k)) ++k;
+    return k < cap ? k + 1 : cap;
+}
+
+void PairoItem::FillRun(std::vector<Vec2>& line, Vec2 origin, Heading heading, int count, float pitch) {
+    const Vec2 direction = vector(heading);
+    line.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) line[static_cast<size_t>(i - 1)] = origin + direction * (static_cast<float>(i) * pitch);
 }
 
 void PairoItem::MarkPair(PairoItem* partner, bool isSearch) {
@@ -87,15 +141,13 @@ void PairoItem::MarkPair(PairoItem* partner, bool isSearch) {
     }
 }
 
-bool PairoItem::CheckLine1(Vec2 direction, bool checkHint, bool isSearch) {
-    HandleGameplay* board = HandleGameplay::Instance.get();
-    if (!board) return false;
-    PairoItem* start = board->startItem.get();
+bool PairoItem::CheckLine1(Heading heading, bool checkHint, bool isSearch) {
+    PairoItem* start = search_.start;
     if (!checkHint && !start) return false;
-    const Vec2 p = centre();
+    const Vec2 p = search_.from;
     PairoItem* hit = nullptr;
     pointLine1 = 0;
-    pointLine1 = FreeRun(p, direction, hit);
+    pointLine1 = FreeRun(p, heading, probe(search_.grid, p, heading), hit);
     if (hit && hit->ID == ID) {
         if (checkHint) {
             MarkPair(hit, isSearch);
@@ -108,29 +160,30 @@ bool PairoItem::CheckLine1(Vec2 direction, bool checkHint, bool isSearch) {
     }
     if (pointLine1 < 1) return false;
     Line1.clear();
-    if (horizontal(direction)) {
+    const Vec2 s = search_.to;
+    if (horizontal(heading)) {
         // A path that leaves along the common row cannot come back to it.
-        if (!checkHint && start->centre().y == p.y) return false;
-        FillRun(Line1, p, direction, pointLine1, board->distance2items);
+        if (!checkHint && s.y == p.y) return false;
+        FillRun(Line1, p, heading, pointLine1, search_.pitch);
         if (checkHint) return CheckLine2(kUp, checkHint, isSearch) || CheckLine2(kDown, checkHint, isSearch);
-        return CheckLine2(start->centre().y > p.y ? kUp : kDown, checkHint, isSearch);
+        return CheckLine2(s.y > p.y ? kUp : kDown, checkHint, isSearch);
     }
-    if (!checkHint && start->centre().x == p.x) return false;
-    FillRun(Line1, p, direction, pointLine1, board->distance2items);
+    if (!checkHint && s.x == p.x) return false;
+    FillRun(Line1, p, heading, pointLine1, search_.pitch);
     if (checkHint) return CheckLine2(kRight, checkHint, isSearch) || CheckLine2(kLeft, checkHint, isSearch);
-    return CheckLine2(start->centre().x > p.x ? kRight : kLeft, checkHint, isSearch);
+    return CheckLine2(s.x > p.x ? kRight : kLeft, checkHint, isSearch);
 }
 
-bool PairoItem::CheckLine2(Vec2 direction, bool checkHint, bool isSearch) {
-    HandleGameplay* board = HandleGameplay::Instance.get();
-    if (!board) return false;
+bool PairoItem::CheckLine2(Heading heading, bool checkHint, bool isSearch) {
+    PairoItem* start = search_.start;
+    const Vec2 s = search_.to;
+    const BoardGrid::Run run = RunFrom(Line1.empty() ? Vec2{} : Line1.front(), heading);
     for (size_t c = 0; c < Line1.size(); ++c) {
         const Vec2 corner = Line1[c];
         point1 = corner;
         PairoItem* hit = nullptr;
         pointLine2 = 0;
-        pointLine2 = FreeRun(corner, direction, hit);
-        PairoItem* start = board->startItem.get();
+        pointLine2 = FreeRun(corner, heading, probe(run, corner), hit);
         if (hit && hit->ID == ID) {
             if (checkHint) {
                 MarkPair(hit, isSearch);
@@ -142,34 +195,36 @@ bool PairoItem::CheckLine2(Vec2 direction, bool checkHint, bool isSearch) {
             }
         }
         if (pointLine2 < 1) continue;
-        FillRun(Line2, corner, direction, pointLine2, board->distance2items);
+        FillRun(Line2, corner, heading, pointLine2, search_.pitch);
         if (checkHint) {
-            const bool found = horizontal(direction)
+            const bool found = horizontal(heading)
                                    ? CheckLine3(kUp, checkHint, isSearch) || CheckLine3(kDown, checkHint, isSearch)
                                    : CheckLine3(kRight, checkHint, isSearch) || CheckLine3(kLeft, checkHint, isSearch);
             if (found) return true;
             continue;
         }
         if (!start) return false;
-        const Vec2 s = start->centre();
-        const Vec2 third = horizontal(direction) ? (s.y > corner.y ? kUp : kDown) : (s.x > corner.x ? kRight : kLeft);
+        const Heading third = horizontal(heading) ? (s.y > corner.y ? kUp : kDown) : (s.x > corner.x ? kRight : kLeft);
         if (CheckLine3(third, checkHint, isSearch)) return true;
     }
     return false;
 }
 
-bool PairoItem::CheckLine3(Vec2 direction, bool checkHint, bool isSearch) {
-    HandleGameplay* board = HandleGameplay::Instance.get();
-    if (!board) return false;
-    for (size_t e = 0; e < Line2.size(); ++e) {
-        point2 = Line2[e];
-        PairoItem* hit = Probe(point2, direction).tile;
+bool PairoItem::CheckLine3(Heading heading, bool checkHint, bool isSearch) {
+    if (Line2.empty()) return false;
+    const BoardGrid::Run run = RunFrom(Line2.front(), heading);
+    // Nothing in the loop changes Line2.
+    const Vec2* points = Line2.data();
+    const size_t count = Line2.size();
+    for (size_t e = 0; e < count; ++e) {
+        point2 = points[e];
+        PairoItem* hit = probe(run, point2).tile;
         if (!hit || hit->ID != ID) continue;
         if (checkHint) {
             MarkPair(hit, isSearch);
             return true;
         }
-        if (hit == board->startItem.get()) {
+        if (hit == search_.start) {
             found_ = 3;
             return true;
         }
@@ -178,12 +233,10 @@ bool PairoItem::CheckLine3(Vec2 direction, bool checkHint, bool isSearch) {
 }
 
 int PairoItem::LinkTo() {
-    HandleGameplay* board = HandleGameplay::Instance.get();
-    PairoItem* start = board ? board->startItem.get() : nullptr;
-    if (!start) return 0;
-    const Vec2 p = centre(), s = start->centre();
+    if (!BeginSearch() || !search_.start) return 0;
+    const Vec2 p = search_.from, s = search_.to;
     const float dx = s.x - p.x, dy = s.y - p.y;
-    static const std::vector<Vec2> orders[] = {
+    static const std::vector<Heading> orders[] = {
         {kRight, kUp, kLeft, kDown}, {kRight, kDown, kLeft, kUp}, {kLeft, kUp, kRight, kDown},
         {kLeft, kDown, kRight, kUp}, {kUp, kRight, kLeft},        {kDown, kRight, kLeft},
         {kRight, kUp, kDown},        {kLeft, kUp, kDown},         {kRight, kLeft, kUp, kDown}};
@@ -197,12 +250,10 @@ int PairoItem::LinkTo() {
     else if (dx > 0 && dy == 0) order = 6;
     else if (dx < 0 && dy == 0) order = 7;
     else order = 8;
-    // The search changes nothing on the board, so one look at the grid serves all its probes.
-    searchGrid_ = board->restingGrid();
     found_ = 0;
-    for (Vec2 direction : orders[order])
-        if (CheckLine1(direction, false, false)) break;
-    searchGrid_ = nullptr;
+    for (Heading heading : orders[order])
+        if (CheckLine1(heading, false, false)) break;
+    search_ = {};
     return found_;
 }
 
@@ -230,15 +281,14 @@ void PairoItem::CheckCollide() {
 }
 
 bool PairoItem::CheckHint(bool isSearch) {
-    HandleGameplay* board = HandleGameplay::Instance.get();
-    searchGrid_ = board ? board->restingGrid() : nullptr;
     bool found = false;
-    for (Vec2 direction : {kRight, kLeft, kUp, kDown})
-        if (CheckLine1(direction, true, isSearch)) {
-            found = true;
-            break;
-        }
-    searchGrid_ = nullptr;
+    if (BeginSearch())
+        for (Heading heading : {kRight, kLeft, kUp, kDown})
+            if (CheckLine1(heading, true, isSearch)) {
+                found = true;
+                break;
+            }
+    search_ = {};
     return found;
 }
 

@@ -1,8 +1,14 @@
 // The tile's glide toward its gravity target.
 #include "board/moving.h"
 
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+
+double Moving::quietFor() const {
+    return gameObject().worldPosition() == targetPos ? std::numeric_limits<double>::infinity() : 0;
+}
 
 void Moving::update() {
     const engine::Vec3 position = gameObject().worldPosition();

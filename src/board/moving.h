@@ -11,6 +11,8 @@ public:
 
     void Init(engine::Vec3 target) { targetPos = target; }
     void update() override;
+    // Frames only while gliding.
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) {
         b.field("targetPos", &Moving::targetPos).field("speed", &Moving::speed);

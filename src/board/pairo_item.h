@@ -96,21 +96,35 @@ public:
     }
 
 private:
-    bool CheckLine1(engine::Vec2 direction, bool checkHint, bool isSearch);
-    bool CheckLine2(engine::Vec2 direction, bool checkHint, bool isSearch);
-    bool CheckLine3(engine::Vec2 direction, bool checkHint, bool isSearch);
+    using Heading = BoardGrid::Heading;
+    // What one search reads of the board, looked up once at its start: a search moves nothing.
+    struct Search {
+        PairoItem* start = nullptr;         // the start tile (link mode), may be null in partner mode
+        const BoardGrid* grid = nullptr;    // null: rays
+        engine::Vec2 from, to;              // this tile's and the start tile's centres
+        engine::Vec2 minPoint, maxPoint;    // the board's corner cells
+        float pitch = 0;
+        int openRunCap = 0;                 // steps a run that meets nothing counts at most
+    };
+    // Fills search_ for a search from this tile; false without a board.
+    bool BeginSearch();
+    bool CheckLine1(Heading heading, bool checkHint, bool isSearch);
+    bool CheckLine2(Heading heading, bool checkHint, bool isSearch);
+    bool CheckLine3(Heading heading, bool checkHint, bool isSearch);
     void Correct(int numberLine);
 
-    // What a ray from origin along direction meets first (the board's grid answers when it can).
-    BoardGrid::Probe Probe(engine::Vec2 origin, engine::Vec2 direction) const;
-    // One probe of the link search: the free cells from origin along direction; hitTile is the tile
-    // the ray met (null when it met nothing or a collider without a tile).
-    int FreeRun(engine::Vec2 origin, engine::Vec2 direction, PairoItem*& hitTile) const;
-    static void FillRun(std::vector<engine::Vec2>& line, engine::Vec2 origin, engine::Vec2 direction, int count,
+    // A run of probes along heading from points sharing origin's coordinate along it.
+    BoardGrid::Run RunFrom(engine::Vec2 origin, Heading heading) const;
+    // One probe of the link search: the free cells from origin along heading, given what the probe
+    // met there; hitTile is the tile met (null when it met nothing or a collider without a tile).
+    int FreeRun(engine::Vec2 origin, Heading heading, const BoardGrid::Probe& met, PairoItem*& hitTile) const;
+    // The cells a run that meets nothing counts: up to the board's edge line, at most the cap.
+    int OpenRun(engine::Vec2 origin, Heading heading) const;
+    static void FillRun(std::vector<engine::Vec2>& line, engine::Vec2 origin, Heading heading, int count,
                         float pitch);
     void MarkPair(PairoItem* partner, bool isSearch);
 
     bool removing_ = false;
-    const BoardGrid* searchGrid_ = nullptr;  // the board's grid during a search, null: rays
-    int found_ = 0;                           // segments of the link found in link mode
+    Search search_;
+    int found_ = 0;  // segments of the link found in link mode
 };

@@ -7,6 +7,7 @@
 class FocusPause : public engine::Component {
 public:
     void update() override;
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) { (void)b; }
 };

@@ -1,5 +1,7 @@
 #include "game/game_manager.h"
 
+#include <limits>
+
 #include "board/handle_gameplay.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
@@ -48,6 +50,8 @@ void GameManager::start() {
     Combo = 0;
     menuManager = engine::findFirst<GUI_UI>();
 }
+
+double GameManager::quietFor() const { return Score > BestScore ? 0 : std::numeric_limits<double>::infinity(); }
 
 void GameManager::update() {
     if (isPlaying) time += engine::Time::deltaTime();

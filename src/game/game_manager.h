@@ -80,6 +80,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // The clocks add up whatever the frame's length; a frame only for a best score to follow.
+    double quietFor() const override;
     void onDisable() override;
     void onDestroy() override;
 

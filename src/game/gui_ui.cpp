@@ -1,6 +1,7 @@
 #include "game/gui_ui.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "board/handle_gameplay.h"
@@ -9,6 +10,7 @@
 #include "engine/core/installed.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
@@ -64,6 +66,20 @@ void GUI_UI::tintTimerBar(float share) {
     fill->color = share < 0.1f ? engine::Color::hex(0xFF4D4D) : share < 0.3f ? engine::Color::hex(0xFFB020) : barColor_;
 }
 
+std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> GUI_UI::figures(const GameManager& gm) const {
+    std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> out;
+    out.emplace_back(&level, "Level " + std::to_string(gm.CurrentLevel));
+    if (mode) {
+        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().findRecord(gm.GameMode, GlobalValue::gameMode);
+        out.emplace_back(&mode, entry ? entry->title : gm.GameMode);
+    }
+    out.emplace_back(&score, std::to_string(gm.Score));
+    out.emplace_back(&bestScore, std::to_string(gm.BestScore));
+    out.emplace_back(&hint, std::to_string(gm.HintLeft));
+    out.emplace_back(&swap, std::to_string(gm.SwapLeft));
+    return out;
+}
+
 void GUI_UI::update() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) {
@@ -71,15 +87,7 @@ void GUI_UI::update() {
         controllerMissingLogged_ = true;
         return;
     }
-    setText(level, "Level " + std::to_string(gm->CurrentLevel));
-    if (mode) {
-        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().findRecord(gm->GameMode, GlobalValue::gameMode);
-        setText(mode, entry ? entry->title : gm->GameMode);
-    }
-    setText(score, std::to_string(gm->Score));
-    setText(bestScore, std::to_string(gm->BestScore));
-    setText(hint, std::to_string(gm->HintLeft));
-    setText(swap, std::to_string(gm->SwapLeft));
+    for (const auto& [label, value] : figures(*gm)) setText(*label, value);
     if (gm->State != GameManager::GameState::Playing) return;
 
     time = gm->time;
@@ -131,4 +139,30 @@ void GUI_UI::Swap() {
         if (MenuManager* menu = MenuManager::Instance.get()) menu->ShowVideoAdsPanel();
         else engine::Log::error("GUI_UI.Swap: no MenuManager in the scene, the video offer is not shown");
     }
+}
+
+double GUI_UI::quietFor() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm) return controllerMissingLogged_ ? never : 0;
+    for (const auto& [label, value] : figures(*gm))
+        if (const engine::Text* text = label->get(); text && text->text != value) return 0;
+    if (gm->State != GameManager::GameState::Playing) return never;
+    const float left = std::nearbyint(gm->Timer - gm->time);
+    if (const engine::Text* text = timer.get(); text && text->text != std::to_string(static_cast<int>(left))) return 0;
+    if (const engine::GameObject* display = Combo.get(); display && display->activeSelf() != (gm->Combo > 1)) return 0;
+    // Scaled seconds until the seconds shown change (the time left crosses the next half second).
+    double until = (gm->Timer - gm->time) - (left - 0.5);
+    if (const engine::GameObject* bar = timerBar.get()) {
+        const auto* fill = bar->getComponentInChildren<engine::Image>();
+        const float steps = fill ? barPixels(*bar, *fill) : 1.0f;
+        const float share = gm->Timer > 0 ? engine::clamp01(1 - gm->time / gm->Timer) : 0.0f;
+        const float step = std::round(share * steps);
+        if (bar->localScale().x != step / steps) return 0;
+        // The bar's next pixel, where the share crosses half a step below the one shown.
+        if (step > 0 && gm->Timer > 0) until = std::min(until, static_cast<double>(gm->Timer) * (1 - (step - 0.5) / steps) - gm->time);
+    }
+    if (left < 3) return 0;  // the warning sound and running out look at every frame
+    if (!gm->isPlaying) return never;  // the clock stands
+    return engine::Time::unscaledFor(until + 1e-4);
 }

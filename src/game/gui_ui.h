@@ -2,10 +2,16 @@
 // check (OutOfTime below 0 whole seconds), shows the combo display and the mode's name, and serves the
 // hint and swap buttons.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "shared/listener.h"
+
+class GameManager;
 
 class GUI_UI : public engine::Component, public IListener {
 public:
@@ -24,6 +30,9 @@ public:
 
     void start() override;
     void update() override;
+    // A frame when a figure on the HUD is out of step with the controller's, else at the next visible
+    // step of the time bar or the seconds; every frame in the last seconds (the warning, running out).
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) {
         b.field("level", &GUI_UI::level)
@@ -40,6 +49,8 @@ public:
     }
 
 private:
+    // The HUD's texts that follow the controller's figures, with the values they take.
+    std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> figures(const GameManager& gm) const;
     float time = 0;
     bool controllerMissingLogged_ = false;
     void tintTimerBar(float share);

@@ -1,11 +1,18 @@
 #include "game/idle_rest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+
+double IdleRest::quietFor() const {
+    if (resting_) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, static_cast<double>(restAfter) - quiet_);
+}
 
 void IdleRest::update() {
     if (engine::Input::activity()) {

@@ -9,6 +9,9 @@ public:
     float restAfter = 30;  // seconds of quiet, unscaled
 
     void update() override;
+    // Asks for the moment the quiet time is up, frames while the tiles settle, none at rest (input is
+    // an event).
+    double quietFor() const override;
     bool resting() const { return resting_; }
 
     template <class B> static void reflect(B& b) { b.field("restAfter", &IdleRest::restAfter); }

@@ -1,5 +1,6 @@
 #include "game/keyboard_cursor.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,24 @@ PairoItem* KeyboardCursor::tile() const {
 void KeyboardCursor::press(const engine::Ref<engine::Button>& button, const char* name) {
     if (engine::Button* b = button.get()) b->click();
     else engine::Log::error(std::string("KeyboardCursor: ") + name + " is not set in the scene");
+}
+
+double KeyboardCursor::quietFor() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (wasPlaying_ != playing() || shown_ != engine::Input::steeringByKeys()) return 0;
+    if (playing() && !live(tile_.get())) return 0;
+    const engine::Image* image = ring.get();
+    if (!image) return never;
+    const PairoItem* item = tile();
+    if (image->enabled() != (item != nullptr && shown_)) return 0;
+    if (!item || !shown_) return never;
+    // The ring follows its tile (a gliding one, a resized window).
+    const engine::GameObject& o = image->gameObject();
+    const engine::Vec3 s = item->gameObject().worldScale();
+    const engine::Vec2 size = item->gameObject().size();
+    const bool placed = engine::Vec3::distance(o.worldPosition(), item->gameObject().worldPosition()) < 1e-3f &&
+                        o.size() == engine::Vec2{size.x * s.x + 8, size.y * s.y + 8};
+    return placed ? never : 0;
 }
 
 void KeyboardCursor::update() {

@@ -23,6 +23,8 @@ public:
     bool shown() const { return shown_; }
 
     void update() override;
+    // Keys are events; a frame only when the ring or the play state is out of step.
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) {
         b.field("hintButton", &KeyboardCursor::hintButton)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -37,11 +38,29 @@ void PanelFigures::fill() {
         missingLogged_ = true;
         return;
     }
+    bool badgeShown = false;
+    for (const auto& [label, value] : figures(*gm, badgeShown)) show(*label, value);
+    if (engine::GameObject* badge = newBest.get()) badge->setActive(badgeShown);
+}
+
+std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> PanelFigures::figures(const GameManager& gm,
+                                                                                             bool& newBestShown) const {
     // The stored record is written when the level is left, so here it is still the best before this level.
-    const int before = GlobalValue::HighScore(gm->GameMode);
-    show(score, std::to_string(gm->Score));
-    show(best, std::to_string(std::max(before, gm->Score)));
-    show(combo, std::to_string(gm->BestCombo));
-    show(level, std::to_string(gm->CurrentLevel));
-    if (engine::GameObject* badge = newBest.get()) badge->setActive(gm->Score > before && gm->Score > 0);
+    const int before = GlobalValue::HighScore(gm.GameMode);
+    newBestShown = gm.Score > before && gm.Score > 0;
+    return {{&score, std::to_string(gm.Score)},
+            {&best, std::to_string(std::max(before, gm.Score))},
+            {&combo, std::to_string(gm.BestCombo)},
+            {&level, std::to_string(gm.CurrentLevel)}};
+}
+
+double PanelFigures::quietFor() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const GameManager* gm = GameManager::Instance.get();
+    if (!gm) return missingLogged_ ? never : 0;
+    bool badgeShown = false;
+    for (const auto& [label, value] : figures(*gm, badgeShown))
+        if (const engine::Text* text = label->get(); text && text->text != value) return 0;
+    const engine::GameObject* badge = newBest.get();
+    return badge && badge->activeSelf() != badgeShown ? 0 : never;
 }

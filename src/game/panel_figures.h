@@ -5,9 +5,13 @@
 // panel keeps what the scene wrote (one log line). Lives with its panel.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+
+class GameManager;
 
 class PanelFigures : public engine::Component {
 public:
@@ -16,6 +20,8 @@ public:
 
     void onEnable() override;
     void update() override;
+    // A frame only when a figure is out of step with the controller's.
+    double quietFor() const override;
 
     // Whole seconds as "m:ss".
     static std::string clock(float seconds);
@@ -31,5 +37,7 @@ public:
 
 private:
     void fill();
+    // Each label with the text it takes from the controller, and whether the new-best badge shows.
+    std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> figures(const GameManager& gm, bool& newBestShown) const;
     bool missingLogged_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/sound_manager.h"
 
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -50,6 +52,12 @@ void SoundManager::awake() {
 
 // Undoes a pause that muted everything in the scene left behind.
 void SoundManager::start() { engine::AudioListener::setVolume(1); }
+
+double SoundManager::quietFor() const {
+    const GameManager* gm = GameManager::Instance.get();
+    const AudioSource* warning = timerOutSource.get();
+    return gm && !gm->isPlaying && warning && warning->isPlaying() ? 0 : std::numeric_limits<double>::infinity();
+}
 
 void SoundManager::update() {
     GameManager* gm = GameManager::Instance.get();

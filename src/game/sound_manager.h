@@ -38,6 +38,8 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    // A frame only while the timer warning waits to be stopped.
+    double quietFor() const override;
 
     engine::AudioSource* musicSource() const { return musicAudio.get(); }
     engine::AudioSource* effectsSource() const { return soundFx.get(); }

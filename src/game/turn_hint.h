@@ -9,6 +9,8 @@ class TurnHint : public engine::Component {
 public:
     void start() override { update(); }
     void update() override;
+    // Follows the screen, which changes only with an event; a frame only when the text is out of step.
+    double quietFor() const override;
 
     // Whether the hint belongs on a screen of that size (pixels) on a device with or without touch.
     static bool wanted(engine::Vec2 screen, bool touchScreen);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "board/handle_gameplay.h"
@@ -50,17 +51,31 @@ void UI_StarsManager::IPlay() {
     engine::Log::info(std::to_string(maxPoint));
 }
 
+float UI_StarsManager::target(const GameManager& gm) const {
+    // An empty board or a zero `hard` gives nothing to fill against: the bar stays empty.
+    return maxPoint > 0 ? engine::clamp01(static_cast<float>(gm.Score - offet) / static_cast<float>(maxPoint)) : 0.0f;
+}
+
+double UI_StarsManager::quietFor() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const GameManager* gm = GameManager::Instance.get();
+    if (is3Stars || !gm || !(speed > 0) || !(engine::Time::timeScale() > 0)) return never;
+    const engine::GameObject* bar = StarBar.get();
+    const float fill = bar ? bar->localScale().x : percent;
+    // Frames while one at the frame rate would still move the bar (an ease never quite arrives).
+    const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    const float step = std::clamp(speed / static_cast<float>(fps), 0.0f, 1.0f);
+    return fill + (target(*gm) - fill) * step != fill ? 0 : never;
+}
+
 void UI_StarsManager::update() {
     if (is3Stars) return;
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    // An empty board or a zero `hard` gives nothing to fill against: the bar stays empty.
-    const float target =
-        maxPoint > 0 ? engine::clamp01(static_cast<float>(gm->Score - offet) / static_cast<float>(maxPoint)) : 0.0f;
     engine::GameObject* bar = StarBar.get();
     const float fill = bar ? bar->localScale().x : percent;
     const float step = std::clamp(speed * engine::Time::deltaTime(), 0.0f, 1.0f);
-    percent = fill + (target - fill) * step;
+    percent = fill + (target(*gm) - fill) * step;
     setBarFill(StarBar, percent);
     checkStars();
 }

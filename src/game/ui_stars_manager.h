@@ -7,6 +7,8 @@
 #include "engine/ui/image.h"
 #include "shared/listener.h"
 
+class GameManager;
+
 class UI_StarsManager : public engine::Component, public IListener {
 public:
     int swapRewardIf3Stars = 1;
@@ -22,6 +24,8 @@ public:
 
     void start() override;
     void update() override;
+    // Frames while the bar eases toward the score.
+    double quietFor() const override;
     void IPlay() override;
 
     int maxPointValue() const { return maxPoint; }
@@ -42,6 +46,8 @@ public:
     }
 
 private:
+    // The fill the bar eases toward.
+    float target(const GameManager& gm) const;
     void checkStars();
     int maxPoint = INT_MAX;
     int offet = 0;

@@ -1,6 +1,7 @@
 #include "scene_scripts/fps_display.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -17,6 +18,11 @@ void FPSDisplay::update() {
     deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
     if (engine::Input::keyPressed("F3")) shown_ = !shown_;
     if (fpstxt && fpstxt->enabled() != shown_) fpstxt->setEnabled(shown_);
+}
+
+double FPSDisplay::quietFor() const {
+    const bool textShown = fpstxt && fpstxt->enabled();
+    return shown_ || textShown ? 0 : std::numeric_limits<double>::infinity();
 }
 
 void FPSDisplay::onGui() {

@@ -13,6 +13,8 @@ public:
     void start() override;
     void update() override;
     void onGui() override;
+    // Every frame while the reading shows (it reads the frames); none while it is hidden.
+    double quietFor() const override;
 
     static bool shown() { return shown_; }
     static void setShown(bool shown) { shown_ = shown; }

@@ -19,7 +19,7 @@ struct ConsoleRun {
 
 ConsoleRun runHeadless(const std::string& flags) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / "pairo_console";
+    const fs::path dir = fs::path(testing::TempDir()) / ("pairo_console_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path err = dir / "stderr.txt";
     const std::string cmd = "printf 'load play\\nframes 60\\nlog\\nquit\\n' | " + std::string(PAIRO_BINARY) +

@@ -249,7 +249,7 @@ TEST_F(DriverTest, LogReturnsLinesSinceLastCall) {
 
 TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     const std::string dir = std::string(PAIRO_TEST_FIXTURES) + "/driver";
-    const std::string script = testing::TempDir() + "/driver_script.txt";
+    const std::string script = testing::TempDir() + "/pairo_driver_script_" + std::to_string(::getpid()) + ".txt";
     {
         FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -313,7 +313,7 @@ TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::path(testing::TempDir()) / "pairo_corrupt_store";
+        const fs::path dir = fs::path(testing::TempDir()) / ("pairo_corrupt_store_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path db = dir / c.file;
@@ -365,7 +365,7 @@ TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
 namespace fs = std::filesystem;
 
 TEST(DriverProcess, StartSceneWithANameOfTheWrongKindIsRefusedNotAborted) {
-    const fs::path dir = fs::path(testing::TempDir()) / "pairo_bad_start";
+    const fs::path dir = fs::path(testing::TempDir()) / ("pairo_bad_start_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": ["Start"]})";
@@ -403,7 +403,7 @@ public:
 }  // namespace
 
 TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
-    const fs::path dir = fs::path(testing::TempDir()) / "pairo_unsaved_store";
+    const fs::path dir = fs::path(testing::TempDir()) / ("pairo_unsaved_store_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "prefs.sqlite");  // a folder where the file should be
     pairo::Options options;
@@ -436,7 +436,7 @@ TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
 }
 
 TEST(DriverProcess, ASecondProcessOnTheStoreIsToldItIsInUse) {
-    const fs::path dir = fs::path(testing::TempDir()) / "pairo_store_in_use";
+    const fs::path dir = fs::path(testing::TempDir()) / ("pairo_store_in_use_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string db = (dir / "prefs.sqlite").string();

@@ -13,9 +13,21 @@
 namespace boardtest {
 namespace {
 
+// What a search leaves in the tile's scratch fields: the last runs laid and probed.
+struct Scratch {
+    std::vector<Vec2> line1, line2;
+    int pointLine1 = 0, pointLine2 = 0;
+    Vec2 point1, point2;
+    explicit Scratch(const PairoItem& t)
+        : line1(t.Line1), line2(t.Line2), pointLine1(t.pointLine1), pointLine2(t.pointLine2), point1(t.point1),
+          point2(t.point2) {}
+    bool operator==(const Scratch&) const = default;
+};
+
 struct Answers {
     std::vector<std::tuple<int, Vec2, Vec2>> links;  // per ordered same-kind pair: segments and corners
     std::vector<int> partners;                      // per tile: its partner search
+    std::vector<Scratch> scratch;                   // after each link and partner search
     bool available = false;
     PairoItem *hint1 = nullptr, *hint2 = nullptr;
     bool operator==(const Answers&) const = default;
@@ -30,6 +42,14 @@ protected:
         return out;
     }
 
+    // Fields a search does not reach keep what the one before left: each search starts from the same.
+    static void clearScratch(PairoItem& t) {
+        t.Line1.clear();
+        t.Line2.clear();
+        t.pointLine1 = t.pointLine2 = -1;
+        t.point1 = t.point2 = Vec2{-1, -1};
+    }
+
     Answers answers(bool withHint) {
         Answers a;
         const std::vector<PairoItem*> live = tiles();
@@ -37,12 +57,18 @@ protected:
             for (PairoItem* tapped : live)
                 if (start != tapped && start->ID == tapped->ID) {
                     board_->startItem = start;
+                    clearScratch(*tapped);
                     const int segments = tapped->LinkTo();
                     a.links.emplace_back(segments, segments >= 2 ? tapped->point1 : Vec2{},
                                          segments == 3 ? tapped->point2 : Vec2{});
+                    a.scratch.emplace_back(*tapped);
                 }
         board_->startItem.reset();
-        for (PairoItem* t : live) a.partners.push_back(t->CheckHint(false) ? 1 : 0);
+        for (PairoItem* t : live) {
+            clearScratch(*t);
+            a.partners.push_back(t->CheckHint(false) ? 1 : 0);
+            a.scratch.emplace_back(*t);
+        }
         a.available = board_->AnyLinkable();
         if (withHint && a.available) {
             board_->hint1.reset();
@@ -115,6 +141,46 @@ TEST_F(BoardGridTest, BlockersOnTheRingAnswerAsTheRaysDo) {
     }
     ASSERT_NE(board_->restingGrid(), nullptr) << "boxes on cells outside the board are on the lattice too";
     EXPECT_EQ(answers(false), rayAnswers(false));
+}
+
+// A run of probes (the corners of one segment probed across it) finds its shared line once; for any
+// origin, on that line or not, near a lattice point or not, it answers as a single probe does.
+TEST_F(BoardGridTest, ARunOfProbesAnswersAsSingleProbes) {
+    frozenBoard({.rows = 3, .columns = 4, .kinds = 6});
+    play();
+    layout({"1 . 3 1", "4 5 . 7", ". 9 10 11"});
+    const BoardGrid* grid = board_->restingGrid();
+    ASSERT_NE(grid, nullptr);
+    std::vector<Vec2> points;
+    const float nudges[] = {0, 0.04f, -0.04f, 0.3f, -0.3f};  // a pitch of 100: within and beyond tolerance
+    for (int c = -2; c <= 5; ++c)
+        for (int r = -2; r <= 4; ++r)
+            for (float n : nudges) points.push_back(cellCentre(c + n / 100, static_cast<float>(r)) + Vec2{0, n});
+    points.push_back({-0.0f, 100});
+    points.push_back({100, -0.0f});
+    points.push_back({std::nanf(""), 100});
+    points.push_back({100, std::nanf("")});
+    points.push_back({1e30f, 0});
+    using Heading = BoardGrid::Heading;
+    int met = 0, empty = 0, unanswered = 0;
+    for (Heading heading : {Heading::Right, Heading::Left, Heading::Up, Heading::Down})
+        for (Vec2 start : points) {
+            const BoardGrid::Run run = grid->run(start, heading);
+            for (Vec2 origin : points) {
+                const BoardGrid::Probe single = grid->first(origin, heading), inRun = run.first(origin);
+                ASSERT_EQ(inRun.answered, single.answered) << origin.x << "," << origin.y << " from " << start.x << "," << start.y;
+                ASSERT_EQ(inRun.hit, single.hit) << origin.x << "," << origin.y << " from " << start.x << "," << start.y;
+                ASSERT_EQ(inRun.tile, single.tile);
+                ASSERT_EQ(inRun.position, single.position);
+                met += single.hit != nullptr;
+                empty += single.answered && !single.hit;
+                unanswered += !single.answered;
+            }
+        }
+    EXPECT_GT(met, 0);
+    EXPECT_GT(empty, 0);
+    EXPECT_GT(unanswered, 0);
+    EXPECT_EQ(BoardGrid::Run(Heading::Up).first({0, 0}).answered, false) << "without a grid the rays answer";
 }
 
 TEST_F(BoardGridTest, GlidingTilesLeaveTheProbesToTheRaysUntilTheyRest) {

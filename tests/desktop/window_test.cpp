@@ -1,17 +1,19 @@
 // The desktop window on SDL's dummy video driver (no display needed): a frame is drawn again when the
 // window changes size or is exposed, nothing is drawn while the window is hidden, and frames drawn over a
-// kept backdrop look exactly like frames drawn in full.
+// kept backdrop, or drawn again only where they changed, look exactly like frames drawn in full.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_renderer.h"
-#include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
+#include "dummy_window.h"
 
 namespace engine {
 namespace {
@@ -19,19 +21,14 @@ namespace {
 class DummyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("SDL_VIDEODRIVER")) oldDriver_ = old;
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         Log::setEcho(false);
-        window_ = SdlWindow::open("window test", 320, 180);
-        ASSERT_NE(window_, nullptr) << "the dummy video driver is missing";
-        // The window type keeps its SDL window to itself; it is the only one this process has open.
-        for (Uint32 id = 1; id < 1000 && !sdl_; ++id) sdl_ = SDL_GetWindowFromID(id);
-        ASSERT_NE(sdl_, nullptr);
+        dummy_ = std::make_unique<DummyWindow>(320, 180);
+        ASSERT_TRUE(dummy_->opened()) << "the dummy video driver is missing";
+        window_ = &dummy_->window();
+        sdl_ = dummy_->sdl();
     }
     void TearDown() override {
-        window_.reset();
-        if (oldDriver_) setenv("SDL_VIDEODRIVER", oldDriver_->c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
+        dummy_.reset();
         Log::setEcho(true);
     }
 
@@ -46,10 +43,10 @@ protected:
     }
     void pump() { window_->pollEvents(); }
 
-    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<DummyWindow> dummy_;
+    SdlWindow* window_ = nullptr;
     SDL_Window* sdl_ = nullptr;
     const Picture square_ = Picture::shape(ShapeKind::Rect);
-    std::optional<std::string> oldDriver_;
 };
 
 TEST_F(DummyWindowTest, ANewWindowSizeIsDrawnInTheNextFrame) {
@@ -168,6 +165,90 @@ TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
     scene.draw(window);
     EXPECT_EQ(window.backdropDraws(), 2u) << "drawn afresh into the backdrop";
     expectDrawnInFull(scene, "square moved after the reset");
+}
+
+// A small game screen: a backdrop, tiles with labels, a HUD with a timer bar and a clock, a turning tile,
+// a link line and a score, each of which a frame may change. They overlap, so the part drawn again cuts
+// through scaled, turned, filled and line draws.
+struct Board {
+    Color backdrop = Color::hex(0x0E3B43);
+    float fill = 0.2f, clock = 0.1f, turn = 0, pulse = 1;
+    std::vector<Color> tiles = std::vector<Color>(18, Color::hex(0xF4E9D8));
+    std::vector<float> nudge = std::vector<float>(18, 0);
+    bool link = false;
+    Vec2 linkEnd{200, 120};
+    int score = 0;
+
+    void draw(Renderer& r) const {
+        const Vec2 size = r.outputSize();
+        r.beginFrame(Color::black());
+        r.drawPicture(Picture::shape(ShapeKind::Rect), {{size.x / 2, size.y / 2}, size, 0, backdrop});
+        r.drawPicture(Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f), {{size.x / 2, size.y / 2}, size * 1.25f, 0, Color::hex(0x000000, 0.38f)});
+        for (int i = 0; i < 18; ++i) {
+            const Vec2 c{40.5f + (i % 6) * 47.3f + nudge[i], 70.25f + (i / 6) * 36.5f};
+            const float grow = i == 7 ? pulse : 1;
+            r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
+            r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
+        }
+        r.drawGradientRect({size.x / 2, 17}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
+        r.drawGradientRect({size.x / 2, 88}, {size.x * 0.6f, 14}, Color::hex(0xFFFFFF, 0.25f), Color::hex(0xFFFFFF, 0));
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x000000, 0.5f)});
+        PictureDraw bar{{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x7CE07A)};
+        bar.fill = FillMethod::Horizontal;
+        bar.fillAmount = fill;
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), bar);
+        PictureDraw dial{{111, 92}, {60, 60}, 0, Color::hex(0xFFC83D)};
+        dial.fill = FillMethod::Radial360;
+        dial.fillAmount = clock;
+        r.drawPicture(Picture::shape(ShapeKind::Circle), dial);
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {{64, 160}, {30, 24}, turn, Color::hex(0xE07A7A)});
+        if (link) r.drawPolyline({{40.5f, 70.25f}, {40.5f, 50}, linkEnd}, 4, Color::hex(0xFF5FA2));
+        r.drawText("Score " + std::to_string(score), TextDraw{{60, 165}, {110, 20}, 15.5f, FontFace::Regular, TextAlign::Left});
+        r.endFrame();
+    }
+};
+
+TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFull) {
+    pump();
+    auto& window = dynamic_cast<SdlRenderer&>(window_->renderer());
+    std::mt19937 rng(20261224);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Board board;
+    board.draw(window);
+    ASSERT_FALSE(window.readOutput().empty()) << "the dummy window draws in software and keeps its surface";
+    const long long whole = 320 * 180;
+    int partial = 0, presented = 0;
+    for (int frame = 0; frame < 160; ++frame) {
+        std::string change;
+        for (int n = 1 + pick(3); n > 0; --n) {
+            switch (pick(11)) {
+                case 0: board.fill = std::min(1.0f, board.fill + 1.0f / 171); change += " fill"; break;
+                case 1: board.clock = std::fmod(board.clock + 0.013f, 1.0f); change += " clock"; break;
+                case 2: board.turn += 7.5f; change += " turn"; break;
+                case 3: board.pulse = 1 + 0.08f * static_cast<float>(pick(5)); change += " pulse"; break;
+                case 4: board.tiles[pick(18)].a = static_cast<float>(pick(3)) / 2; change += " fade"; break;
+                case 5: board.nudge[pick(18)] += 0.37f; change += " nudge"; break;
+                case 6: board.link = !board.link; change += " link"; break;
+                case 7: board.linkEnd = {static_cast<float>(60 + pick(240)), static_cast<float>(60 + pick(110))}; change += " link end"; break;
+                case 8: board.score += 10 * (1 + pick(9)); change += " score"; break;
+                case 9: board.tiles[pick(18)] = Color::hex(0xFFD8A0); change += " recolour"; break;
+                case 10:
+                    if (pick(8) == 0) {
+                        board.backdrop = Color::hex(0x0E3B43 + 0x010101 * static_cast<unsigned>(pick(20)));
+                        change += " backdrop";
+                    }
+                    break;
+            }
+        }
+        board.draw(window);
+        if (!window.stats().presented) continue;
+        ++presented;
+        if (window.lastRedrawArea() < whole) ++partial;
+        const std::string diff = firstDifference(window.readOutput(), window.readFrame());
+        ASSERT_EQ(diff, "") << "frame " << frame << " after" << change << ", redrawn " << window.lastRedrawArea() << " px";
+    }
+    EXPECT_GT(presented, 120);
+    EXPECT_GT(partial, presented / 2) << "most changes are small and are drawn again alone";
 }
 
 }  // namespace

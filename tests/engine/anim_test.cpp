@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,39 @@ protected:
     GameObject* object_ = nullptr;
     EventProbe* probe_ = nullptr;
 };
+
+// The desktop loop sleeps while every animator says nothing can change (Animator::quietFor).
+TEST_F(AnimTest, AsksForFramesOnlyWhileSomethingCanChange) {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    Animator* a = make(R"({
+        "parameters": [{"name": "go", "type": "trigger"}],
+        "states": [{"name": "A", "clip": {"duration": 0.3, "tracks": [{"property": "alpha",
+                     "keys": [[0, 0], [0.3, 1]]}]}},
+                   {"name": "B"},
+                   {"name": "L", "loop": true, "clip": {"duration": 0.5}}],
+        "transitions": [{"from": "A", "to": "B", "exitTime": true},
+                        {"from": "B", "to": "L", "conditions": [{"param": "go"}]}]})");
+    EXPECT_EQ(a->quietFor(), 0) << "just entered";
+    steps(3);
+    EXPECT_EQ(a->quietFor(), 0) << "the clip plays";
+    steps(12);
+    ASSERT_EQ(a->currentState(), "B");
+    steps(1);
+    EXPECT_EQ(a->quietFor(), never) << "finished, with nothing to take";
+    a->setTrigger("go");
+    EXPECT_EQ(a->quietFor(), 0) << "a transition is ready";
+    steps(2);
+    ASSERT_EQ(a->currentState(), "L");
+    EXPECT_EQ(a->quietFor(), 0) << "a loop always moves";
+    a->speed = 0;
+    EXPECT_EQ(a->quietFor(), never) << "standing still";
+    a->speed = 1;
+    Time::setTimeScale(0);
+    EXPECT_EQ(a->quietFor(), never) << "frozen with the game's time";
+    a->updateUnscaled = true;
+    EXPECT_EQ(a->quietFor(), 0) << "unless it runs on unscaled time";
+    Time::setTimeScale(1);
+}
 
 TEST_F(AnimTest, TriggerStaysSetUntilAStateThatTakesItIsReached) {
     // Only B listens for "go"; A reaches B by exit time. "other" is never used and must stay set.

@@ -4,6 +4,7 @@
 #include "journal.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -168,6 +169,56 @@ protected:
     GameObject* object = nullptr;
     Worker* worker = nullptr;
 };
+
+// Says nothing of itself changes; its tasks decide when the loop may wake.
+class Sleeper : public Component {
+public:
+    double quietFor() const override { return std::numeric_limits<double>::infinity(); }
+    Task sleep(float seconds) {
+        co_await waitSeconds(seconds);
+        note("slept");
+    }
+    Task oneFrame() {
+        co_await nextFrame();
+        note("framed");
+    }
+};
+
+// How long the desktop loop may sleep (Engine::quietFor): until the first due wait or delayed
+// destruction, in unscaled time, and not at all while a wait or a script needs the next frame.
+TEST(QuietTest, TheLoopMaySleepUntilTheFirstDueWait) {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    Engine engine(EngineConfig{});
+    Log::setEcho(false);
+    journal().clear();
+    EXPECT_EQ(engine.quietFor(), never) << "an empty scene";
+    auto* sleeper = GameObject::create("S")->addComponent<Sleeper>();
+    EXPECT_EQ(engine.quietFor(), 0) << "its start is due";
+    engine.step(kFrame);
+    EXPECT_EQ(engine.quietFor(), never);
+    sleeper->startTask(&Sleeper::sleep, 2.0f);
+    EXPECT_NEAR(engine.quietFor(), 2, 1e-6);
+    Time::setTimeScale(0.5f);
+    EXPECT_NEAR(engine.quietFor(), 4, 1e-5) << "scaled seconds take longer at half speed";
+    Time::setTimeScale(0);
+    EXPECT_EQ(engine.quietFor(), never) << "they never come at scale 0";
+    Time::setTimeScale(1);
+    GameObject::destroy(GameObject::create("D"), 1.5f);
+    EXPECT_NEAR(engine.quietFor(), 1.5, 1e-6);
+    engine.step(1.0);
+    EXPECT_NEAR(engine.quietFor(), 0.5, 1e-5);
+    sleeper->startTask(&Sleeper::oneFrame);
+    EXPECT_EQ(engine.quietFor(), 0) << "a frame wait";
+    engine.step(0.5);
+    EXPECT_NEAR(engine.quietFor(), 0.5, 1e-5) << "the destruction went; the sleep has half a second left";
+    engine.step(0.5);
+    EXPECT_EQ(journal(), (Journal{"framed", "slept"}));
+    EXPECT_EQ(engine.quietFor(), never);
+    GameObject::create("B")->addComponent<Worker>();
+    engine.step(kFrame);
+    EXPECT_EQ(engine.quietFor(), 0) << "a script that never says otherwise";
+    journal().clear();
+}
 
 TEST_F(TaskTest, RunsAtOnceUpToItsFirstWait) {
     TaskHandle h = worker->startTask(&Worker::twoSteps, &freed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/tintable.h"
 #include "engine/core/game_object.h"
@@ -146,7 +147,7 @@ void Animator::lateUpdate() {
     advance(dt);
 }
 
-bool Animator::takeTransition() {
+int Animator::readyTransition() const {
     const AnimState& current = *state();
     const bool finished = elapsed_ >= static_cast<double>(current.clip.duration) - 1e-6;
     for (int t : controller_->transitionsFrom(state_)) {
@@ -159,14 +160,30 @@ bool Animator::takeTransition() {
             const bool trigger = controller_->parameters()[p].type == AnimParamType::Trigger;
             hold = hold && (trigger ? values_[p] : values_[p] == c.equals);
         }
-        if (!hold) continue;
-        for (const AnimCondition& c : tr.conditions)
-            if (controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimParamType::Trigger)
-                values_[static_cast<size_t>(c.parameter)] = false;
-        enterState(tr.to);
-        return true;
+        if (hold) return t;
     }
-    return false;
+    return -1;
+}
+
+bool Animator::takeTransition() {
+    const int t = readyTransition();
+    if (t < 0) return false;
+    const AnimTransition& tr = controller_->transitions()[static_cast<size_t>(t)];
+    for (const AnimCondition& c : tr.conditions)
+        if (controller_->parameters()[static_cast<size_t>(c.parameter)].type == AnimParamType::Trigger)
+            values_[static_cast<size_t>(c.parameter)] = false;
+    enterState(tr.to);
+    return true;
+}
+
+double Animator::quietFor() const {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    const AnimState* st = state();
+    if (!st || !(speed > 0) || (!updateUnscaled && !(Time::timeScale() > 0))) return never;
+    const double duration = st->clip.duration;
+    // A finished clip poses at its end again and fires nothing: the same frame as the last.
+    const bool playing = fresh_ || (st->loop && duration > 0) || elapsed_ < duration;
+    return playing || readyTransition() >= 0 ? 0 : never;
 }
 
 void Animator::advance(double dt) {

@@ -43,6 +43,10 @@ public:
     void onEnable() override;
     void onDisable() override;
     void lateUpdate() override;
+    // Asks for frames while a clip plays (a looping one always), a state was just entered or a
+    // transition is ready; a finished clip with nothing to take, or an animator standing still, asks
+    // for none.
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) {
         b.template property<AnimatorControllerPtr>(
@@ -62,6 +66,8 @@ private:
     void restartFromEntry();
     void enterState(int index);
     bool takeTransition();
+    // The transition that would be taken now, or -1.
+    int readyTransition() const;
     void advance(double dt);
     void applyPose(float clipTime);
     void fireEvents(double from, double to, bool includeStart);

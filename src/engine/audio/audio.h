@@ -4,6 +4,7 @@
 // state (clip, playing, loop, volume, end of a clip after its length). Missing clips log and stay silent.
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -121,6 +122,8 @@ public:
     virtual float listenerVolume() const = 0;
     // Ends voices whose clip is over (headless) or reaps finished channels (mixer).
     virtual void update(double unscaledTime) = 0;
+    // Unscaled seconds its update can wait (Component::quietFor): voices end on their own.
+    virtual double quietFor() const { return std::numeric_limits<double>::infinity(); }
     virtual std::vector<Voice> voices() const = 0;
     // {"volume": listener volume, "voices": [{"clip","volume","loop","oneShot"}...]}
     nlohmann::json snapshot() const;

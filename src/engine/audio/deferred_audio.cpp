@@ -2,6 +2,7 @@
 // missing device to give up. Until the device is there (or for good, without one) the headless
 // bookkeeping plays; once it opens, the looping voices still sounding move to it under their old ids.
 #include <atomic>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ public:
         current_->update(unscaledTime);
         if (!switched_) std::erase_if(clips_, [&](const auto& entry) { return !current_->playing(entry.first); });
     }
+    // The device is taken over in update, as soon as it is open: every frame until then.
+    double quietFor() const override { return switched_ ? std::numeric_limits<double>::infinity() : 0; }
     std::vector<Voice> voices() const override {
         std::vector<Voice> out = current_->voices();
         for (Voice& v : out)

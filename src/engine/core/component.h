@@ -65,6 +65,11 @@ public:
     virtual void onTransformChanged() {}
     // Drawing pass; only components that draw override it.
     virtual void draw(DrawContext& /*context*/) {}
+    // How long this component's update and late update may go without running, in unscaled seconds,
+    // as things stand at the end of a frame: 0 (the default) asks for every frame, infinity for none
+    // until something else happens (input, another script's call, a task). The desktop loop sleeps
+    // while every live script allows it; the next update then sees the whole time in one step.
+    virtual double quietFor() const { return 0; }
 
     bool awoken() const { return awoken_; }
     // onEnable / onDisable, each only when it changes what was last delivered.

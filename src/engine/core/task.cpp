@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -179,6 +180,17 @@ void TaskScheduler::sweep() {
     for (auto it = keep; it != entries_.end(); ++it) dead.push_back(std::move(*it));
     entries_.erase(keep, entries_.end());
     dead.clear();  // frees the coroutine frames; a frame's destructors may not start tasks
+}
+
+double TaskScheduler::quietFor(double scaledTime) const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (auto& e : entries_) {
+        if (e->cancelled || e->running || !e->leaf || !e->owner) continue;
+        // The same test resumeWaiting makes, so the wait ends on the frame that reaches it.
+        if (e->kind == WaitKind::Seconds) quiet = std::min(quiet, Time::unscaledFor(e->until - 1e-7 - scaledTime));
+        else return 0;
+    }
+    return quiet;
 }
 
 size_t TaskScheduler::count() const {

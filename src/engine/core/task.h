@@ -116,6 +116,9 @@ public:
     void resumeEndOfFrame();
     size_t count() const;
     void clear();
+    // Unscaled seconds until the first wait is due to end: 0 for a frame or condition wait, infinity
+    // with no task waiting.
+    double quietFor(double scaledTime) const;
 
     // Set while a task runs, for its awaiters.
     static TaskEntry* current();

@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include <limits>
+
 namespace engine {
 
 TimeState& Time::state() {
@@ -16,5 +18,10 @@ void Time::setTimeScale(float scale) { state().timeScale = scale < 0 ? 0 : scale
 int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 uint64_t Time::frameCount() { return state().frameCount; }
+double Time::unscaledFor(double scaledSeconds) {
+    const double scale = state().timeScale;
+    if (scaledSeconds <= 0) return 0;
+    return scale > 0 ? scaledSeconds / scale : std::numeric_limits<double>::infinity();
+}
 
 }  // namespace engine

@@ -30,6 +30,8 @@ public:
     static void setTargetFrameRate(int fps);
     static uint64_t frameCount();
     static TimeState& state();
+    // Unscaled seconds that many scaled seconds take at the current scale (infinite while it is 0).
+    static double unscaledFor(double scaledSeconds);
 };
 
 }  // namespace engine

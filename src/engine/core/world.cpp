@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "engine/core/time.h"
 
@@ -115,6 +116,41 @@ void World::runGui() {
         Component* c = live->get(entry);
         if (c && c->started_ && c->isActiveAndEnabled()) c->onGui();
     }
+}
+
+double World::quietFor(double scaledTime, const Component** holder) {
+    double quiet = std::numeric_limits<double>::infinity();
+    const Component* soonest = nullptr;
+    const std::shared_ptr<LivePasses> live = livePasses();
+    for (auto& entry : live->unstarted) {
+        const Component* c = live->get(entry);
+        if (c && !c->started_ && c->awoken_ && c->isActiveAndEnabled() && !c->destroyQueued_) {
+            quiet = 0;
+            soonest = c;
+            break;
+        }
+    }
+    for (const auto* list : {&live->updates, &live->lateUpdates})
+        for (size_t i = 0; quiet > 0 && i < list->size(); ++i) {
+            const Component* c = live->get((*list)[i]);
+            if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyQueued_) continue;
+            if (const double q = c->quietFor(); q < quiet) {
+                quiet = q;
+                soonest = c;
+            }
+        }
+    if (holder) *holder = soonest;
+    if (quiet <= 0) return 0;
+    if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        if (holder) *holder = nullptr;
+        return 0;
+    }
+    for (const DelayedDestroy& d : delayed_)
+        if (d.object && Time::unscaledFor(d.at - 1e-7 - scaledTime) < quiet) {
+            quiet = Time::unscaledFor(d.at - 1e-7 - scaledTime);
+            if (holder) *holder = nullptr;
+        }
+    return quiet;
 }
 
 void World::runBeforeDraw() {

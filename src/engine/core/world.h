@@ -49,6 +49,11 @@ public:
     // Every component on active objects in hierarchy order (the update order).
     std::vector<Component*> liveComponents();
 
+    // Unscaled seconds the live scripts (Component::quietFor; one not yet started asks for the next
+    // frame) and the queued destruction can go without a frame. holder, when given, is set to the
+    // script that asks soonest (null for destruction).
+    double quietFor(double scaledTime, const Component** holder = nullptr);
+
 private:
     // The live components each pass visits, in hierarchy order, kept until the hierarchy changes
     // (GameObject::hierarchyRevision): a still scene is not walked again every frame. A pass holds its

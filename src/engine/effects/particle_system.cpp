@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -84,6 +85,10 @@ void ParticleSystem::simulate(float dt) {
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.life; }),
                      particles_.end());
+}
+
+double ParticleSystem::quietFor() const {
+    return isEmitting() || !particles_.empty() ? 0 : std::numeric_limits<double>::infinity();
 }
 
 void ParticleSystem::update() {

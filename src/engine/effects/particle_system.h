@@ -51,6 +51,7 @@ public:
     void onDisable() override;
     void update() override;
     void draw(DrawContext& context) override;
+    double quietFor() const override;
 
     template <class B> static void reflect(B& b) {
         b.field("playOnAwake", &ParticleSystem::playOnAwake)

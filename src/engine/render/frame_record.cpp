@@ -75,23 +75,25 @@ bool FrameRecord::operator==(const FrameRecord& other) const {
            pictures_ == other.pictures_;
 }
 
-bool FrameRecord::sameDraw(const FrameRecord& other, size_t i) const {
+bool FrameRecord::drawEquals(size_t i, const FrameRecord& other, size_t j) const {
     const Command& c = commands_[i];
-    if (!(c == other.commands_[i])) return false;
-    // Within a shared prefix the per-kind lists line up, so the same index holds the matching draw.
+    const Command& o = other.commands_[j];
+    if (c.kind != o.kind) return false;
     switch (c.kind) {
         case Kind::Picture:
-            return pictureDraws_[c.index] == other.pictureDraws_[c.index] && pictures_[c.index] == other.pictures_[c.index];
+            return pictureDraws_[c.index] == other.pictureDraws_[o.index] && pictures_[c.index] == other.pictures_[o.index];
         case Kind::Text: {
             const TextCommand& t = texts_[c.index];
-            return t == other.texts_[c.index] && text_.compare(t.offset, t.length, other.text_, t.offset, t.length) == 0;
+            const TextCommand& u = other.texts_[o.index];
+            return t.draw == u.draw && text_.compare(t.offset, t.length, other.text_, u.offset, u.length) == 0;
         }
         case Kind::Polyline: {
             const LineCommand& l = lines_[c.index];
-            return l == other.lines_[c.index] && std::equal(points_.begin() + l.offset, points_.begin() + l.offset + l.count,
-                                                            other.points_.begin() + l.offset);
+            const LineCommand& m = other.lines_[o.index];
+            return l.count == m.count && l.startWidth == m.startWidth && l.endWidth == m.endWidth && l.color == m.color &&
+                   std::equal(points_.begin() + l.offset, points_.begin() + l.offset + l.count, other.points_.begin() + m.offset);
         }
-        case Kind::Gradient: return gradients_[c.index] == other.gradients_[c.index];
+        case Kind::Gradient: return gradients_[c.index] == other.gradients_[o.index];
     }
     return false;
 }
@@ -100,8 +102,17 @@ size_t FrameRecord::commonPrefix(const FrameRecord& other) const {
     if (!(output_ == other.output_) || !(clear_ == other.clear_)) return 0;
     const size_t n = std::min(commands_.size(), other.commands_.size());
     size_t i = 0;
-    while (i < n && sameDraw(other, i)) ++i;
+    while (i < n && drawEquals(i, other, i)) ++i;
     return i;
+}
+
+size_t FrameRecord::commonSuffix(const FrameRecord& other, size_t prefix) const {
+    if (!(output_ == other.output_) || !(clear_ == other.clear_)) return 0;
+    const size_t n = commands_.size(), m = other.commands_.size();
+    const size_t limit = std::min(n, m) - std::min(prefix, std::min(n, m));
+    size_t k = 0;
+    while (k < limit && drawEquals(n - 1 - k, other, m - 1 - k)) ++k;
+    return k;
 }
 
 void FrameRecord::assignPrefix(const FrameRecord& from, size_t count) {

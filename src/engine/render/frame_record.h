@@ -3,7 +3,7 @@
 // presented to skip frames that would look the same, and replays a record to read a frame back. Equality
 // is exact: any change to a drawn value, the order of draws or the output size makes two records differ.
 // Prefixes compare the same way, so the unchanging start of a run of frames (a background) can be drawn
-// once and reused. No errors.
+// once and reused, and so do suffixes, so what changed in between can be found. No errors.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,6 +46,10 @@ public:
     bool operator==(const FrameRecord& other) const;
     // How many leading draws the two records share exactly; 0 when their output size or clear colour differ.
     size_t commonPrefix(const FrameRecord& other) const;
+    // How many trailing draws they share, leaving the first `prefix` draws of each out of the count.
+    size_t commonSuffix(const FrameRecord& other, size_t prefix) const;
+    // Whether draw i of this record is exactly draw j of the other.
+    bool drawEquals(size_t i, const FrameRecord& other, size_t j) const;
     bool startsWith(const FrameRecord& prefix) const { return commonPrefix(prefix) == prefix.size(); }
     // Becomes the first `count` draws of `from` (same output size and clear colour).
     void assignPrefix(const FrameRecord& from, size_t count);
@@ -60,7 +64,6 @@ private:
         uint32_t index;  // into the list of its kind
         bool operator==(const Command&) const = default;
     };
-    bool sameDraw(const FrameRecord& other, size_t i) const;
     struct TextCommand {
         TextDraw draw;
         uint32_t offset, length;  // bytes in text_

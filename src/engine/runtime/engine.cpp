@@ -1,6 +1,8 @@
 #include "engine/runtime/engine.h"
 
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "engine/audio/audio.h"
 #include "engine/core/installed.h"
@@ -12,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/draw_scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
@@ -114,6 +117,32 @@ void Engine::step(double dt) {
     world_.queueDueDestroys(t.scaledTime);
     world_.flushDestroyed();
     scenes_->endOfFrame();
+}
+
+double Engine::quietFor(std::string* why) {
+    const TimeState& t = Time::state();
+    auto hold = [why](double seconds, std::string what) {
+        if (why) *why = std::move(what);
+        return seconds;
+    };
+    if (scenes_->busy()) return hold(0, "a scene load");
+    if (!(audio_->quietFor() > 0)) return hold(0, "the sound device opening");
+    double services = std::numeric_limits<double>::infinity();
+    if (const MobileServices* mobile = services_->mobileIfCreated()) services = mobile->quietFor();
+    if (services <= 0) return hold(0, "the mobile services");
+    const Component* holder = nullptr;
+    double quiet = world_.quietFor(t.scaledTime, &holder);
+    if (why) {
+        if (holder) *why = holder->gameObject().path() + " (" + (holder->typeName().empty() ? "a script" : holder->typeName()) + ")";
+        else *why = std::isfinite(quiet) ? "a destruction" : "";
+    }
+    if (quiet <= 0) return 0;
+    if (services < quiet) quiet = hold(services, "the mobile services");
+    if (const double tasks = world_.tasks().quietFor(t.scaledTime); tasks < quiet) quiet = hold(tasks, "a timed task");
+    // The short notice goes when real time passes its end.
+    if (!services_->notice().empty() && services_->noticeUntil() > t.realTime && services_->noticeUntil() - t.realTime < quiet)
+        quiet = hold(services_->noticeUntil() - t.realTime, "the notice");
+    return quiet;
 }
 
 void Engine::draw() {

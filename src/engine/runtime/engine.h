@@ -60,6 +60,11 @@ public:
     void step(double unscaledDeltaTime);
     // Drawing only (also used for screenshots).
     void draw();
+    // Unscaled seconds the game can go without a frame, as it stands after one: 0 while anything asks
+    // for the next frame (a script, a frame or condition wait, a load, a service card), else the time to
+    // the first due wait, delayed destruction, notice's end or script, infinity for none. why, when
+    // given, names what asks soonest.
+    double quietFor(std::string* why = nullptr);
     // Carries out queued destruction now (end of frame).
     void flushDestroyed() { world_.flushDestroyed(); }
     // Destroys every object of the scene at once, running their disable/destroy hooks.

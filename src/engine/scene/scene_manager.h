@@ -46,6 +46,8 @@ public:
     // Switches at once (start-up, the driver). False when unknown or broken; the old scene then stays.
     bool loadNow(const std::string& name);
     void endOfFrame();
+    // A load is waiting for a frame boundary.
+    bool busy() const { return !pending_.empty() || !asyncPending_.empty(); }
 
     int activeIndex() const { return activeIndex_; }
     const std::string& activeName() const { return activeName_; }

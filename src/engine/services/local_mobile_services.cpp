@@ -3,6 +3,7 @@
 // that beginFrame delivers some frames after the call, on the main thread, as a network service would.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -458,6 +459,13 @@ public:
         return took || blocksScene();
     }
     bool blocksScene() const override { return card_.kind != ServiceCardKind::None; }
+    double quietFor() const override {
+        auto b = banner_.lock();
+        const bool impressionDue = b && b->life == BannerLife::Loaded && !b->hidden && !b->impressionRaised;
+        // An ad's card shows its seconds; the consent, privacy and review cards wait for a tap.
+        const bool counting = card_.kind == ServiceCardKind::Interstitial || card_.kind == ServiceCardKind::Rewarded;
+        return counting || !due_.empty() || impressionDue ? 0 : std::numeric_limits<double>::infinity();
+    }
 
     ServiceCardKind card() const override { return card_.kind; }
     double cardSeconds() const override { return card_.seconds; }

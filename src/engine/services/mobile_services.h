@@ -84,6 +84,9 @@ public:
     virtual bool beginFrame(Input& input, const Viewport& view) = 0;
     // True while a modal card is on screen: nothing of the scene can be tapped.
     virtual bool blocksScene() const = 0;
+    // Unscaled seconds until something here changes without input (Component::quietFor): 0 while an
+    // ad's card counts down or a callback is due, infinity otherwise.
+    virtual double quietFor() const = 0;
     // Full-screen cards fill the output; their corner buttons keep inside the safe area.
     virtual void drawOverlay(Renderer& renderer, const Viewport& view) = 0;
 

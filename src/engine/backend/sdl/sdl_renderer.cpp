@@ -26,6 +26,8 @@ constexpr float largeCopyPixels = 512 * 512;
 constexpr float copyBandRows = 48;
 // A backdrop pays when the draws it saves cover more than the one screen its copy costs.
 constexpr float backdropMinCoverage = 1.25f;
+// Drawing a backdrop again pays once the still draws it would add cover a quarter of the screen.
+constexpr float backdropGrowth = 0.25f;
 
 const char* fontPath(FontFace face) {
     return face == FontFace::Bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -38,6 +40,11 @@ bool ttfReady = false;
 std::string describe(const PictureDesc& desc) {
     if (desc.kind == PictureKind::File) return "'" + desc.file + "'";
     return "'" + desc.name + "'";
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{};
+    return SDL_IntersectRect(&a, &b, &r) ? r : SDL_Rect{};
 }
 
 Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
@@ -87,6 +94,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         softwareSampling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    partialPresent_ = windowed_ && softwareSampling_ && SDL_RenderGetWindow(renderer_) != nullptr;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -146,15 +154,128 @@ void SdlRenderer::endFrame() {
     if (!visible_) onScreen_ = false;
     if (!draw) return;
     if (windowed_) prepareBackdrop(last_, stable);
+    stats_.presented = true;
+    if (redrawChanges(recording_, last_, stable)) return;
     onScreenUsedBackdrop_ = compose(last_);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
-    stats_.presented = true;
+    touches_.assign(last_.size(), Touch{});
+    redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
+}
+
+bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable) {
+    if (!partialPresent_ || !onScreen_) return false;
+    const Vec2 out = next.outputSize();
+    const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
+    if (w <= 0 || h <= 0 || !(shown.outputSize() == out) || !(shown.clearColor() == next.clearColor())) return false;
+    const long long half = static_cast<long long>(w) * h / 2;
+    const size_t shownCount = shown.size(), nextCount = next.size();
+    const size_t prefix = std::min(stable, std::min(shownCount, nextCount));
+    const size_t suffix = next.commonSuffix(shown, prefix);
+    touches_.resize(shownCount);
+    nextTouches_.assign(nextCount, Touch{});
+    auto shownTouch = [&](size_t i) -> const Touch& {
+        if (!touches_[i].known) touches_[i] = measure(shown, i);
+        return touches_[i];
+    };
+    // Shared draws land where they did; only the ones in between are measured.
+    auto nextTouch = [&](size_t i) -> const Touch& {
+        Touch& t = nextTouches_[i];
+        if (!t.known) t = i < prefix ? shownTouch(i) : i >= nextCount - suffix ? shownTouch(i + shownCount - nextCount) : measure(next, i);
+        return t;
+    };
+    damage_.clear();
+    const size_t shownMiddle = shownCount - prefix - suffix, nextMiddle = nextCount - prefix - suffix;
+    for (size_t k = 0; k < std::max(shownMiddle, nextMiddle); ++k) {
+        // Draw for draw when the counts match, so an unchanged draw between two changes costs nothing.
+        if (shownMiddle == nextMiddle && shown.drawEquals(prefix + k, next, prefix + k)) continue;
+        if (k < shownMiddle) damage_.add(shownTouch(prefix + k).rect);
+        if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
+        if (damage_.area() > half) return false;
+    }
+    // The backdrop holds the frame's first draws exactly; what follows is drawn again, clipped, where it
+    // meets the damage. A scaled copy the clip cuts is scaled whole first (see copyUncut), which is
+    // counted in: a large one makes the full frame the cheaper way, and needs no big scratch picture.
+    const size_t from = backdrop_.valid && next.startsWith(backdrop_.record) ? backdrop_.record.size() : 0;
+    long long cost = damage_.area();
+    for (size_t i = from; i < nextCount; ++i) {
+        const Touch& t = nextTouch(i);
+        if (t.scaledArea == 0) continue;
+        for (const PixelRect& d : damage_.rects()) {
+            if (!d.intersects(t.rect) || d.contains(t.rect)) continue;
+            if (t.scaledArea * 4 > static_cast<long long>(w) * h) return false;
+            cost += t.scaledArea;
+        }
+    }
+    if (cost > half) return false;
+    ++frameNumber_;
+    damageRects_.clear();
+    for (const PixelRect& d : damage_.rects()) {
+        const SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        cut_ = &r;
+        if (from > 0) {
+            SDL_RenderCopy(renderer_, backdrop_.texture, &r, &r);
+        } else {
+            const SDL_Color c = toSdl(next.clearColor());
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        for (size_t i = from; i < nextCount; ++i)
+            if (nextTouch(i).rect.intersects(d)) executeDraw(next, i);
+        damageRects_.push_back(r);
+    }
+    cut_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    if (!damageRects_.empty() &&
+        SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), damageRects_.data(), static_cast<int>(damageRects_.size())) != 0) {
+        static bool reported = false;
+        if (!reported) Log::error(std::string("render: presenting the changed part failed: ") + SDL_GetError());
+        reported = true;
+    }
+    trimShapes();
+    touches_.swap(nextTouches_);
+    onScreenUsedBackdrop_ = from > 0;
+    redrawArea_ = damage_.area();
+    return true;
+}
+
+SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
+    Touch t;
+    measuring_ = &t;
+    executeDraw(record, i);
+    measuring_ = nullptr;
+    t.rect = t.rect.intersected({0, 0, static_cast<int>(size_.x), static_cast<int>(size_.y)});
+    t.known = true;
+    return t;
+}
+
+bool SdlRenderer::measured(const PixelRect& rect) {
+    if (!measuring_) return false;
+    measuring_->rect = measuring_->rect.united(rect);
+    return true;
+}
+
+FrameImage SdlRenderer::readOutput() {
+    if (!partialPresent_ || !frameFinished_ || inFrame_ || !onScreen_) return {};
+    return readPixels(static_cast<int>(last_.outputSize().x), static_cast<int>(last_.outputSize().y));
 }
 
 void SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
-    if (backdrop_.valid && record.startsWith(backdrop_.record)) return;
+    // The draws this frame shares with the two before it: a still start that has lasted.
+    const size_t lasting = std::min(stable, previousStable_);
+    previousStable_ = stable;
+    if (backdrop_.valid && record.startsWith(backdrop_.record)) {
+        // Made while more was moving (tiles flying in), it is made again once a longer start has lasted.
+        const size_t held = backdrop_.record.size();
+        if (lasting <= held || lasting >= record.size() || record.coverage(lasting) - record.coverage(held) < backdropGrowth)
+            return;
+        stable = lasting;
+    }
     backdrop_.valid = false;
     // A frame drawn again unchanged (window exposed) tells nothing about which part stays still.
     if (stable == 0 || stable >= record.size() || record.coverage(stable) < backdropMinCoverage) return;
@@ -199,6 +320,15 @@ void SdlRenderer::setVisible(bool visible) {
     visible_ = visible;
 }
 
+struct SdlRenderer::Executor final : FrameRecord::Sink {
+    SdlRenderer& r;
+    explicit Executor(SdlRenderer& renderer) : r(renderer) {}
+    void picture(const Picture& p, const PictureDraw& d) override { r.executePicture(p, d); }
+    void text(const std::string& t, const TextDraw& d) override { r.executeText(t, d); }
+    void polyline(const std::vector<Vec2>& p, float w0, float w1, Color c) override { r.executePolyline(p, w0, w1, c); }
+    void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
+};
+
 void SdlRenderer::execute(const FrameRecord& record, size_t from) {
     ++frameNumber_;
     if (from == 0) {
@@ -207,18 +337,14 @@ void SdlRenderer::execute(const FrameRecord& record, size_t from) {
         SDL_RenderClear(renderer_);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    struct Executor final : FrameRecord::Sink {
-        SdlRenderer& r;
-        explicit Executor(SdlRenderer& renderer) : r(renderer) {}
-        void picture(const Picture& p, const PictureDraw& d) override { r.executePicture(p, d); }
-        void text(const std::string& t, const TextDraw& d) override { r.executeText(t, d); }
-        void polyline(const std::vector<Vec2>& p, float w0, float w1, Color c) override {
-            r.executePolyline(p, w0, w1, c);
-        }
-        void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
-    } executor(*this);
+    Executor executor(*this);
     record.replay(executor, from, record.size());
     trimShapes();
+}
+
+void SdlRenderer::executeDraw(const FrameRecord& record, size_t i) {
+    Executor executor(*this);
+    record.replay(executor, i, i + 1);
 }
 
 FrameImage SdlRenderer::readFrame() {
@@ -644,12 +770,33 @@ void SdlRenderer::trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const {
 
 void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg,
                        SDL_FPoint pivot, Color tint) {
-    SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
     SDL_Rect src = from;
     SDL_FRect dst = to;
     if (rotationDeg == 0 && softwareSampling_) trimOffscreenTexels(src, dst);
+    if (measuring_) {
+        if (rotationDeg == 0) {
+            // Where the software renderer puts it: it cuts the rectangle's position and size to whole pixels.
+            const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+            measured({x, y, x + w, y + h});
+            if (w != src.w || h != src.h) measuring_->scaledArea += static_cast<long long>(w) * h;
+        } else {
+            // Turned about the pivot: within the circle through the farthest corner.
+            const float px = dst.x + pivot.x, py = dst.y + pivot.y;
+            const float rx = std::max(pivot.x, dst.w - pivot.x), ry = std::max(pivot.y, dst.h - pivot.y);
+            const float radius = std::sqrt(rx * rx + ry * ry) + 2;
+            measured({static_cast<int>(std::floor(px - radius)), static_cast<int>(std::floor(py - radius)),
+                      static_cast<int>(std::ceil(px + radius)), static_cast<int>(std::ceil(py + radius))});
+        }
+        return;
+    }
+    SDL_Color c = toSdl(tint);
+    if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, dst)) {
+        copyUncut(texture, src, dst, c);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
     int rc = rotationDeg == 0 ? SDL_RenderCopyF(renderer_, texture, &src, &dst)
                               : SDL_RenderCopyExF(renderer_, texture, &src, &dst, -rotationDeg, &pivot, SDL_FLIP_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -661,8 +808,56 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     }
 }
 
+bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const {
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w == src.w && h == src.h) return false;
+    return x < cut_->x || y < cut_->y || x + w > cut_->x + cut_->w || y + h > cut_->y + cut_->h;
+}
+
+void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint) {
+    // The software renderer scales a copy into a picture of its size and blends that in; cut by a clip,
+    // it would scale only the part inside, from a source rectangle rounded anew, and the pixels would
+    // shift. Scaling the whole copy first and blending it one to one under the clip gives the same pixels.
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (to.w <= 0 || to.h <= 0) return;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    if (!whole || SDL_SetRenderTarget(renderer_, whole) != 0) {
+        if (whole) SDL_DestroyTexture(whole);
+        static bool reported = false;
+        if (!reported) Log::error(std::string("render: cannot scale a copy on its own: ") + SDL_GetError());
+        reported = true;
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect all{0, 0, to.w, to.h};
+    SDL_RenderCopy(renderer_, texture, &src, &all);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, cut_);
+    SDL_SetTextureBlendMode(whole, blend);
+    SDL_SetTextureColorMod(whole, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(whole, tint.a);
+    SDL_RenderCopy(renderer_, whole, nullptr, &to);
+    SDL_DestroyTexture(whole);
+}
+
 void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
+    if (measuring_) {
+        float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : vertices) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+        measured({static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                  static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1});
+        return;
+    }
     if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size())) != 0) {
         static bool reported = false;
@@ -841,7 +1036,16 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
         const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
         if (SDL_Texture* column = gradientColumn(t, b, rows)) {
             SDL_Rect to{left, top0, cols, rows};
-            SDL_RenderCopy(renderer_, column, nullptr, &to);
+            if (measured({left, top0, left + cols, top0 + rows})) return;
+            if (cut_) {
+                // Every column is the one source column and rows map one to one, so the part inside the
+                // clip is copied as it is, not cut by SDL (which may round the one column away).
+                const SDL_Rect part = intersection(to, *cut_);
+                const SDL_Rect rowsOf{0, part.y - top0, 1, part.h};
+                if (part.w > 0 && part.h > 0) SDL_RenderCopy(renderer_, column, &rowsOf, &part);
+            } else {
+                SDL_RenderCopy(renderer_, column, nullptr, &to);
+            }
             return;
         }
     }

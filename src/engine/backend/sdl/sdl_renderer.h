@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/picture_raster.h"
+#include "engine/render/damage_region.h"
 #include "engine/render/frame_record.h"
 #include "engine/render/renderer.h"
 
@@ -41,7 +42,8 @@ public:
 class SdlRenderer final : public Renderer {
 public:
     // Draws are recorded during a frame; endFrame draws and presents them only when they differ from the
-    // frame on screen. Without a surface the renderer draws straight to a window's back buffer (a read-back
+    // frame on screen. On a software window, whose surface keeps the picture, only the rectangles that
+    // changed are drawn and presented, when they are less than half the output. Without a surface the renderer draws straight to a window's back buffer (a read-back
     // draws the last frame again into a short-lived texture); the unchanging start of consecutive frames,
     // when it covers more than a screen, is drawn once into a backdrop texture and copied under the rest.
     // With a surface (the target of a software renderer) it takes ownership of both and destroys them with
@@ -79,6 +81,11 @@ public:
     }
     // How many draws of the frame on screen came from the backdrop (0: none); for tests.
     size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
+    // Output pixels drawn for the last presented frame: the whole output, or only the part that changed.
+    long long lastRedrawArea() const { return redrawArea_; }
+    // What the output shows now, read from a software window's surface; empty where it cannot be read.
+    // Unlike readFrame, which draws the last frame afresh, this shows partial redraws as they landed.
+    FrameImage readOutput();
 
 private:
     static constexpr int shapePad = 2;  // transparent margin round rasterised shapes
@@ -141,7 +148,22 @@ private:
         bool valid = false;
     };
 
+    // Where one draw lands on the output, once measured, and the pixels of its scaled copies.
+    struct Touch {
+        PixelRect rect;
+        long long scaledArea = 0;
+        bool known = false;
+    };
+    struct Executor;
+
     bool recordable();
+    void executeDraw(const FrameRecord& record, size_t i);
+    Touch measure(const FrameRecord& record, size_t i);
+    // In a measuring pass, notes where a draw call would land instead of drawing; false when drawing.
+    bool measured(const PixelRect& rect);
+    // Draws only what changed from `shown` to `next` (sharing their first `stable` draws) and presents
+    // it; false when the frame must be drawn in full.
+    bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable);
     void execute(const FrameRecord& record) { execute(record, 0); }
     // Clears and draws the record from `from` on (earlier draws are taken as already there).
     void execute(const FrameRecord& record, size_t from);
@@ -172,6 +194,9 @@ private:
     void copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRect& to, float rotationDeg, SDL_FPoint pivot,
               Color tint);
     void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
+    // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
+    bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
+    void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
     SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
@@ -186,6 +211,15 @@ private:
     bool onScreen_ = false;  // whether the output shows last_
     bool onScreenUsedBackdrop_ = false;
     Backdrop backdrop_;
+    size_t previousStable_ = 0;         // draws the last presented frame shared with the one before
+    bool partialPresent_ = false;       // a software window: its surface keeps the last picture
+    std::vector<Touch> touches_;        // for the draws of last_, filled in as needed
+    std::vector<Touch> nextTouches_;    // scratch
+    Touch* measuring_ = nullptr;
+    const SDL_Rect* cut_ = nullptr;      // the clip of a partial redraw, while one is drawn
+    DamageRegion damage_;
+    std::vector<SDL_Rect> damageRects_;
+    long long redrawArea_ = 0;
     bool visible_ = true;
     bool frameFinished_ = false;
     bool inFrame_ = false;

@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ public:
     SdlRenderer& sdlRenderer() { return *renderer_; }
 
     void waitForEvent(double seconds) override {
-        const int ms = static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000 + 0.5);
+        // Rounded up, so a wait for a due time never ends just before it.
+        const int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000));
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
 

@@ -1,0 +1,78 @@
+// A level played in a software window, frame by frame: every frame the window draws again only where it
+// changed (the timer bar, the hint's pulse, a link and its burst, the panels) shows exactly what the same
+// frame drawn in full shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/ads_driver.h"
+#include "app/borrowed_renderer.h"
+#include "dummy_window.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "../game/live_driver.h"
+
+namespace {
+
+class PartialRedrawPlay : public LiveDriverTest {
+protected:
+    void SetUp() override {
+        LiveDriverTest::SetUp();
+        if (HasFatalFailure()) return;
+        pairo::installAdsDriver();
+        window_ = std::make_unique<engine::DummyWindow>(640, 360);
+        ASSERT_TRUE(window_->opened()) << "the dummy video driver is missing";
+        engine_->setRenderer(std::make_unique<pairo::BorrowedRenderer>(window_->window().renderer()));
+    }
+    void TearDown() override {
+        LiveDriverTest::TearDown();
+        window_.reset();
+    }
+    engine::SdlRenderer& screen() { return dynamic_cast<engine::SdlRenderer&>(window_->window().renderer()); }
+
+    // Steps frame by frame, holding every presented frame to the same frame drawn in full.
+    void play(int frames, const std::string& what) {
+        const long long whole = 640 * 360;
+        for (int i = 0; i < frames; ++i) {
+            ok("frames 1");
+            if (!screen().stats().presented) continue;
+            ++presented_;
+            if (screen().lastRedrawArea() < whole) ++partial_;
+            const std::string diff = engine::firstDifference(screen().readOutput(), screen().readFrame());
+            ASSERT_EQ(diff, "") << what << ", frame " << i << ", redrawn " << screen().lastRedrawArea() << " px";
+        }
+    }
+
+    std::unique_ptr<engine::DummyWindow> window_;
+    int presented_ = 0, partial_ = 0;
+};
+
+TEST_F(PartialRedrawPlay, EveryFrameOfALevelLooksAsIfDrawnInFull) {
+    engine::Prefs::setString("services.consentStatus", "Obtained");
+    ok("load Home");
+    ASSERT_NO_FATAL_FAILURE(play(5, "home"));
+    ok("key Return");
+    ok("key Return");
+    ASSERT_NO_FATAL_FAILURE(play(100, "the level's tiles fly in"));
+    ASSERT_EQ(engine_->scenes().activeName(), "play");
+    ok("key Return");
+    ASSERT_EQ(ok("state")["controller"]["State"], "Playing");
+    ok("layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11");
+    ASSERT_NO_FATAL_FAILURE(play(30, "the timer runs"));
+    ok("click Canvas/HUD/HintButton");
+    ASSERT_NO_FATAL_FAILURE(play(60, "the hint pulses"));
+    for (int link = 0; link < 3; ++link) {
+        const std::string path = ok("state")["cursor"]["tile"];
+        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
+        ok("key Space");
+        ok(n % 2 == 0 ? "key Right" : "key Left");
+        ok("key Space");
+        ASSERT_NO_FATAL_FAILURE(play(25, "a pair linked"));
+    }
+    ok("key Escape");
+    ASSERT_NO_FATAL_FAILURE(play(40, "the pause panel"));
+    EXPECT_GT(presented_, 150);
+    EXPECT_GT(partial_, presented_ / 2) << "most frames of play change a small part of the screen";
+}
+
+}  // namespace
