@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/runner.h"
 #include "engine/backend/sdl/sdl_window.h"
@@ -22,19 +23,25 @@ DesktopFrame::DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const O
     : e_(e), window_(window), o_(o), clock_(std::move(clock)), entered_(entered), start_(clock_()), lastStats_(start_) {}
 
 DesktopFrame::Result DesktopFrame::run() {
-    for (const auto& ev : window_.pollEvents()) {
+    const std::vector<engine::PlatformEvent> events = window_.pollEvents();
+    const double now = clock_();
+    const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    const double period = 1.0 / fps;
+    // After a wait the game asked for, the steps cover all of it (nothing was due in between). Input
+    // that ended it comes one frame's step after the rest, as it would at the frame rate: what it sets
+    // going (a picked tile's pop, an ease) starts from its beginning.
+    if (!events.empty() && planned_ > 0 && now - start_ - last_ > period) {
+        stepWallClock(e_, now - start_ - period, last_, kMaxStep + planned_);
+        countFrame();
+    }
+    for (const auto& ev : events) {
         using Kind = engine::PlatformEvent::Kind;
         if (ev.kind == Kind::Quit) return {true, -1, 0};
         if (ev.kind == Kind::KeyDown && ev.key == engine::Key::F11) window_.toggleFullscreen();
         else e_.input().inject(ev);
     }
-    const double now = clock_();
-    // After a wait the game asked for, the step covers all of it (nothing was due in between).
     stepWallClock(e_, now - start_, last_, kMaxStep + planned_);
-    ++frames_;
-    const bool shown = e_.renderer().stats().presented;
-    if (shown) ++presented_;
-    if (shown && !presentedOnce_) noteFirstPresent();
+    countFrame();
     if (o_.frameStats && now - lastStats_ >= 1) {
         lastStats_ = now;
         logCounts();
@@ -47,8 +54,6 @@ DesktopFrame::Result DesktopFrame::run() {
     // Wait, do not poll: while nothing asks for the next frame, the loop sleeps in the event wait until
     // an event or the first due time (a task's wait, a script's next change, the timed screenshot, the
     // next stats line).
-    const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-    const double period = 1.0 / fps;
     double quiet = o_.frameStats ? e_.quietFor(&awakeFor_) : e_.quietFor();
     quietFor_ = quiet;
     if (!o_.screenshotFile.empty())
@@ -57,6 +62,13 @@ DesktopFrame::Result DesktopFrame::run() {
     planned_ = quiet > period ? std::min(quiet, kLongestWait) : 0;
     const double spent = clock_() - now;
     return {false, -1, std::max(0.0, std::max(period, planned_) - spent)};
+}
+
+void DesktopFrame::countFrame() {
+    ++frames_;
+    const bool shown = e_.renderer().stats().presented;
+    if (shown) ++presented_;
+    if (shown && !presentedOnce_) noteFirstPresent();
 }
 
 void DesktopFrame::logCounts() const {

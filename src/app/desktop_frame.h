@@ -38,6 +38,7 @@ private:
     // A still game wakes at least this often (the window's own bookkeeping, a missed due time).
     static constexpr double kLongestWait = 10;
 
+    void countFrame();
     void noteFirstPresent();
 
     engine::Engine& e_;

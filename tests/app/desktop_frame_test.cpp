@@ -128,9 +128,12 @@ TEST_F(DesktopFrameTest, AnEventEndsTheWaitAtOnce) {
     runUntil(3.25);
     const long long before = frame.frames();
     frame.run();
-    EXPECT_EQ(frame.frames(), before + 1);
     EXPECT_DOUBLE_EQ(window.now, 3.25) << "the wait ended with the event";
     EXPECT_NEAR(Time::state().realTime, 3.25, 1e-9);
+    EXPECT_NEAR(Time::state().unscaledTime, 3.25, 1e-6) << "the quiet time is counted";
+    // As at the frame rate: the quiet time is stepped first, the input a frame after it.
+    EXPECT_EQ(frame.frames(), before + 2);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-6);
 }
 
 }  // namespace
