@@ -1,5 +1,6 @@
 #include "scene_scripts/status.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/prefs/pref_store.h"
@@ -11,6 +12,29 @@ using engine::Prefs;
 void MoneyUpdate::update() {
     gold = stored::money.get();
     if (Money) Money->text = std::to_string(gold);
+}
+
+namespace {
+constexpr double never = std::numeric_limits<double>::infinity();
+bool shows(const engine::Ref<engine::Text>& label, int value) {
+    const engine::Text* text = label.get();
+    return !text || text->text == std::to_string(value);
+}
+}  // namespace
+
+double MoneyUpdate::quietFor() const {
+    const int stored = stored::money.get();
+    return gold == stored && shows(Money, stored) ? never : 0;
+}
+
+double StatusControl::quietFor() const {
+    const bool same = hp == stored::playerHP.get() && pw == stored::playerPower.get() && Money == stored::money.get();
+    return same && shows(Health, hp) && shows(Power, pw) ? never : 0;
+}
+
+double UpgradeButton::quietFor() const {
+    const engine::Button* button = getComponent<engine::Button>();
+    return !button || button->interactable == (stored::money.get() >= price) ? never : 0;
 }
 
 void StatusControl::read() {

@@ -12,6 +12,8 @@ public:
     engine::Ref<engine::Text> Money;
     int gold = 0;
     void update() override;
+    // The store changes only in a frame; a frame when the figure is out of step with it.
+    double quietFor() const override;
     template <class B> static void reflect(B& b) { b.field("Money", &MoneyUpdate::Money).field("gold", &MoneyUpdate::gold); }
 };
 
@@ -27,6 +29,7 @@ public:
     int Money = 0;
 
     void update() override;
+    double quietFor() const override;
     void HPUP();
     void PowerUP();
 
@@ -49,5 +52,6 @@ class UpgradeButton : public engine::Component {
 public:
     int price = StatusControl::upgradePrice;
     void update() override;
+    double quietFor() const override;
     template <class B> static void reflect(B& b) { b.field("price", &UpgradeButton::price); }
 };

@@ -204,18 +204,19 @@ private:
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height,
                                            std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji) {
-    // Started first, so the emoji render while SDL video starts and the window opens.
-    auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
     if (width <= 0 || height <= 0) {
         Log::error("window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 1280x720");
         width = 1280;
         height = 720;
     }
     // Asked before SDL video starts, so a probing child runs while the window opens. The environment's
-    // renderer choice needs no probe.
+    // renderer choice needs no probe. The child is forked before the emoji worker starts, so it never
+    // inherits a lock the worker holds.
     const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::optional<GlProbe> probe;
     if (!requested) probe.emplace();
+    // Then the emoji render while SDL video starts and the window opens.
+    auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
