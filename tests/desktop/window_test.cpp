@@ -167,11 +167,12 @@ TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
     expectDrawnInFull(scene, "square moved after the reset");
 }
 
-// A small game screen: a backdrop, tiles with labels, a HUD with a timer bar and a clock, a turning tile,
+// A small game screen: a backdrop, tiles with labels, a veil over them large enough to be drawn in pieces, a HUD with a timer bar and a clock, a turning tile,
 // a link line and a score, each of which a frame may change. They overlap, so the part drawn again cuts
 // through scaled, turned, filled and line draws.
 struct Board {
     Color backdrop = Color::hex(0x0E3B43);
+    Color panel = Color::hex(0x16505A, 0.3f);
     float fill = 0.2f, clock = 0.1f, turn = 0, pulse = 1;
     std::vector<Color> tiles = std::vector<Color>(18, Color::hex(0xF4E9D8));
     std::vector<float> nudge = std::vector<float>(18, 0);
@@ -190,6 +191,7 @@ struct Board {
             r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
             r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
         }
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.08f), {{160, 100}, {300, 236}, 0, panel});
         r.drawGradientRect({size.x / 2, 17}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
         r.drawGradientRect({size.x / 2, 88}, {size.x * 0.6f, 14}, Color::hex(0xFFFFFF, 0.25f), Color::hex(0xFFFFFF, 0));
         r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x000000, 0.5f)});
@@ -233,7 +235,10 @@ TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFu
                 case 8: board.score += 10 * (1 + pick(9)); change += " score"; break;
                 case 9: board.tiles[pick(18)] = Color::hex(0xFFD8A0); change += " recolour"; break;
                 case 10:
-                    if (pick(8) == 0) {
+                    if (pick(2) == 0) {
+                        board.panel = Color::hex(0x16505A + 0x000101 * static_cast<unsigned>(pick(9)), 0.3f);
+                        change += " panel";
+                    } else if (pick(4) == 0) {
                         board.backdrop = Color::hex(0x0E3B43 + 0x010101 * static_cast<unsigned>(pick(20)));
                         change += " backdrop";
                     }
@@ -248,7 +253,7 @@ TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFu
         ASSERT_EQ(diff, "") << "frame " << frame << " after" << change << ", redrawn " << window.lastRedrawArea() << " px";
     }
     EXPECT_GT(presented, 120);
-    EXPECT_GT(partial, presented / 2) << "most changes are small and are drawn again alone";
+    EXPECT_GT(partial, presented / 3) << "small changes are drawn again alone";
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ SdlMediaLibs::~SdlMediaLibs() {
 
 bool SdlMediaLibs::textReady() const { return ttfReady; }
 
+size_t SdlRenderer::UncutKeyHash::operator()(const UncutKey& k) const {
+    size_t h = std::hash<const void*>()(k.source);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
 size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
     auto mix = [](size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
     auto bits = [](float f) {
@@ -106,6 +112,7 @@ SdlRenderer::~SdlRenderer() {
             if (t) SDL_DestroyTexture(t);
     for (auto& [key, shape] : shapes_) SDL_DestroyTexture(shape.texture);
     for (auto& [key, gradient] : gradients_) SDL_DestroyTexture(gradient.texture);
+    for (auto& [key, whole] : uncut_) SDL_DestroyTexture(whole.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
     if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
     for (auto& [key, f] : fonts_)
@@ -155,11 +162,13 @@ void SdlRenderer::endFrame() {
     if (!draw) return;
     if (windowed_) prepareBackdrop(last_, stable);
     stats_.presented = true;
+    ++presents_;
     if (redrawChanges(recording_, last_, stable)) return;
     onScreenUsedBackdrop_ = compose(last_);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
+    trimUncut(nullptr);
     touches_.assign(last_.size(), Touch{});
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
 }
@@ -204,7 +213,7 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (t.scaledArea == 0) continue;
         for (const PixelRect& d : damage_.rects()) {
             if (!d.intersects(t.rect) || d.contains(t.rect)) continue;
-            if (t.scaledArea * 4 > static_cast<long long>(w) * h) return false;
+            if (t.largestScaled * 4 > static_cast<long long>(w) * h) return false;
             cost += t.scaledArea;
         }
     }
@@ -238,6 +247,7 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         reported = true;
     }
     trimShapes();
+    trimUncut(nullptr);
     touches_.swap(nextTouches_);
     onScreenUsedBackdrop_ = from > 0;
     redrawArea_ = damage_.area();
@@ -581,7 +591,10 @@ SDL_Texture* SdlRenderer::gradientColumn(SDL_Color top, SDL_Color bottom, int ro
     auto found = gradients_.find(key);
     if (found == gradients_.end()) {
         if (gradients_.size() >= maxGradients) {
-            for (auto& [k, e] : gradients_) SDL_DestroyTexture(e.texture);
+            for (auto& [k, e] : gradients_) {
+                trimUncut(e.texture);
+                SDL_DestroyTexture(e.texture);
+            }
             gradients_.clear();
         }
         raster::Pixels column;
@@ -613,6 +626,7 @@ void SdlRenderer::trimShapes() {
     long long keepFrom = ages[maxShapes / 2];
     for (auto it = shapes_.begin(); it != shapes_.end();) {
         if (it->second.lastUsed < keepFrom && it->second.lastUsed != frameNumber_) {
+            trimUncut(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = shapes_.erase(it);
         } else {
@@ -779,7 +793,10 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
             const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
             measured({x, y, x + w, y + h});
-            if (w != src.w || h != src.h) measuring_->scaledArea += static_cast<long long>(w) * h;
+            if (w != src.w || h != src.h) {
+                measuring_->scaledArea += static_cast<long long>(w) * h;
+                measuring_->largestScaled = std::max(measuring_->largestScaled, static_cast<long long>(w) * h);
+            }
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
@@ -821,27 +838,53 @@ void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL
     // shift. Scaling the whole copy first and blending it one to one under the clip gives the same pixels.
     const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (to.w <= 0 || to.h <= 0) return;
-    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &blend);
-    if (!whole || SDL_SetRenderTarget(renderer_, whole) != 0) {
-        if (whole) SDL_DestroyTexture(whole);
-        static bool reported = false;
-        if (!reported) Log::error(std::string("render: cannot scale a copy on its own: ") + SDL_GetError());
-        reported = true;
-        return;
+    // An animation cuts the same copies frame after frame (a pulsing tile's neighbours): they are kept
+    // while they are used, within a quarter of the output.
+    const UncutKey key{texture, src.x, src.y, src.w, src.h, to.w, to.h};
+    auto found = uncut_.find(key);
+    SDL_Texture* whole = found != uncut_.end() ? found->second.texture : nullptr;
+    if (!whole) {
+        whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, to.w, to.h);
+        if (!whole || SDL_SetRenderTarget(renderer_, whole) != 0) {
+            if (whole) SDL_DestroyTexture(whole);
+            static bool reported = false;
+            if (!reported) Log::error(std::string("render: cannot scale a copy on its own: ") + SDL_GetError());
+            reported = true;
+            return;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect all{0, 0, to.w, to.h};
+        SDL_RenderCopy(renderer_, texture, &src, &all);
+        SDL_SetTextureBlendMode(texture, blend);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, cut_);
+        const long long pixels = static_cast<long long>(to.w) * to.h;
+        if ((uncutPixels_ + pixels) * 4 <= static_cast<long long>(size_.x * size_.y)) {
+            found = uncut_.emplace(key, ShapeEntry{whole, 0}).first;
+            uncutPixels_ += pixels;
+        }
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    const SDL_Rect all{0, 0, to.w, to.h};
-    SDL_RenderCopy(renderer_, texture, &src, &all);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, cut_);
     SDL_SetTextureBlendMode(whole, blend);
     SDL_SetTextureColorMod(whole, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(whole, tint.a);
     SDL_RenderCopy(renderer_, whole, nullptr, &to);
-    SDL_DestroyTexture(whole);
+    if (found != uncut_.end()) found->second.lastUsed = presents_;
+    else SDL_DestroyTexture(whole);
+}
+
+void SdlRenderer::trimUncut(const SDL_Texture* source) {
+    // Kept for the next frame only, and never past the source they were scaled from.
+    for (auto it = uncut_.begin(); it != uncut_.end();) {
+        if (it->first.source == source || (!source && it->second.lastUsed < presents_ - 1)) {
+            uncutPixels_ -= static_cast<long long>(it->first.w) * it->first.h;
+            SDL_DestroyTexture(it->second.texture);
+            it = uncut_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
@@ -916,6 +959,7 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
     textIndex_[key] = texts_.begin();
     while (texts_.size() > maxTexts) {
         textIndex_.erase(texts_.back().key);
+        trimUncut(texts_.back().texture);
         SDL_DestroyTexture(texts_.back().texture);
         texts_.pop_back();
     }

@@ -134,6 +134,15 @@ private:
     struct GradientKeyHash {
         size_t operator()(const GradientKey& k) const { return (size_t(k.top) * 31 + k.bottom) * 131 + size_t(k.rows); }
     };
+    // A copy scaled whole for a partial redraw: its source, source rectangle and size.
+    struct UncutKey {
+        const SDL_Texture* source;
+        int sx, sy, sw, sh, w, h;
+        bool operator==(const UncutKey&) const = default;
+    };
+    struct UncutKeyHash {
+        size_t operator()(const UncutKey& k) const;
+    };
     struct TextEntry {
         std::string key;
         SDL_Texture* texture = nullptr;
@@ -148,10 +157,11 @@ private:
         bool valid = false;
     };
 
-    // Where one draw lands on the output, once measured, and the pixels of its scaled copies.
+    // Where one draw lands on the output, once measured, and the pixels of its scaled copies (a large
+    // picture is drawn in several).
     struct Touch {
         PixelRect rect;
-        long long scaledArea = 0;
+        long long scaledArea = 0, largestScaled = 0;
         bool known = false;
     };
     struct Executor;
@@ -197,6 +207,8 @@ private:
     // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
     bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
     void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint);
+    // Drops the copies scaled from `source`, or with no source those not used in the last two frames.
+    void trimUncut(const SDL_Texture* source);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void trimShapes();
     SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
@@ -217,6 +229,9 @@ private:
     std::vector<Touch> nextTouches_;    // scratch
     Touch* measuring_ = nullptr;
     const SDL_Rect* cut_ = nullptr;      // the clip of a partial redraw, while one is drawn
+    std::unordered_map<UncutKey, ShapeEntry, UncutKeyHash> uncut_;
+    long long uncutPixels_ = 0;
+    long long presents_ = 0;
     DamageRegion damage_;
     std::vector<SDL_Rect> damageRects_;
     long long redrawArea_ = 0;

@@ -96,6 +96,9 @@ void SdlRenderer::drawEdges(const Source& src, const PictureDraw& draw, Vec2 siz
 }
 
 void SdlRenderer::fillRect(const SDL_FRect& rect, Color color) {
+    // Where the software renderer fills it: the rectangle cut to whole pixels, as copies are.
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    if (measured({x, y, x + std::max(static_cast<int>(rect.w), 1), y + std::max(static_cast<int>(rect.h), 1)})) return;
     const SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &rect);
