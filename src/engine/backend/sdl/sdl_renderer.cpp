@@ -160,11 +160,11 @@ void SdlRenderer::endFrame() {
     std::swap(recording_, last_);
     if (!visible_) onScreen_ = false;
     if (!draw) return;
-    if (windowed_) prepareBackdrop(last_, stable);
+    const size_t underneath = windowed_ ? prepareBackdrop(last_, stable) : 0;
     stats_.presented = true;
     ++presents_;
-    if (redrawChanges(recording_, last_, stable)) return;
-    onScreenUsedBackdrop_ = compose(last_);
+    if (redrawChanges(recording_, last_, stable, underneath)) return;
+    onScreenUsedBackdrop_ = compose(last_, underneath);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
@@ -173,7 +173,7 @@ void SdlRenderer::endFrame() {
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
 }
 
-bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable) {
+bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable, size_t from) {
     if (!partialPresent_ || !onScreen_) return false;
     const Vec2 out = next.outputSize();
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
@@ -203,10 +203,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
         if (damage_.area() > half) return false;
     }
-    // The backdrop holds the frame's first draws exactly; what follows is drawn again, clipped, where it
-    // meets the damage. A scaled copy the clip cuts is scaled whole first (see copyUncut), which is
-    // counted in: a large one makes the full frame the cheaper way, and needs no big scratch picture.
-    const size_t from = backdrop_.valid && next.startsWith(backdrop_.record) ? backdrop_.record.size() : 0;
+    // The backdrop holds the frame's first `from` draws exactly; what follows is drawn again, clipped,
+    // where it meets the damage. A scaled copy the clip cuts is scaled whole first (see copyUncut), which
+    // is counted in: a large one makes the full frame the cheaper way, and needs no big scratch picture.
     long long cost = damage_.area();
     for (size_t i = from; i < nextCount; ++i) {
         const Touch& t = nextTouch(i);
@@ -275,22 +274,25 @@ FrameImage SdlRenderer::readOutput() {
     return readPixels(static_cast<int>(last_.outputSize().x), static_cast<int>(last_.outputSize().y));
 }
 
-void SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
+size_t SdlRenderer::backdropUnder(const FrameRecord& record) const {
+    return windowed_ && backdrop_.valid && record.startsWith(backdrop_.record) ? backdrop_.record.size() : 0;
+}
+
+size_t SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
     // The draws this frame shares with the two before it: a still start that has lasted.
     const size_t lasting = std::min(stable, previousStable_);
     previousStable_ = stable;
-    if (backdrop_.valid && record.startsWith(backdrop_.record)) {
+    if (const size_t held = backdropUnder(record)) {
         // Made while more was moving (tiles flying in), it is made again once a longer start has lasted.
-        const size_t held = backdrop_.record.size();
         if (lasting <= held || lasting >= record.size() || record.coverage(lasting) - record.coverage(held) < backdropGrowth)
-            return;
+            return held;
         stable = lasting;
     }
     backdrop_.valid = false;
     // A frame drawn again unchanged (window exposed) tells nothing about which part stays still.
-    if (stable == 0 || stable >= record.size() || record.coverage(stable) < backdropMinCoverage) return;
+    if (stable == 0 || stable >= record.size() || record.coverage(stable) < backdropMinCoverage) return 0;
     const int w = static_cast<int>(record.outputSize().x), h = static_cast<int>(record.outputSize().y);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return 0;
     if (!backdrop_.texture || backdrop_.width != w || backdrop_.height != h) {
         if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
         backdrop_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -301,27 +303,28 @@ void SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
             static bool reported = false;
             if (!reported) Log::info(std::string("render: no backdrop texture, drawing frames in full: ") + SDL_GetError());
             reported = true;
-            return;
+            return 0;
         }
         // Copied one to one and opaque: nothing to filter or blend.
         SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(backdrop_.texture, SDL_ScaleModeNearest);
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, backdrop_.texture) != 0) return;
+    if (SDL_SetRenderTarget(renderer_, backdrop_.texture) != 0) return 0;
     backdrop_.record.assignPrefix(record, stable);
     execute(backdrop_.record);
     SDL_SetRenderTarget(renderer_, previous);
     backdrop_.valid = true;
+    return stable;
 }
 
-bool SdlRenderer::compose(const FrameRecord& record) {
-    if (!windowed_ || !backdrop_.valid || !record.startsWith(backdrop_.record)) {
+bool SdlRenderer::compose(const FrameRecord& record, size_t underneath) {
+    if (underneath == 0) {
         execute(record);
         return false;
     }
     SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
-    execute(record, backdrop_.record.size());
+    execute(record, underneath);
     return true;
 }
 
@@ -372,11 +375,11 @@ FrameImage SdlRenderer::readFrame() {
         // Without render targets the back buffer is drawn again and read before anything presents it.
         Log::info(std::string("render: no texture to read the frame into, reading the back buffer: ") + SDL_GetError());
         if (target) SDL_DestroyTexture(target);
-        compose(last_);
+        compose(last_, backdropUnder(last_));
         onScreen_ = false;  // the back buffer was used: the next frame presents again
         return readPixels(w, h);
     }
-    compose(last_);
+    compose(last_, backdropUnder(last_));
     FrameImage img = readPixels(w, h);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_DestroyTexture(target);

@@ -173,14 +173,19 @@ private:
     bool measured(const PixelRect& rect);
     // Draws only what changed from `shown` to `next` (sharing their first `stable` draws) and presents
     // it; false when the frame must be drawn in full.
-    bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable);
+    // The backdrop holds next's first `underneath` draws.
+    bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable, size_t underneath);
     void execute(const FrameRecord& record) { execute(record, 0); }
     // Clears and draws the record from `from` on (earlier draws are taken as already there).
     void execute(const FrameRecord& record, size_t from);
-    // Draws a frame: the backdrop and the rest when the backdrop serves it, otherwise everything.
-    bool compose(const FrameRecord& record);
-    // Draws `stable` leading draws of the frame into the backdrop when they are worth keeping.
-    void prepareBackdrop(const FrameRecord& record, size_t stable);
+    // Draws a frame: the backdrop and the rest when the backdrop holds its first `underneath` draws,
+    // otherwise everything.
+    bool compose(const FrameRecord& record, size_t underneath);
+    // How many of the record's first draws the backdrop holds (0: it serves none).
+    size_t backdropUnder(const FrameRecord& record) const;
+    // Draws `stable` leading draws of the frame into the backdrop when they are worth keeping; answers
+    // backdropUnder(record) afterwards.
+    size_t prepareBackdrop(const FrameRecord& record, size_t stable);
     FrameImage readPixels(int width, int height);
     void executePicture(const Picture& picture, const PictureDraw& draw);
     void executeText(const std::string& utf8, const TextDraw& draw);
