@@ -550,6 +550,15 @@ class LevelPlay:
                       % (s["CurrentLevel"], s["BestScore"], reach, score))
 
 
+def press_soon(game, path, what):
+    """Presses a button of a scene that is still coming in, trying every quarter second for 5 s."""
+    for _ in range(20):
+        game.run(0.25)
+        if game.send("click " + path).get("ok"):
+            return
+    raise Fault("Journey: %s could not be pressed" % what)
+
+
 def until(game, what, seconds, test):
     """Runs the game in small steps until `test(state)` holds; the state, or a Fault naming `what`. Scenes
     opened by buttons load on a thread, so a slow build (sanitizers) also gets 30 s of the wall clock."""
@@ -612,12 +621,7 @@ def play_journey(args):
         if prefs.get("isFinished1") != 1 or prefs.get("startsCount1") != 3:
             raise Fault("Journey: a cleared room stores isFinished1 %s and startsCount1 %s, expected 1 and 3" % (
                 prefs.get("isFinished1"), prefs.get("startsCount1")))
-        for _ in range(20):
-            game.run(0.25)
-            if game.send("click Canvas/Continue").get("ok"):
-                break
-        else:
-            raise Fault("Journey: the win scene's Continue could not be pressed")
+        press_soon(game, "Canvas/Continue", "the win scene's Continue")
         s = until(game, "Continue leads back to the map", 10, lambda s: s.get("scene") == "SelectLevel" and s.get("map"))
         entries = s["map"]["levelList"]
         if not entries[2]["unlocked"] or entries[1]["starsCount"] != 3:
@@ -625,12 +629,7 @@ def play_journey(args):
                 "locked" if not entries[2]["unlocked"] else "open", entries[1]["starsCount"]))
         room = open_entry(game, 2)["scene"]
         until(game, "room %s ends on the clock" % room, 300, lambda s: s.get("scene") == "GameOver")
-        for _ in range(20):
-            game.run(0.25)
-            if game.send("click Canvas/Buttons/Leave").get("ok"):
-                break
-        else:
-            raise Fault("Journey: the game-over scene's Leave could not be pressed")
+        press_soon(game, "Canvas/Buttons/Leave", "the game-over scene's Leave")
         until(game, "Leave leads back to the map", 10, lambda s: s.get("scene") == "SelectLevel")
         print("Journey seed %d: room 1 cleared, the win scene, entry 2 opened; room %s lost on the clock, "
               "back to the map; %d commands" % (args.seeds[0], room, game.commands))

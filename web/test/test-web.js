@@ -407,34 +407,23 @@ async function runSize(browser, size, url) {
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   let passed = 0, failed = 0;
+  // Each case runs on its own: one failing does not stop the rest.
+  const check = async (name, run) => {
+    try {
+      await run();
+      ++passed;
+      console.log(`ok: ${name}`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAILED: ${name}: ${e instanceof Failure ? e.message : e.stack}`);
+    }
+  };
   try {
     for (const size of sizes) {
-      try {
-        const r = await runSize(browser, size, url);
-        await r.context.close();
-        ++passed;
-        console.log(`ok: ${size.name}`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAILED: ${size.name}: ${e instanceof Failure ? e.message : e.stack}`);
-      }
+      await check(size.name, async () => (await runSize(browser, size, url)).context.close());
     }
-    try {
-      await runModes(browser, sizes[0], url);
-      ++passed;
-      console.log(`ok: ${sizes[0].name}-modes`);
-    } catch (e) {
-      ++failed;
-      console.log(`FAILED: ${sizes[0].name}-modes: ${e instanceof Failure ? e.message : e.stack}`);
-    }
-    try {
-      await runRefusedStorage(browser, sizes[0], url);
-      ++passed;
-      console.log(`ok: ${sizes[0].name}-private`);
-    } catch (e) {
-      ++failed;
-      console.log(`FAILED: ${sizes[0].name}-private: ${e instanceof Failure ? e.message : e.stack}`);
-    }
+    await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
+    await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
   } finally {
     await browser.close();
     server.kill();
