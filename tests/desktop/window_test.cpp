@@ -110,9 +110,11 @@ struct Scene {
     }
 };
 
+// Frames drawn whole, as on a window whose back buffer keeps no picture.
 TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
     pump();
     auto& window = dynamic_cast<SdlRenderer&>(window_->renderer());
+    window.setPartialPresent(false);
     // What the frame must look like: the same draws on a renderer that keeps no backdrop.
     auto expectDrawnInFull = [&](const Scene& scene, const char* when) {
         auto reference = makeSoftwareRenderer(window.outputSize());
@@ -249,6 +251,7 @@ TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFu
         if (!window.stats().presented) continue;
         ++presented;
         if (window.lastRedrawArea() < whole) ++partial;
+        EXPECT_EQ(window.backdropDraws(), 0u) << "a window that keeps its picture needs no backdrop";
         const std::string diff = firstDifference(window.readOutput(), window.readFrame());
         ASSERT_EQ(diff, "") << "frame " << frame << " after" << change << ", redrawn " << window.lastRedrawArea() << " px";
     }

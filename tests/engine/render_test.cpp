@@ -1,5 +1,6 @@
 // Drawing layer: pictures as values, the headless counter and the SDL software renderer's pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,32 @@ TEST_F(SoftwareRendererTest, EmojiRendersInColour) {
         }
     EXPECT_GT(coloured, 200);
     EXPECT_FALSE(Log::contains("emoji"));
+}
+
+// A picture keeps no pixels of its own once drawn; drawn later at a size that needs a halved copy, it is
+// made again and looks as it does on a renderer that never drew it large.
+TEST_F(SoftwareRendererTest, PicturesDrawnSmallerLaterMatchAFreshRenderer) {
+    const std::string png = (std::filesystem::temp_directory_path() / ("pairo_levels_" + std::to_string(getpid()) + ".png")).string();
+    frame([&](Renderer& rr) { rr.drawPicture(Picture::shape(ShapeKind::Circle), {{32, 32}, {60, 60}, 0, Color::hex(0x00FF00)}); });
+    ASSERT_TRUE(r->savePng(png));
+    std::vector<Picture> pictures = {Picture::file(png)};
+    if (emojiFontInstalled()) pictures.push_back(Picture::emoji({0x1F34E}));
+    auto draw = [](Renderer& rr, const Picture& p, float size) { rr.drawPicture(p, {{32, 32}, {size, size}}); };
+    for (const Picture& p : pictures) {
+        auto drawnLarge = makeSoftwareRenderer({64, 64}), fresh = makeSoftwareRenderer({64, 64});
+        for (float size : {56.0f, 9.0f, 56.0f}) {
+            drawnLarge->beginFrame(Color::clear());
+            draw(*drawnLarge, p, size);
+            drawnLarge->endFrame();
+            fresh->beginFrame(Color::clear());
+            draw(*fresh, p, size);
+            fresh->endFrame();
+            EXPECT_TRUE(drawnLarge->readFrame().rgba == fresh->readFrame().rgba) << p.name() << " at " << size;
+            fresh = makeSoftwareRenderer({64, 64});
+        }
+    }
+    EXPECT_FALSE(Log::contains("render:")) << "nothing failed to load again";
+    std::filesystem::remove(png);
 }
 
 TEST_F(SoftwareRendererTest, MissingEmojiLogsOnceAndDrawsAPlainTile) {

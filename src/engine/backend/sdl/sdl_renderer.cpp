@@ -21,9 +21,11 @@ constexpr float softDetail = 20;  // pixels a very soft edge is rasterised acros
 constexpr size_t maxTexts = 512;
 constexpr size_t maxShapes = 1024;
 constexpr size_t maxGradients = 64;
-// Stretched copies larger than this go in bands of about copyBandRows rows (copy_bands.h).
+// Stretched copies larger than this, or than an eighth of the output, go in pieces of about copyPieceSide
+// pixels, or an eighth of the output's shorter side (copy_bands.h).
 constexpr float largeCopyPixels = 512 * 512;
-constexpr float copyBandRows = 48;
+constexpr float largeCopyShare = 1.0f / 8;
+constexpr float copyPieceSide = 96;
 // A backdrop pays when the draws it saves cover more than the one screen its copy costs.
 constexpr float backdropMinCoverage = 1.25f;
 // Drawing a backdrop again pays once the still draws it would add cover a quarter of the screen.
@@ -101,6 +103,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         softwareSampling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
     partialPresent_ = windowed_ && softwareSampling_ && SDL_RenderGetWindow(renderer_) != nullptr;
+}
+
+void SdlRenderer::setPartialPresent(bool on) {
+    partialPresent_ = on && windowed_ && softwareSampling_ && SDL_RenderGetWindow(renderer_) != nullptr;
+    onScreen_ = false;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -203,20 +210,20 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
         if (damage_.area() > half) return false;
     }
-    // The backdrop holds the frame's first `from` draws exactly; what follows is drawn again, clipped,
-    // where it meets the damage. A scaled copy the clip cuts is scaled whole first (see copyUncut), which
-    // is counted in: a large one makes the full frame the cheaper way, and needs no big scratch picture.
+    // The backdrop, if any, holds the frame's first `from` draws exactly; what follows is drawn again,
+    // clipped, where it meets the damage. A scaled copy the clip cuts is scaled whole first unless kept
+    // from the frame before (see copyUncut), which is counted in: a large one makes the full frame the
+    // cheaper way and needs no big scratch picture, and the part pays while it costs under half the whole.
     long long cost = damage_.area();
     for (size_t i = from; i < nextCount; ++i) {
-        const Touch& t = nextTouch(i);
-        if (t.scaledArea == 0) continue;
-        for (const PixelRect& d : damage_.rects()) {
-            if (!d.intersects(t.rect) || d.contains(t.rect)) continue;
-            if (t.largestScaled * 4 > static_cast<long long>(w) * h) return false;
-            cost += t.scaledArea;
-        }
+        for (const ScaledPiece& piece : nextTouch(i).scaled)
+            for (const PixelRect& d : damage_.rects()) {
+                if (!d.intersects(piece.rect) || d.contains(piece.rect) || uncut_.count(piece.key)) continue;
+                if (piece.rect.area() * 4 > static_cast<long long>(w) * h) return false;
+                cost += piece.rect.area();
+            }
     }
-    if (cost > half) return false;
+    if (cost > std::max<long long>(half, static_cast<long long>(next.coverage(nextCount) * w * h / 2))) return false;
     ++frameNumber_;
     damageRects_.clear();
     for (const PixelRect& d : damage_.rects()) {
@@ -279,6 +286,9 @@ size_t SdlRenderer::backdropUnder(const FrameRecord& record) const {
 }
 
 size_t SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
+    // A window that keeps its picture draws again only what changed, clipped to it: a backdrop would
+    // save little there and cost a screen of memory.
+    if (partialPresent_) return 0;
     // The draws this frame shares with the two before it: a still start that has lasted.
     const size_t lasting = std::min(stable, previousStable_);
     previousStable_ = stable;
@@ -456,15 +466,8 @@ void SdlRenderer::settlePreload() {
     } else if (made.font) {
         TTF_CloseFont(made.font);
     }
-    for (EmojiPreload::Emoji& e : made.emoji) {
-        Bitmap& bitmap = emoji_[std::u32string(e.codepoints.begin(), e.codepoints.end())];
-        bitmap.base = std::move(e.image.base);
-        bitmap.boxX = e.image.boxX;
-        bitmap.boxY = e.image.boxY;
-        bitmap.boxW = e.image.boxW;
-        bitmap.boxH = e.image.boxH;
-        bitmap.failed = false;
-    }
+    for (EmojiPreload::Emoji& e : made.emoji)
+        keepImage(emoji_[std::u32string(e.codepoints.begin(), e.codepoints.end())], std::move(e.image));
 }
 
 SdlRenderer::Bitmap& SdlRenderer::emojiBitmap(const PictureDesc& desc) {
@@ -473,23 +476,8 @@ SdlRenderer::Bitmap& SdlRenderer::emojiBitmap(const PictureDesc& desc) {
     auto found = emoji_.find(key);
     if (found != emoji_.end()) return found->second;
     Bitmap& bitmap = emoji_[key];
-    bitmap.failed = true;
-    TTF_Font* font = emojiFont();
-    if (!font) {
-        Log::error("render: emoji " + describe(desc) + " drawn as a plain tile: no emoji font");
-        return bitmap;
-    }
     BitmapImage image;
-    if (const std::string problem = renderEmoji(font, desc.codepoints, image); !problem.empty()) {
-        Log::error("render: emoji " + describe(desc) + " " + problem);
-        return bitmap;
-    }
-    bitmap.base = std::move(image.base);
-    bitmap.boxX = image.boxX;
-    bitmap.boxY = image.boxY;
-    bitmap.boxW = image.boxW;
-    bitmap.boxH = image.boxH;
-    bitmap.failed = false;
+    if (makeImage(desc, image)) keepImage(bitmap, std::move(image));
     return bitmap;
 }
 
@@ -497,52 +485,87 @@ SdlRenderer::Bitmap& SdlRenderer::fileBitmap(const PictureDesc& desc) {
     auto found = files_.find(desc.file);
     if (found != files_.end()) return found->second;
     Bitmap& bitmap = files_[desc.file];
-    bitmap.failed = true;
+    BitmapImage image;
+    if (makeImage(desc, image)) keepImage(bitmap, std::move(image));
+    return bitmap;
+}
+
+bool SdlRenderer::makeImage(const PictureDesc& desc, BitmapImage& out) {
+    if (desc.kind == PictureKind::Emoji) {
+        TTF_Font* font = emojiFont();
+        if (!font) {
+            Log::error("render: emoji " + describe(desc) + " drawn as a plain tile: no emoji font");
+            return false;
+        }
+        if (const std::string problem = renderEmoji(font, desc.codepoints, out); !problem.empty()) {
+            Log::error("render: emoji " + describe(desc) + " " + problem);
+            return false;
+        }
+        return true;
+    }
     SDL_Surface* surface = desc.file.empty() ? nullptr : IMG_Load(desc.file.c_str());
     if (!surface) {
         Log::error("render: cannot load picture " + describe(desc) + ": " + (desc.file.empty() ? "no path" : IMG_GetError()));
-        return bitmap;
+        return false;
     }
     raster::Pixels image = readSurface(surface);
     SDL_FreeSurface(surface);
     if (image.empty()) {
         Log::error("render: cannot convert picture " + describe(desc));
-        return bitmap;
+        return false;
     }
-    bitmap.base = placeOnCanvas(image, 0, 0, image.width, image.height, image.width, image.height, bitmap.boxX, bitmap.boxY);
-    bitmap.boxW = image.width;
-    bitmap.boxH = image.height;
-    raster::bleedColour(bitmap.base);
-    bitmap.failed = false;
-    return bitmap;
+    out.base = placeOnCanvas(image, 0, 0, image.width, image.height, image.width, image.height, out.boxX, out.boxY);
+    out.boxW = image.width;
+    out.boxH = image.height;
+    raster::bleedColour(out.base);
+    return true;
 }
 
-bool SdlRenderer::bitmapSource(Bitmap& bitmap, float drawPixels, Source& out) {
+void SdlRenderer::keepImage(Bitmap& bitmap, BitmapImage image) {
+    bitmap.base = std::move(image.base);
+    bitmap.width = bitmap.base.width;
+    bitmap.height = bitmap.base.height;
+    bitmap.boxX = image.boxX;
+    bitmap.boxY = image.boxY;
+    bitmap.boxW = image.boxW;
+    bitmap.boxH = image.boxH;
+    bitmap.failed = false;
+}
+
+bool SdlRenderer::bitmapSource(Bitmap& bitmap, const PictureDesc& desc, float drawPixels, Source& out) {
     if (bitmap.failed) return false;
     // Linear filtering alone shimmers when shrinking more than twofold; use a halved copy instead.
     int level = 0;
     float boxPixels = static_cast<float>(std::max(bitmap.boxW, bitmap.boxH));
     while (level < maxBitmapLevel && drawPixels > 0 && boxPixels / (1 << (level + 1)) >= drawPixels &&
-           (bitmap.base.width >> (level + 1)) >= 8)
+           (bitmap.width >> (level + 1)) >= 8)
         ++level;
     if (bitmap.levels.size() <= static_cast<size_t>(level)) bitmap.levels.resize(level + 1, nullptr);
     if (!bitmap.levels[level]) {
-        raster::Pixels pixels = bitmap.base;
+        // The pixels are let go once a level is made from them: most pictures are drawn at one size.
+        if (bitmap.base.empty()) {
+            BitmapImage again;
+            if (!makeImage(desc, again) || again.base.width != bitmap.width || again.base.height != bitmap.height)
+                return false;
+            bitmap.base = std::move(again.base);
+        }
+        raster::Pixels pixels = std::move(bitmap.base);
+        bitmap.base = {};
         for (int i = 0; i < level; ++i) pixels = raster::halve(pixels);
         bitmap.levels[level] = upload(pixels);
         if (!bitmap.levels[level]) return false;
     }
-    float tw = static_cast<float>(bitmap.base.width), th = static_cast<float>(bitmap.base.height);
+    float tw = static_cast<float>(bitmap.width), th = static_cast<float>(bitmap.height);
     out.texture = bitmap.levels[level];
-    out.texW = (bitmap.base.width + (1 << level) - 1) >> level;
-    out.texH = (bitmap.base.height + (1 << level) - 1) >> level;
+    out.texW = (bitmap.width + (1 << level) - 1) >> level;
+    out.texH = (bitmap.height + (1 << level) - 1) >> level;
     out.u0 = bitmap.boxX / tw;
     out.v0 = bitmap.boxY / th;
     out.u1 = (bitmap.boxX + bitmap.boxW) / tw;
     out.v1 = (bitmap.boxY + bitmap.boxH) / th;
     // The whole margin is drawn too, so edges stay soft when rotated.
-    out.padU = static_cast<float>(std::min(bitmap.boxX, bitmap.base.width - bitmap.boxX - bitmap.boxW)) / bitmap.boxW;
-    out.padV = static_cast<float>(std::min(bitmap.boxY, bitmap.base.height - bitmap.boxY - bitmap.boxH)) / bitmap.boxH;
+    out.padU = static_cast<float>(std::min(bitmap.boxX, bitmap.width - bitmap.boxX - bitmap.boxW)) / bitmap.boxW;
+    out.padV = static_cast<float>(std::min(bitmap.boxY, bitmap.height - bitmap.boxY - bitmap.boxH)) / bitmap.boxH;
     out.aspect = static_cast<float>(bitmap.boxW) / bitmap.boxH;
     return true;
 }
@@ -641,8 +664,8 @@ void SdlRenderer::trimShapes() {
 bool SdlRenderer::sourceFor(const Picture& picture, Vec2 drawSize, Source& out, bool sliceable) {
     const PictureDesc& desc = *picture.desc();
     switch (desc.kind) {
-        case PictureKind::Emoji: return bitmapSource(emojiBitmap(desc), std::max(drawSize.x, drawSize.y), out);
-        case PictureKind::File: return bitmapSource(fileBitmap(desc), std::max(drawSize.x, drawSize.y), out);
+        case PictureKind::Emoji: return bitmapSource(emojiBitmap(desc), desc, std::max(drawSize.x, drawSize.y), out);
+        case PictureKind::File: return bitmapSource(fileBitmap(desc), desc, std::max(drawSize.x, drawSize.y), out);
         case PictureKind::Shape: return shapeSource(desc, drawSize, out, sliceable);
         case PictureKind::None: return false;
     }
@@ -735,8 +758,9 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
             SDL_Rect from{sx0, sy0, std::max(sx1 - sx0, 1), std::max(sy1 - sy0, 1)};
             SDL_FRect to{draw.center.x - hx * size.x, draw.center.y - hy * size.y, (right + hx) * size.x,
                          2 * hy * size.y};
-            if (draw.rotationDeg == 0 && to.w * to.h > largeCopyPixels) {
-                for (const CopyBand& band : copyBands(from, to, copyBandRows, size_.y))
+            if (draw.rotationDeg == 0 && to.w * to.h > std::min(largeCopyPixels, largeCopyShare * size_.x * size_.y)) {
+                const float side = std::min(copyPieceSide, std::min(size_.x, size_.y) * largeCopyShare);
+                for (const CopyBand& band : copyBands(from, to, side, size_.x, size_.y))
                     copy(src.texture, band.from, band.to, 0, SDL_FPoint{}, draw.tint);
                 return;
             }
@@ -796,10 +820,8 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
             const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
             measured({x, y, x + w, y + h});
-            if (w != src.w || h != src.h) {
-                measuring_->scaledArea += static_cast<long long>(w) * h;
-                measuring_->largestScaled = std::max(measuring_->largestScaled, static_cast<long long>(w) * h);
-            }
+            if (w != src.w || h != src.h)
+                measuring_->scaled.push_back({{x, y, x + w, y + h}, UncutKey{texture, src.x, src.y, src.w, src.h, w, h}});
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
@@ -811,6 +833,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         return;
     }
     SDL_Color c = toSdl(tint);
+    if (rotationDeg == 0 && cut_ && missesCut(dst)) return;
     if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, dst)) {
         copyUncut(texture, src, dst, c);
         return;
@@ -826,6 +849,14 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         if (!reported) Log::error(std::string("render: copying a texture failed: ") + SDL_GetError());
         reported = true;
     }
+}
+
+bool SdlRenderer::missesCut(const SDL_FRect& dst) const {
+    // The software renderer draws a copy at its rectangle cut to whole pixels; one wholly outside the
+    // clip leaves every pixel as it was.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    return x + w <= cut_->x || y + h <= cut_->y || x >= cut_->x + cut_->w || y >= cut_->y + cut_->h;
 }
 
 bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const {

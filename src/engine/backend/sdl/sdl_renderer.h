@@ -23,6 +23,7 @@
 namespace engine {
 
 class EmojiPreload;
+struct BitmapImage;
 
 inline SDL_Color toSdl(Color c) {
     auto channel = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255)); };
@@ -43,9 +44,11 @@ class SdlRenderer final : public Renderer {
 public:
     // Draws are recorded during a frame; endFrame draws and presents them only when they differ from the
     // frame on screen. On a software window, whose surface keeps the picture, only the rectangles that
-    // changed are drawn and presented, when they are less than half the output. Without a surface the renderer draws straight to a window's back buffer (a read-back
-    // draws the last frame again into a short-lived texture); the unchanging start of consecutive frames,
-    // when it covers more than a screen, is drawn once into a backdrop texture and copied under the rest.
+    // changed are drawn and presented, when they are less than half the output. Without a surface the
+    // renderer draws straight to a window's back buffer (a read-back draws the last frame again into a
+    // short-lived texture); on a window whose frames are drawn in full, the unchanging start of
+    // consecutive frames, when it covers more than a screen, is drawn once into a backdrop texture and
+    // copied under the rest.
     // With a surface (the target of a software renderer) it takes ownership of both and destroys them with
     // itself.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
@@ -79,6 +82,8 @@ public:
         backdrop_.record.begin({}, Color::clear());
         backdrop_.valid = false;
     }
+    // Software windows draw only what changed unless this is switched off (tests of whole frames).
+    void setPartialPresent(bool on);
     // How many draws of the frame on screen came from the backdrop (0: none); for tests.
     size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
     // Output pixels drawn for the last presented frame: the whole output, or only the part that changed.
@@ -106,8 +111,9 @@ private:
     };
     // A loaded bitmap (emoji glyph, PNG) with half-size copies made on demand for small draws.
     struct Bitmap {
-        bool failed = false;
-        raster::Pixels base;                 // level 0 pixels with the margin included
+        bool failed = true;
+        raster::Pixels base;                 // level 0 pixels with the margin, until a level is made
+        int width = 0, height = 0;           // of level 0
         int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
         std::vector<SDL_Texture*> levels;    // null until made
     };
@@ -157,11 +163,15 @@ private:
         bool valid = false;
     };
 
-    // Where one draw lands on the output, once measured, and the pixels of its scaled copies (a large
-    // picture is drawn in several).
+    // Where one draw lands on the output, once measured, and its scaled copies (a large picture is drawn
+    // in several): where each lands, and the key it would be kept under once scaled whole.
+    struct ScaledPiece {
+        PixelRect rect;
+        UncutKey key;
+    };
     struct Touch {
         PixelRect rect;
-        long long scaledArea = 0, largestScaled = 0;
+        std::vector<ScaledPiece> scaled;
         bool known = false;
     };
     struct Executor;
@@ -193,13 +203,16 @@ private:
     void executeGradient(Vec2 center, Vec2 size, Color top, Color bottom);
     // sliceable: the draw is upright and whole, so a large rectangular shape may come as its edges.
     bool sourceFor(const Picture& picture, Vec2 drawSize, Source& out, bool sliceable);
-    bool bitmapSource(Bitmap& bitmap, float drawPixels, Source& out);
+    bool bitmapSource(Bitmap& bitmap, const PictureDesc& desc, float drawPixels, Source& out);
     bool shapeSource(const PictureDesc& desc, Vec2 drawSize, Source& out, bool sliceable = false);
     bool edgesSource(const PictureDesc& desc, Vec2 drawSize, Source& out);
     void drawEdges(const Source& src, const PictureDraw& draw, Vec2 size);
     void fillRect(const SDL_FRect& rect, Color color);
     Bitmap& emojiBitmap(const PictureDesc& desc);
     Bitmap& fileBitmap(const PictureDesc& desc);
+    // The level 0 pixels of an emoji or a PNG file; false (with a message logged) when it cannot be made.
+    bool makeImage(const PictureDesc& desc, BitmapImage& out);
+    void keepImage(Bitmap& bitmap, BitmapImage image);
     TTF_Font* font(FontFace face, int pixelSize);
     TTF_Font* emojiFont();
     void settlePreload();
@@ -210,7 +223,8 @@ private:
               Color tint);
     void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
     // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
-    bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
+    bool missesCut(const SDL_FRect& dst) const;
+        bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
     void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint);
     // Drops the copies scaled from `source`, or with no source those not used in the last two frames.
     void trimUncut(const SDL_Texture* source);
