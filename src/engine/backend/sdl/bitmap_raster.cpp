@@ -91,6 +91,9 @@ std::string renderEmoji(TTF_Font* font, const std::vector<uint32_t>& codepoints,
     if (!surface) return std::string("failed to render: ") + TTF_GetError();
     raster::Pixels glyph = readSurface(surface);
     SDL_FreeSurface(surface);
+    // SDL_ttf keeps every glyph's pixels it rendered (70 kB an emoji); selecting the strike again lets
+    // them go, now that they are copied out.
+    TTF_SetFontSize(font, emojiStrike);
     // Crop to the visible glyph and centre it in a square, so every emoji fills its box the same way.
     int x0 = glyph.width, y0 = glyph.height, x1 = -1, y1 = -1;
     for (int y = 0; y < glyph.height; ++y)
