@@ -875,7 +875,8 @@ void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &blend);
     // An animation cuts the same copies frame after frame (a pulsing tile's neighbours): they are kept
-    // while they are used, within an eighth of the output.
+    // while they are used, within a quarter of the output (a timer bar's strip at rest meets a row of
+    // vignette pieces).
     const UncutKey key{texture, src.x, src.y, src.w, src.h, to.w, to.h};
     auto found = uncut_.find(key);
     SDL_Texture* whole = found != uncut_.end() ? found->second.texture : nullptr;
@@ -895,7 +896,7 @@ void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, cut_);
         const long long pixels = static_cast<long long>(to.w) * to.h;
-        if ((uncutPixels_ + pixels) * 8 <= static_cast<long long>(size_.x * size_.y)) {
+        if ((uncutPixels_ + pixels) * 4 <= static_cast<long long>(size_.x * size_.y)) {
             found = uncut_.emplace(key, ShapeEntry{whole, 0}).first;
             uncutPixels_ += pixels;
         }
