@@ -7,6 +7,10 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
+# SDL2_mixer with WAV alone and SDL2_image with PNG alone, built once into $(CODEC_LIBS) for all three
+# desktop builds; the system's shared ones when that fails (scripts/build-codec-libs says so).
+CODEC_LIBS ?= build-libs
+CODECS = -DPAIRO_CODEC_PREFIX="$$(scripts/build-codec-libs $(CODEC_LIBS) $(JOBS))"
 
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8421
@@ -20,7 +24,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DPAIRO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CODECS) -DPAIRO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,14 +36,14 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DPAIRO_SANITIZE=ON -DPAIRO_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(CODECS) -DPAIRO_SANITIZE=ON -DPAIRO_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer harnesses (clang, -fsanitize=fuzzer,address,undefined), each run for FUZZ_SECONDS.
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DPAIRO_FUZZ=ON -DPAIRO_WERROR=$(WERROR) >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CODECS) -DPAIRO_FUZZ=ON -DPAIRO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pairo_fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -70,4 +74,4 @@ test-web: web
 	cd $(WEB_BUILD)/test && node test-web.js .. ../shots
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(CODEC_LIBS)
