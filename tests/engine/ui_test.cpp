@@ -368,6 +368,26 @@ TEST_F(UiTest, PressOnOneButtonAndReleaseOnAnotherClicksNeither) {
     EXPECT_EQ(taps(b), 1);
 }
 
+// Two clicks between two frames (a slow frame): each is a click where it was made, the second a frame
+// later, and the loop is told not to sleep on it.
+TEST_F(UiTest, TwoClicksInOneFrameClickBothButtons) {
+    GameObject* a = makeTarget("A");
+    GameObject* b = makeTarget("B");
+    makeButton("Left", canvas, {-300, 0}, {200, 200}, a);
+    makeButton("Right", canvas, {300, 0}, {200, 200}, b);
+    injectTap(canvasPixels({-300, 0}));
+    injectTap(canvasPixels({300, 0}));
+    engine.step(1.0 / 30);
+    EXPECT_EQ(taps(a), 1);
+    EXPECT_EQ(taps(b), 0);
+    EXPECT_EQ(engine.quietFor(), 0) << "the second click waits for the very next frame";
+    engine.step(1.0 / 30);
+    EXPECT_EQ(taps(a), 1);
+    EXPECT_EQ(taps(b), 1);
+    engine.step(1.0 / 30);
+    EXPECT_EQ(taps(a) + taps(b), 2) << "each click once";
+}
+
 TEST_F(UiTest, ImagesSwallowTapsUnlessTheyBelongToAButton) {
     GameObject* target = makeTarget("Target");
     Button* button = makeButton("B", canvas, {0, 0}, {300, 300}, target);

@@ -33,7 +33,14 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    for (const auto& e : events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PlatformEvent& e = events[i];
+        // A second press waits for the next frame with what follows it, so two clicks that land between
+        // two frames (a slow frame, a quick hand) are two clicks where each was made.
+        if (e.kind == PlatformEvent::Kind::PointerDown && pressed_) {
+            injected_.insert(injected_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
+            break;
+        }
         const Vec2 p = viewport.fromOutput(e.position);
         using K = PlatformEvent::Kind;
         if (e.kind != K::Quit && e.kind != K::Resized && e.kind != K::FocusLost && e.kind != K::FocusGained)

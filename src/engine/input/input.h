@@ -30,6 +30,8 @@ public:
     // Events queued by the driver or tests, applied at the next beginFrame.
     void inject(PlatformEvent event);
     std::vector<PlatformEvent> takeInjected();
+    // Events waiting for a frame (a second click held back from the last one).
+    bool hasPending() const { return !injected_.empty(); }
 
     // A layer above the scene (a service card) took this frame's press and release: scripts see neither.
     void takePointer() { pressed_ = released_ = false; }

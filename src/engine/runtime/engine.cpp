@@ -126,6 +126,7 @@ double Engine::quietFor(std::string* why) {
         return seconds;
     };
     if (scenes_->busy()) return hold(0, "a scene load");
+    if (input_->hasPending()) return hold(0, "a click held for the next frame");
     if (!(audio_->quietFor() > 0)) return hold(0, "the sound device opening");
     double services = std::numeric_limits<double>::infinity();
     if (const MobileServices* mobile = services_->mobileIfCreated()) services = mobile->quietFor();
