@@ -376,7 +376,12 @@ TEST_F(UiTest, TwoClicksInOneFrameClickBothButtons) {
     makeButton("Left", canvas, {-300, 0}, {200, 200}, a);
     makeButton("Right", canvas, {300, 0}, {200, 200}, b);
     injectTap(canvasPixels({-300, 0}));
-    injectTap(canvasPixels({300, 0}));
+    PlatformEvent move;  // the pointer goes over to the second button before its press
+    move.kind = PlatformEvent::Kind::PointerMove;
+    const Vec2 right = canvasPixels({300, 0});
+    move.position = {right.x, engine.renderer().outputSize().y - right.y};
+    engine.input().inject(move);
+    injectTap(right);
     engine.step(1.0 / 30);
     EXPECT_EQ(taps(a), 1);
     EXPECT_EQ(taps(b), 0);

@@ -4,7 +4,8 @@
 // reloads and finds the level's record kept, and on the phones drags the Journey map by touch. At one
 // phone size it opens each other mode and a Journey room through their buttons and links a pair in each
 // by touch. With storage refused as in private browsing, it checks the lasting notice, plays on and
-// pauses when the tab is hidden. Screenshots go to the output folder.
+// pauses when the tab is hidden. On the desktop size, two clicks that reach the game in one frame link a
+// pair. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR
 "use strict";
 const { spawn } = require("child_process");
@@ -348,6 +349,47 @@ async function playJourneyRoom(session) {
   console.log(`  [${session.size.name}] Journey room ${s.scene}: cleared ${first.name} and ${twin.name} by touch, ${s.room.KillLeft} left`);
 }
 
+// A slow frame: the animation frames are held back while the mouse clicks both tiles of a pair, then let
+// go. The two clicks reach the game in one frame, and still link the pair.
+async function runClicksInOneFrame(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-one-frame` });
+    await load(session, url);
+    await sleep(500);
+    await startLevel(session);
+    await session.command("call @HandleGameplay CheckHint");
+    const s = await session.state();
+    const a = s.board.tiles.find((t) => t.name === s.board.hint1);
+    const b = s.board.tiles.find((t) => t.name === s.board.hint2);
+    if (!a || !b) throw new Failure("the board names no linkable pair");
+    const at = async (t) => session.toPage(await session.command(`screen-point world ${t.x} ${t.y}`));
+    const pa = await at(a), pb = await at(b);
+    await session.page.evaluate(() => {
+      window.heldFrames = [];
+      window.letFramesGo = window.requestAnimationFrame;
+      window.requestAnimationFrame = (callback) => { window.heldFrames.push(callback); return 1; };
+    });
+    await sleep(100);
+    await session.page.mouse.click(pa.x, pa.y, { delay: 60 });
+    await sleep(80);
+    await session.page.mouse.click(pb.x, pb.y, { delay: 60 });
+    await sleep(80);
+    const held = await session.page.evaluate(() => {
+      window.requestAnimationFrame = window.letFramesGo;
+      const callbacks = window.heldFrames;
+      callbacks.forEach((callback) => window.requestAnimationFrame(callback));
+      return callbacks.length;
+    });
+    if (held === 0) throw new Failure("no animation frame was held back: the clicks were not in one frame");
+    await session.waitFor(`the score to rise after clicking ${a.name} and ${b.name} within one frame`,
+                          (t) => t.controller.Score > s.controller.Score, 3000);
+    console.log(`  [${session.size.name}] two clicks in one frame linked ${a.name} and ${b.name}`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -424,6 +466,7 @@ async function runSize(browser, size, url) {
     }
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
     await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
+    await check(`${sizes[2].name}-one-frame`, () => runClicksInOneFrame(browser, sizes[2], url));
   } finally {
     await browser.close();
     server.kill();

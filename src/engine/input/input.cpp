@@ -35,9 +35,10 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
     }
     for (size_t i = 0; i < events.size(); ++i) {
         const PlatformEvent& e = events[i];
-        // A second press waits for the next frame with what follows it, so two clicks that land between
-        // two frames (a slow frame, a quick hand) are two clicks where each was made.
-        if (e.kind == PlatformEvent::Kind::PointerDown && pressed_) {
+        // A frame takes one click: what follows a press and its release (or a second press) waits for the
+        // next frame, so two clicks that land between two frames (a slow frame, a quick hand) are two
+        // clicks, each where it was made.
+        if (pressed_ && (released_ || e.kind == PlatformEvent::Kind::PointerDown)) {
             injected_.insert(injected_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
             break;
         }
