@@ -170,7 +170,7 @@ void SdlRenderer::endFrame() {
     const size_t underneath = windowed_ ? prepareBackdrop(last_, stable) : 0;
     stats_.presented = true;
     ++presents_;
-    if (redrawChanges(recording_, last_, stable, underneath)) return;
+    if (redrawChanges(recording_, last_, stable)) return;
     onScreenUsedBackdrop_ = compose(last_, underneath);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
@@ -180,7 +180,7 @@ void SdlRenderer::endFrame() {
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
 }
 
-bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable, size_t from) {
+bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable) {
     if (!partialPresent_ || !onScreen_) return false;
     const Vec2 out = next.outputSize();
     const int w = static_cast<int>(out.x), h = static_cast<int>(out.y);
@@ -210,12 +210,12 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
         if (damage_.area() > half) return false;
     }
-    // The backdrop, if any, holds the frame's first `from` draws exactly; what follows is drawn again,
-    // clipped, where it meets the damage. A scaled copy the clip cuts is scaled whole first unless kept
-    // from the frame before (see copyUncut), which is counted in: a large one makes the full frame the
-    // cheaper way and needs no big scratch picture, and the part pays while it costs under half the whole.
+    // Every draw that meets the damage is drawn again, clipped to it (such a window keeps no backdrop). A
+    // scaled copy the clip cuts is scaled whole first unless kept from the frame before (see copyUncut),
+    // which is counted in: a large one makes the full frame the cheaper way and needs no big scratch
+    // picture, and the part pays while it costs under half the whole.
     long long cost = damage_.area();
-    for (size_t i = from; i < nextCount; ++i) {
+    for (size_t i = 0; i < nextCount; ++i) {
         for (const ScaledPiece& piece : nextTouch(i).scaled)
             for (const PixelRect& d : damage_.rects()) {
                 if (!d.intersects(piece.rect) || d.contains(piece.rect) || uncut_.count(piece.key)) continue;
@@ -230,16 +230,12 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         const SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
         SDL_RenderSetClipRect(renderer_, &r);
         cut_ = &r;
-        if (from > 0) {
-            SDL_RenderCopy(renderer_, backdrop_.texture, &r, &r);
-        } else {
-            const SDL_Color c = toSdl(next.clearColor());
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        }
-        for (size_t i = from; i < nextCount; ++i)
+        const SDL_Color c = toSdl(next.clearColor());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < nextCount; ++i)
             if (nextTouch(i).rect.intersects(d)) executeDraw(next, i);
         damageRects_.push_back(r);
     }
@@ -255,7 +251,7 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     trimShapes();
     trimUncut(nullptr);
     touches_.swap(nextTouches_);
-    onScreenUsedBackdrop_ = from > 0;
+    onScreenUsedBackdrop_ = false;
     redrawArea_ = damage_.area();
     return true;
 }
@@ -814,14 +810,15 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     SDL_Rect src = from;
     SDL_FRect dst = to;
     if (rotationDeg == 0 && softwareSampling_) trimOffscreenTexels(src, dst);
+    // Where the software renderer puts an upright copy: it cuts the rectangle's position and size to whole
+    // pixels.
+    const SDL_Rect landed{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (measuring_) {
         if (rotationDeg == 0) {
-            // Where the software renderer puts it: it cuts the rectangle's position and size to whole pixels.
-            const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
-            const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-            measured({x, y, x + w, y + h});
-            if (w != src.w || h != src.h)
-                measuring_->scaled.push_back({{x, y, x + w, y + h}, UncutKey{texture, src.x, src.y, src.w, src.h, w, h}});
+            const PixelRect at{landed.x, landed.y, landed.x + landed.w, landed.y + landed.h};
+            measured(at);
+            if (landed.w != src.w || landed.h != src.h)
+                measuring_->scaled.push_back({at, UncutKey{texture, src.x, src.y, src.w, src.h, landed.w, landed.h}});
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
@@ -833,10 +830,15 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         return;
     }
     SDL_Color c = toSdl(tint);
-    if (rotationDeg == 0 && cut_ && missesCut(dst)) return;
-    if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, dst)) {
-        copyUncut(texture, src, dst, c);
-        return;
+    if (rotationDeg == 0 && cut_) {
+        // Wholly outside the clip it leaves every pixel as it was.
+        if (landed.x + landed.w <= cut_->x || landed.y + landed.h <= cut_->y || landed.x >= cut_->x + cut_->w ||
+            landed.y >= cut_->y + cut_->h)
+            return;
+        if (cutsScaledCopy(src, landed)) {
+            copyUncut(texture, src, landed, c);
+            return;
+        }
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
@@ -851,26 +853,15 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     }
 }
 
-bool SdlRenderer::missesCut(const SDL_FRect& dst) const {
-    // The software renderer draws a copy at its rectangle cut to whole pixels; one wholly outside the
-    // clip leaves every pixel as it was.
-    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
-    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-    return x + w <= cut_->x || y + h <= cut_->y || x >= cut_->x + cut_->w || y >= cut_->y + cut_->h;
+bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_Rect& to) const {
+    if (to.w == src.w && to.h == src.h) return false;
+    return to.x < cut_->x || to.y < cut_->y || to.x + to.w > cut_->x + cut_->w || to.y + to.h > cut_->y + cut_->h;
 }
 
-bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const {
-    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
-    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-    if (w == src.w && h == src.h) return false;
-    return x < cut_->x || y < cut_->y || x + w > cut_->x + cut_->w || y + h > cut_->y + cut_->h;
-}
-
-void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint) {
+void SdlRenderer::copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
     // The software renderer scales a copy into a picture of its size and blends that in; cut by a clip,
     // it would scale only the part inside, from a source rectangle rounded anew, and the pixels would
     // shift. Scaling the whole copy first and blending it one to one under the clip gives the same pixels.
-    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (to.w <= 0 || to.h <= 0) return;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &blend);

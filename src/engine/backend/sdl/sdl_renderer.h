@@ -183,8 +183,7 @@ private:
     bool measured(const PixelRect& rect);
     // Draws only what changed from `shown` to `next` (sharing their first `stable` draws) and presents
     // it; false when the frame must be drawn in full.
-    // The backdrop holds next's first `underneath` draws.
-    bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable, size_t underneath);
+    bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable);
     void execute(const FrameRecord& record) { execute(record, 0); }
     // Clears and draws the record from `from` on (earlier draws are taken as already there).
     void execute(const FrameRecord& record, size_t from);
@@ -223,9 +222,8 @@ private:
               Color tint);
     void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
     // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
-    bool missesCut(const SDL_FRect& dst) const;
-        bool cutsScaledCopy(const SDL_Rect& src, const SDL_FRect& dst) const;
-    void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color tint);
+    bool cutsScaledCopy(const SDL_Rect& src, const SDL_Rect& to) const;
+    void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
     // Drops the copies scaled from `source`, or with no source those not used in the last two frames.
     void trimUncut(const SDL_Texture* source);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
