@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,17 @@ void pinLoadedLibrariesForLeakChecks() {
 #endif
 }
 
+// The game takes no text input, so the input method X opens for SDL needs no compose table: reading the
+// locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
+// and the variable is unset again once video has started, so programs started later read their own.
+bool startVideo() {
+    const bool unnamed = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (unnamed) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (unnamed) unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 class SdlWindowImpl final : public SdlWindow {
 public:
     SdlWindowImpl(SDL_Window* window, SDL_Renderer* sdlRenderer)
@@ -61,6 +73,12 @@ public:
     SdlRenderer& sdlRenderer() { return *renderer_; }
 
     void waitForEvent(double seconds) override {
+        // Controllers start once the first frame is on screen: looking for them takes a few milliseconds.
+        if (!controllersTried_) {
+            controllersTried_ = true;
+            if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+                Log::info(std::string("window: no game controllers: ") + SDL_GetError());
+        }
         // Rounded up, so a wait for a due time never ends just before it.
         const int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000));
         if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
@@ -197,6 +215,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdlRenderer_;
     std::vector<SDL_GameController*> pads_;
+    bool controllersTried_ = false;
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
@@ -217,7 +236,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     if (!requested) probe.emplace();
     // Then the emoji render while SDL video starts and the window opens.
     auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!startVideo()) {
         Log::error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
     }
@@ -258,8 +277,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
-    // Without controller support the keyboard and mouse still work.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     pinLoadedLibrariesForLeakChecks();
     auto opened = std::make_unique<SdlWindowImpl>(window, renderer);
     if (preload) opened->sdlRenderer().adopt(std::move(preload));
