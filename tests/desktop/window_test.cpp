@@ -115,9 +115,12 @@ TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
     pump();
     auto& window = dynamic_cast<SdlRenderer&>(window_->renderer());
     window.setPartialPresent(false);
+    // The backdrop is drawn into a texture, where SDL stretches the vignette: so it does everywhere here.
+    window.setStretchBlend(false);
     // What the frame must look like: the same draws on a renderer that keeps no backdrop.
     auto expectDrawnInFull = [&](const Scene& scene, const char* when) {
         auto reference = makeSoftwareRenderer(window.outputSize());
+        dynamic_cast<SdlRenderer&>(*reference).setStretchBlend(false);
         scene.draw(*reference);
         const FrameImage want = reference->readFrame(), got = window.readFrame();
         ASSERT_EQ(got.width, want.width) << when;

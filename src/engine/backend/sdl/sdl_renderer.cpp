@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/bitmap_raster.h"
 #include "engine/backend/sdl/copy_bands.h"
+#include "engine/backend/sdl/stretch_blend.h"
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/core/log.h"
@@ -376,6 +377,17 @@ FrameImage SdlRenderer::readFrame() {
     // is drawn once more into a texture that lives only for this read.
     const int w = static_cast<int>(last_.outputSize().x), h = static_cast<int>(last_.outputSize().y);
     if (w <= 0 || h <= 0) return {};
+    if (SDL_Surface* surface = directTarget()) {
+        // A software window's picture can be read and put back: the frame is drawn again over it by the
+        // same code that drew it (into a texture, large stretched copies would go through SDL instead).
+        SDL_RenderFlush(renderer_);
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
+        const std::vector<uint8_t> kept(pixels, pixels + static_cast<size_t>(surface->pitch) * surface->h);
+        compose(last_, backdropUnder(last_));
+        FrameImage img = readPixels(w, h);
+        std::memcpy(pixels, kept.data(), kept.size());
+        return img;
+    }
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
         // Without render targets the back buffer is drawn again and read before anything presents it.
@@ -425,8 +437,10 @@ bool SdlRenderer::savePng(const std::string& path) {
 
 SDL_Texture* SdlRenderer::upload(const raster::Pixels& pixels) {
     if (pixels.empty()) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    // On the software renderer a streaming texture's pixels can be read back, so stretchBlend samples them.
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       softwareSampling_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       pixels.width, pixels.height);
     if (!t) {
         Log::error(std::string("render: cannot create a texture: ") + SDL_GetError());
         return nullptr;
@@ -754,7 +768,9 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
             SDL_Rect from{sx0, sy0, std::max(sx1 - sx0, 1), std::max(sy1 - sy0, 1)};
             SDL_FRect to{draw.center.x - hx * size.x, draw.center.y - hy * size.y, (right + hx) * size.x,
                          2 * hy * size.y};
-            if (draw.rotationDeg == 0 && to.w * to.h > std::min(largeCopyPixels, largeCopyShare * size_.x * size_.y)) {
+            // SDL's own stretching goes in pieces (copy_bands.h); stretchBlend needs none.
+            if (draw.rotationDeg == 0 && to.w * to.h > std::min(largeCopyPixels, largeCopyShare * size_.x * size_.y) &&
+                !stretchesDirectly(src.texture, static_cast<double>(to.w) * to.h)) {
                 const float side = std::min(copyPieceSide, std::min(size_.x, size_.y) * largeCopyShare);
                 for (const CopyBand& band : copyBands(from, to, side, size_.x, size_.y))
                     copy(src.texture, band.from, band.to, 0, SDL_FPoint{}, draw.tint);
@@ -817,7 +833,8 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         if (rotationDeg == 0) {
             const PixelRect at{landed.x, landed.y, landed.x + landed.w, landed.y + landed.h};
             measured(at);
-            if (landed.w != src.w || landed.h != src.h)
+            if ((landed.w != src.w || landed.h != src.h) &&
+                !stretchesDirectly(texture, static_cast<double>(landed.w) * landed.h))
                 measuring_->scaled.push_back({at, UncutKey{texture, src.x, src.y, src.w, src.h, landed.w, landed.h}});
         } else {
             // Turned about the pivot: within the circle through the farthest corner.
@@ -835,6 +852,9 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         if (landed.x + landed.w <= cut_->x || landed.y + landed.h <= cut_->y || landed.x >= cut_->x + cut_->w ||
             landed.y >= cut_->y + cut_->h)
             return;
+    }
+    if (rotationDeg == 0 && (landed.w != src.w || landed.h != src.h) && stretchDirectly(texture, src, landed, c)) return;
+    if (rotationDeg == 0 && cut_) {
         if (cutsScaledCopy(src, landed)) {
             copyUncut(texture, src, landed, c);
             return;
@@ -851,6 +871,46 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         if (!reported) Log::error(std::string("render: copying a texture failed: ") + SDL_GetError());
         reported = true;
     }
+}
+
+SDL_Surface* SdlRenderer::directTarget() const {
+    if (!softwareSampling_ || !stretchBlend_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* s = ownedSurface_;
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!s || !s->pixels || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+        return nullptr;
+    return s;
+}
+
+bool SdlRenderer::stretchesDirectly(SDL_Texture* texture, double outputPixels) const {
+    if (!softwareSampling_ || !stretchBlend_ || outputPixels < static_cast<double>(stretchBlendFrom)) return false;
+    Uint32 format = 0;
+    int access = 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    return SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) == 0 &&
+           format == SDL_PIXELFORMAT_ARGB8888 && access == SDL_TEXTUREACCESS_STREAMING &&
+           SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_BLEND && directTarget();
+}
+
+bool SdlRenderer::stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
+    if (!stretchesDirectly(texture, static_cast<double>(to.w) * to.h)) return false;
+    void* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* target = directTarget();
+    const SDL_Rect all{0, 0, target->w, target->h};
+    const SDL_Rect clip = cut_ ? *cut_ : all;
+    stretchBlend({static_cast<uint32_t*>(pixels), w, h, pitch / 4}, {src.x, src.y, src.w, src.h},
+                 {static_cast<uint32_t*>(target->pixels), target->w, target->h, target->pitch / 4},
+                 {to.x, to.y, to.w, to.h}, {clip.x, clip.y, clip.w, clip.h}, tint.r, tint.g, tint.b, tint.a);
+    SDL_UnlockTexture(texture);
+    return true;
 }
 
 bool SdlRenderer::cutsScaledCopy(const SDL_Rect& src, const SDL_Rect& to) const {

@@ -84,6 +84,9 @@ public:
     }
     // Software windows draw only what changed unless this is switched off (tests of whole frames).
     void setPartialPresent(bool on);
+    // Large stretched copies drawn by stretchBlend (on by default on the software renderer); off, SDL
+    // draws them, as it does into a texture: for comparing with what a kept backdrop holds.
+    void setStretchBlend(bool on) { stretchBlend_ = on; }
     // How many draws of the frame on screen came from the backdrop (0: none); for tests.
     size_t backdropDraws() const { return backdrop_.valid && onScreenUsedBackdrop_ ? backdrop_.record.size() : 0; }
     // Output pixels drawn for the last presented frame: the whole output, or only the part that changed.
@@ -223,6 +226,12 @@ private:
     void trimOffscreenTexels(SDL_Rect& src, SDL_FRect& dst) const;
     // Whether the clip of a partial redraw cuts through a scaled copy, and the copy that is not cut.
     bool cutsScaledCopy(const SDL_Rect& src, const SDL_Rect& to) const;
+    // The surface the software renderer draws on now (none while a texture is the target).
+    SDL_Surface* directTarget() const;
+    // Whether a stretched copy of the texture over that many output pixels is sampled and blended by
+    // stretchBlend (exact under any clip) rather than by SDL.
+    bool stretchesDirectly(SDL_Texture* texture, double outputPixels) const;
+    bool stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
     void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
     // Drops the copies scaled from `source`, or with no source those not used in the last two frames.
     void trimUncut(const SDL_Texture* source);
@@ -242,6 +251,7 @@ private:
     Backdrop backdrop_;
     size_t previousStable_ = 0;         // draws the last presented frame shared with the one before
     bool partialPresent_ = false;       // a software window: its surface keeps the last picture
+    bool stretchBlend_ = true;
     std::vector<Touch> touches_;        // for the draws of last_, filled in as needed
     std::vector<Touch> nextTouches_;    // scratch
     Touch* measuring_ = nullptr;
