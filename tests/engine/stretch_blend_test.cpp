@@ -133,6 +133,16 @@ TEST(StretchBlend, BlendsAsSdlsBlendModeDoesUpToRounding) {
     }
 }
 
+TEST(StretchBlend, ABlackTintDarkensAsANearlyBlackOneDoes) {
+    // Black takes its own way (alpha alone); a tint of 1/255 adds no colour at this alpha, so the two agree.
+    Image src = pattern(12, 9);
+    Image black = pattern(300, 200), nearly = black;
+    stretchBlend(src.span(), {0, 0, 12, 9}, black.span(), {-7, -5, 320, 215}, {0, 0, 300, 200}, 0, 0, 0, 64);
+    stretchBlend(src.span(), {0, 0, 12, 9}, nearly.span(), {-7, -5, 320, 215}, {0, 0, 300, 200}, 1, 1, 1, 64);
+    EXPECT_TRUE(black.pixels == nearly.pixels);
+    EXPECT_NE(black.pixels, pattern(300, 200).pixels);
+}
+
 TEST(StretchBlend, SamplesBetweenTexelsAndStopsAtTheEdges) {
     // Red and blue texels stretched over 16 pixels: the outer pixels are the texels themselves, and the
     // colour moves from one to the other in between.

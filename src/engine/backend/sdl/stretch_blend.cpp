@@ -93,6 +93,21 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
             for (int c = firstColumn; c <= lastColumn; ++c)
                 mixed[c - firstColumn] = lerp(row0[column(c)], row1[column(c)], wy);
             uint32_t* out = dst.pixels + static_cast<size_t>(y) * dst.pitch;
+            if (black) {
+                // Only the source's alpha counts: what is there is darkened by it.
+                for (int x = x0; x < x1; ++x) {
+                    const int i = x - x0;
+                    const uint32_t wx = across.weight[i];
+                    const uint32_t alpha =
+                        ((mixed[across.first[i]] >> 24) * (256 - wx) + (mixed[across.second[i]] >> 24) * wx) >> 8;
+                    const uint32_t sa = scale255(alpha, a);
+                    if (sa == 0) continue;
+                    const uint32_t d = out[x], keep = 255 - sa;
+                    out[x] = scale255Pair(d & 0x00FF00FF, keep) |
+                             ((((sa << 16) + scale255Pair((d >> 8) & 0x00FF00FF, keep))) << 8);
+                }
+                continue;
+            }
             for (int x = x0; x < x1; ++x) {
                 const int i = x - x0;
                 const uint32_t s = lerp(mixed[across.first[i]], mixed[across.second[i]], across.weight[i]);
@@ -104,8 +119,6 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
                 if (white) {
                     rb = scale255Pair(s & 0x00FF00FF, sa);
                     gg = scale255((s >> 8) & 0xFF, sa);
-                } else if (black) {
-                    rb = gg = 0;
                 } else {
                     rb = (scale255(scale255((s >> 16) & 0xFF, r), sa) << 16) | scale255(scale255(s & 0xFF, b), sa);
                     gg = scale255(scale255((s >> 8) & 0xFF, g), sa);
