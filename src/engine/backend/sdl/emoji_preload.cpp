@@ -1,9 +1,17 @@
 #include "engine/backend/sdl/emoji_preload.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "engine/backend/sdl/run_parallel.h"
+
 namespace engine {
+namespace {
+constexpr size_t emojiThreads = 4;
+}  // namespace
 
 EmojiPreload::EmojiPreload(std::function<std::vector<std::vector<uint32_t>>()> findEmoji) {
     if (!libs_.textReady()) return;
@@ -14,10 +22,28 @@ EmojiPreload::EmojiPreload(std::function<std::vector<std::vector<uint32_t>>()> f
         result_.fontTried = true;
         result_.font = openEmojiFont(result_.problems);
         if (!result_.font) return;
-        for (const std::vector<uint32_t>& codepoints : wanted) {
-            Emoji e{codepoints, {}};
-            if (renderEmoji(result_.font, codepoints, e.image).empty()) result_.emoji.push_back(std::move(e));
+        // A font for each of a few threads: SDL_ttf renders one font on one thread at a time, and fonts
+        // open and close on this one.
+        std::vector<TTF_Font*> fonts{result_.font};
+        std::vector<std::string> again;
+        while (fonts.size() < std::min(wanted.size(), emojiThreads)) {
+            TTF_Font* more = openEmojiFont(again);
+            if (!more) break;
+            fonts.push_back(more);
         }
+        std::vector<Emoji> made;
+        for (const std::vector<uint32_t>& codepoints : wanted) made.push_back({codepoints, {}});
+        std::vector<char> rendered(made.size(), 0);
+        std::vector<std::function<void()>> pieces;
+        for (size_t k = 0; k < fonts.size(); ++k)
+            pieces.push_back([&, k] {
+                for (size_t i = k; i < made.size(); i += fonts.size())
+                    rendered[i] = renderEmoji(fonts[k], made[i].codepoints, made[i].image).empty();
+            });
+        runInParallel(pieces);
+        for (size_t k = 1; k < fonts.size(); ++k) TTF_CloseFont(fonts[k]);
+        for (size_t i = 0; i < made.size(); ++i)
+            if (rendered[i]) result_.emoji.push_back(std::move(made[i]));
     });
 }
 

@@ -1,7 +1,8 @@
-// The start scene's emoji rendered on a worker thread while the window and its renderer open, so the first
-// frame does not wait for them (each takes about a millisecond from the emoji font). The renderer takes the
-// results over before it first touches a font (SdlRenderer::adopt): from then on only the renderer's
-// thread uses SDL_ttf, which is not safe to use from two threads at once.
+// The start scene's emoji rendered while the window and its renderer open, so the first frame does not wait
+// for them (each takes a millisecond or two from the emoji font): a worker opens the font, and a few more
+// copies of it, and renders with each on a thread of its own (SDL_ttf renders one font on one thread at a
+// time). The renderer takes the results over before it first touches a font (SdlRenderer::adopt): from
+// then on SDL_ttf is the renderer's.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/stretch_blend.h"
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/line_mesh.h"
+#include "engine/backend/sdl/run_parallel.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -326,13 +327,13 @@ size_t SdlRenderer::prepareBackdrop(const FrameRecord& record, size_t stable) {
 }
 
 bool SdlRenderer::compose(const FrameRecord& record, size_t underneath) {
-    if (underneath == 0) {
-        execute(record);
-        return false;
-    }
-    SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
+    prepare(record);
+    if (underneath > 0) SDL_RenderCopy(renderer_, backdrop_.texture, nullptr, nullptr);
     execute(record, underneath);
-    return true;
+    // What was made for a draw that then went another way is not kept.
+    readyShapes_.clear();
+    readyTexts_.clear();
+    return underneath > 0;
 }
 
 void SdlRenderer::setVisible(bool visible) {
@@ -360,6 +361,56 @@ void SdlRenderer::execute(const FrameRecord& record, size_t from) {
     Executor executor(*this);
     record.replay(executor, from, record.size());
     trimShapes();
+}
+
+void SdlRenderer::prepare(const FrameRecord& record) {
+    preparing_ = true;
+    Executor executor(*this);
+    record.replay(executor, 0, record.size());
+    preparing_ = false;
+    if (shapeJobs_.size() + textJobs_.size() < 2) {
+        // Nothing worth threads: what little there is is made as it is drawn.
+        shapeJobs_.clear();
+        textJobs_.clear();
+        return;
+    }
+    std::vector<raster::Pixels> shapes(shapeJobs_.size());
+    std::vector<std::vector<raster::Pixels>> texts;
+    texts.reserve(textJobs_.size());
+    std::vector<std::function<void()>> pieces;
+    for (size_t i = 0; i < shapeJobs_.size(); ++i) pieces.push_back([&, i] { shapes[i] = shapeJobs_[i].second(); });
+    for (auto& [font, jobs] : textJobs_) {
+        std::vector<raster::Pixels>& made = texts.emplace_back(jobs.size());
+        pieces.push_back([&made, font = font, &jobs = jobs] {
+            for (size_t i = 0; i < jobs.size(); ++i) made[i] = renderText(font, jobs[i].utf8, jobs[i].multiLine, jobs[i].align);
+        });
+    }
+    runInParallel(pieces);
+    for (size_t i = 0; i < shapeJobs_.size(); ++i) readyShapes_[shapeJobs_[i].first] = std::move(shapes[i]);
+    size_t group = 0;
+    for (auto& [font, jobs] : textJobs_) {
+        // A text that failed is left to the draw, which says why.
+        for (size_t i = 0; i < jobs.size(); ++i)
+            if (!texts[group][i].empty()) readyTexts_[jobs[i].key] = std::move(texts[group][i]);
+        ++group;
+    }
+    shapeJobs_.clear();
+    textJobs_.clear();
+}
+
+raster::Pixels SdlRenderer::shapePixels(const ShapeKey& key, std::function<raster::Pixels()> make) {
+    if (auto ready = readyShapes_.find(key); ready != readyShapes_.end()) {
+        raster::Pixels pixels = std::move(ready->second);
+        readyShapes_.erase(ready);
+        return pixels;
+    }
+    if (preparing_) {
+        // A shape drawn twice in the frame is made once.
+        if (std::none_of(shapeJobs_.begin(), shapeJobs_.end(), [&](const auto& job) { return job.first == key; }))
+            shapeJobs_.emplace_back(key, std::move(make));
+        return {};
+    }
+    return make();
 }
 
 void SdlRenderer::executeDraw(const FrameRecord& record, size_t i) {
@@ -602,7 +653,8 @@ bool SdlRenderer::shapeSource(const PictureDesc& given, Vec2 drawSize, Source& o
     if (found == shapes_.end()) {
         // Round shapes are laid out in a square and squeezed to the draw's aspect ratio, as drawn.
         const Vec2 sample = round ? Vec2{static_cast<float>(big), static_cast<float>(big)} : Vec2{};
-        SDL_Texture* t = upload(raster::rasteriseShape(desc, w, h, shapePad, sample));
+        SDL_Texture* t =
+            upload(shapePixels(key, [desc, w, h, sample] { return raster::rasteriseShape(desc, w, h, shapePad, sample); }));
         if (!t) return false;
         found = shapes_.emplace(key, ShapeEntry{t, 0}).first;
     }
@@ -728,7 +780,7 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
             !shapeSource(*picture.desc(), size, src, sliceable))
             return;
     }
-    drawQuad(src, d, size);
+    if (!preparing_) drawQuad(src, d, size);
 }
 
 void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size) {
@@ -1023,22 +1075,20 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
     }
     TTF_Font* f = font(face, pixelSize);
     if (!f) return nullptr;
-    SDL_Surface* surface = nullptr;
-    SDL_Color white{255, 255, 255, 255};
-    if (multiLine) {
-        TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                               : TTF_WRAPPED_ALIGN_CENTER);
-        surface = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, 0);
-    } else {
-        surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
-    }
-    if (!surface) {
-        Log::error("render: cannot render text '" + utf8.substr(0, 40) + "': " + TTF_GetError());
+    raster::Pixels pixels;
+    if (auto ready = readyTexts_.find(key); ready != readyTexts_.end()) {
+        pixels = std::move(ready->second);
+        readyTexts_.erase(ready);
+    } else if (preparing_) {
+        textJobs_[f].push_back({key, utf8, multiLine, align});
         return nullptr;
+    } else {
+        pixels = renderText(f, utf8, multiLine, align);
+        if (pixels.empty()) {
+            Log::error("render: cannot render text '" + utf8.substr(0, 40) + "': " + TTF_GetError());
+            return nullptr;
+        }
     }
-    raster::Pixels pixels = readSurface(surface);
-    SDL_FreeSurface(surface);
     SDL_Texture* t = upload(pixels);
     if (!t) return nullptr;
     texts_.push_front(TextEntry{key, t, pixels.width, pixels.height});
@@ -1052,6 +1102,23 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
     return &texts_.front();
 }
 
+raster::Pixels SdlRenderer::renderText(TTF_Font* f, const std::string& utf8, bool multiLine, TextAlign align) {
+    SDL_Surface* surface = nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    if (multiLine) {
+        TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, 0);
+    } else {
+        surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
+    }
+    if (!surface) return {};
+    raster::Pixels pixels = readSurface(surface);
+    SDL_FreeSurface(surface);
+    return pixels;
+}
+
 void SdlRenderer::drawText(const std::string& utf8, const TextDraw& draw) {
     ++stats_.texts;
     if (recordable()) recording_.addText(utf8, draw);
@@ -1061,7 +1128,7 @@ void SdlRenderer::executeText(const std::string& utf8, const TextDraw& draw) {
     if (utf8.empty() || !(draw.pixelSize > 0) || !(draw.color.a > 0)) return;
     int px = std::clamp(static_cast<int>(std::lround(draw.pixelSize)), 1, 1000);
     TextEntry* entry = textTexture(utf8, draw.face, px, draw.align);
-    if (!entry) return;
+    if (!entry || preparing_) return;
     float scale = draw.pixelSize / px;
     float w = entry->width * scale, h = entry->height * scale;
     float left = draw.align == TextAlign::Left    ? -draw.boxSize.x / 2
@@ -1123,6 +1190,7 @@ void SdlRenderer::drawPolyline(const std::vector<Vec2>& points, float startWidth
 }
 
 void SdlRenderer::executePolyline(const std::vector<Vec2>& points, float startWidth, float endWidth, Color color) {
+    if (preparing_) return;
     if (!(color.a > 0) || !(startWidth >= 0) || !(endWidth >= 0) || !(std::max(startWidth, endWidth) > 0) ||
         !std::isfinite(startWidth) || !std::isfinite(endWidth))
         return;
@@ -1155,6 +1223,7 @@ void SdlRenderer::drawGradientRect(Vec2 center, Vec2 size, Color top, Color bott
 }
 
 void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color bottom) {
+    if (preparing_) return;
     if (!(size.x > 0) || !(size.y > 0)) return;
     SDL_Color t = toSdl(top), b = toSdl(bottom);
     float x0 = center.x - size.x / 2, x1 = center.x + size.x / 2;

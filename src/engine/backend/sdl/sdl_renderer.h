@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -193,6 +194,12 @@ private:
     // Draws a frame: the backdrop and the rest when the backdrop holds its first `underneath` draws,
     // otherwise everything.
     bool compose(const FrameRecord& record, size_t underneath);
+    // Makes the shapes and texts the record lacks on several threads at once, ready for drawing it (a
+    // first frame or a panel opening lacks many).
+    void prepare(const FrameRecord& record);
+    // A shape's pixels: made by prepare, or now; while preparing, `make` is queued and nothing returned.
+    raster::Pixels shapePixels(const ShapeKey& key, std::function<raster::Pixels()> make);
+    static raster::Pixels renderText(TTF_Font* font, const std::string& utf8, bool multiLine, TextAlign align);
     // How many of the record's first draws the backdrop holds (0: it serves none).
     size_t backdropUnder(const FrameRecord& record) const;
     // Draws `stable` leading draws of the frame into the backdrop when they are worth keeping; answers
@@ -274,6 +281,18 @@ private:
     std::unordered_map<std::string, Bitmap> files_;
     std::unordered_map<ShapeKey, ShapeEntry, ShapeKeyHash> shapes_;
     std::unordered_map<GradientKey, ShapeEntry, GradientKeyHash> gradients_;  // software window only
+    // What prepare queues and makes. Texts are queued by font: SDL_ttf may render different fonts on
+    // different threads, one font on one thread at a time (fonts open before, on this thread).
+    struct TextJob {
+        std::string key, utf8;
+        bool multiLine;
+        TextAlign align;
+    };
+    bool preparing_ = false;
+    std::vector<std::pair<ShapeKey, std::function<raster::Pixels()>>> shapeJobs_;
+    std::unordered_map<TTF_Font*, std::vector<TextJob>> textJobs_;
+    std::unordered_map<ShapeKey, raster::Pixels, ShapeKeyHash> readyShapes_;
+    std::unordered_map<std::string, raster::Pixels> readyTexts_;
     std::list<TextEntry> texts_;  // most recently used first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;

@@ -53,8 +53,10 @@ bool SdlRenderer::edgesSource(const PictureDesc& desc, Vec2 drawSize, Source& ou
     ShapeKey key{desc.shape, desc.cornerRadius, desc.thickness, desc.softness, w, h, side};
     auto found = shapes_.find(key);
     if (found == shapes_.end()) {
-        raster::Pixels pixels = raster::rasteriseShapeEdges(desc, boxW, boxH, edgeX, edgeY, shapePad);
-        if (pixels.empty()) return false;
+        raster::Pixels pixels = shapePixels(key, [desc, boxW, boxH, edgeX, edgeY] {
+            return raster::rasteriseShapeEdges(desc, boxW, boxH, edgeX, edgeY, shapePad);
+        });
+        if (pixels.empty()) return preparing_;  // queued while preparing: the shape is not wanted whole
         const Uint8 middle = static_cast<Uint8>(pixels.at(shapePad + w / 2, shapePad + h / 2) >> 24);
         SDL_Texture* t = upload(pixels);
         if (!t) return false;

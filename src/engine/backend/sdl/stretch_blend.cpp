@@ -1,21 +1,17 @@
 #include "engine/backend/sdl/stretch_blend.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
+#include <functional>
 #include <vector>
+
+#include "engine/backend/sdl/run_parallel.h"
 
 namespace engine {
 namespace {
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool threadsAvailable = false;
-#else
-constexpr bool threadsAvailable = true;
-#endif
 // A band is worth a thread from about a millisecond of work.
 constexpr long long bandPixels = 120000;
-constexpr long long maxBands = 8;
+constexpr int maxBands = 8;
 
 // Where each output pixel along an axis samples: the two texels and the second one's weight (0..256),
 // centres aligned as SDL's linear scaling does, clamped to the source's edges.
@@ -132,22 +128,14 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
     };
     // A large copy (a vignette over the window) is shared out in bands of rows.
     const long long area = static_cast<long long>(x1 - x0) * (y1 - y0);
-    const int bands = static_cast<int>(std::min<long long>({area / bandPixels, y1 - y0, maxBands}));
-    if (bands < 2 || !threadsAvailable) return blendRows(y0, y1);
+    const int bands =
+        static_cast<int>(std::max<long long>(1, std::min<long long>({area / bandPixels, y1 - y0, maxBands})));
     const int rows = y1 - y0;
-    auto band = [&](int k) { return std::pair{y0 + rows * k / bands, y0 + rows * (k + 1) / bands}; };
-    std::vector<std::future<void>> others;
-    int handedOut = 1;
-    for (; handedOut < bands; ++handedOut) {
-        try {
-            others.push_back(std::async(std::launch::async, blendRows, band(handedOut).first, band(handedOut).second));
-        } catch (const std::system_error&) {
-            break;  // no thread to be had: the rest is done here
-        }
-    }
-    for (int k = handedOut; k < bands; ++k) blendRows(band(k).first, band(k).second);
-    blendRows(band(0).first, band(0).second);
-    for (std::future<void>& f : others) f.get();
+    std::vector<std::function<void()>> pieces;
+    for (int k = 0; k < bands; ++k)
+        pieces.push_back(
+            [&, top = y0 + rows * k / bands, bottom = y0 + rows * (k + 1) / bands] { blendRows(top, bottom); });
+    runInParallel(pieces, maxBands);
 }
 
 }  // namespace engine
