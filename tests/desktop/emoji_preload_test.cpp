@@ -52,10 +52,11 @@ FrameImage drawTiles(bool preload, const std::vector<Picture>& tiles) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::function<Codepoints()> find;
     if (preload)
-        find = [] { return Codepoints{{0x1F34E}, {0x1F431}, {0x10FFFD}}; };  // the last is in no font
+        // More than the preload has threads, so some render one after another; the last is in no font.
+        find = [] { return Codepoints{{0x1F34E}, {0x1F431}, {0x1F680}, {0x1F33B}, {0x1F41D}, {0x2B50}, {0x10FFFD}}; };
     FrameImage shot;
     {
-        auto window = SdlWindow::open("preload test", 320, 120, find);
+        auto window = SdlWindow::open("preload test", 720, 120, find);
         if (window) {
             Renderer& r = window->renderer();
             r.beginFrame(Color::black());
@@ -71,7 +72,8 @@ FrameImage drawTiles(bool preload, const std::vector<Picture>& tiles) {
 }
 
 TEST(EmojiPreloadTest, AWindowWithPreloadedEmojiDrawsWhatOneWithoutDraws) {
-    const std::vector<Picture> tiles = {Picture::emoji({0x1F34E}), Picture::emoji({0x1F431}),
+    const std::vector<Picture> tiles = {Picture::emoji({0x1F34E}), Picture::emoji({0x1F431}), Picture::emoji({0x1F680}),
+                                        Picture::emoji({0x1F33B}), Picture::emoji({0x1F41D}), Picture::emoji({0x2B50}),
                                         Picture::emoji({0x10FFFD}, "missing")};
     Log::setEcho(false);
     Log::clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/backend/sdl/picture_raster.h"
 #include "engine/backend/sdl/sdl_window.h"
@@ -273,6 +274,43 @@ TEST_F(SoftwareRendererTest, TextLeavesPixelsInItsBox) {
     EXPECT_GT(longText.x, shortText.x);
     EXPECT_NEAR(longText.y, 40 * 1.16f, 8);
     EXPECT_GT(r2->measureText("a\nb", 40, FontFace::Regular).y, longText.y * 1.5f);
+}
+
+// A frame lacking many pictures and texts has them made ahead, several at once; it looks as the same frame
+// does when each of them was made on its own first.
+TEST_F(SoftwareRendererTest, AFrameMadeAheadOnThreadsMatchesOneMadePieceByPiece) {
+    std::vector<std::function<void(Renderer&)>> pieces;
+    const char* words[] = {"Pairo", "Classic", "Clear the board", "Bombs, a clock", "Two\nlines", "Pairo"};
+    for (int i = 0; i < 6; ++i)
+        pieces.push_back([i, &words](Renderer& rr) {
+            // Texts of one font are made one after the other, of different fonts at once.
+            rr.drawText(words[i], {{160, 20.0f + 30 * i}, {300, 40}, i < 3 ? 18.0f : 24.0f,
+                                   i < 3 ? FontFace::Regular : FontFace::Bold, TextAlign::Left, Color::hex(0x10E0A0)});
+        });
+    const Picture shapes[] = {Picture::shape(ShapeKind::RoundRect, 0.2f), Picture::shape(ShapeKind::Circle),
+                              Picture::shape(ShapeKind::Ring, 0, 0.3f, 0.5f), Picture::shape(ShapeKind::RoundRect, 0.1f, 0, 0.1f)};
+    for (int i = 0; i < 8; ++i)
+        pieces.push_back([i, &shapes](Renderer& rr) {
+            // The last ones are large enough to be kept as their edges.
+            const float size = i < 4 ? 24.0f + 6 * i : 280.0f - 20 * (i - 4);
+            rr.drawPicture(shapes[i % 4], {{40.0f + 30 * i, 100}, {size, size * 0.6f}, 0, Color::hex(0xFFC040, 0.8f)});
+        });
+    auto frameOf = [](Renderer& rr, auto&& draw) {
+        rr.beginFrame(Color::hex(0x203040));
+        draw(rr);
+        rr.endFrame();
+        return rr.readFrame();
+    };
+    auto all = [&](Renderer& rr) {
+        for (auto& piece : pieces) piece(rr);
+    };
+    auto ahead = makeSoftwareRenderer({320, 200}), oneByOne = makeSoftwareRenderer({320, 200});
+    const FrameImage madeAhead = frameOf(*ahead, all);
+    for (auto& piece : pieces) frameOf(*oneByOne, piece);
+    const FrameImage madeAlone = frameOf(*oneByOne, all);
+    EXPECT_EQ(oneByOne->stats().textureUploads, 0) << "everything was made before";
+    EXPECT_TRUE(madeAhead.rgba == madeAlone.rgba);
+    EXPECT_FALSE(Log::contains("render:"));
 }
 
 TEST_F(SoftwareRendererTest, CachesWhatItRasterised) {
