@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/ads_driver.h"
@@ -107,24 +108,43 @@ int runDesktop(const Options& o) {
     registerAllScripts();
     seed(o);
     const engine::EngineConfig config = configFor(o, false);
-    auto window = engine::SdlWindow::open("Pairo", o.width, o.height,
-                                          [dir = config.assetsDir, scene = o.startScene] { return startSceneEmoji(dir, scene); });
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::Engine> game;
+    bool started = false;
+    // The sound device opens once SDL video has started: SDL starts one subsystem at a time.
+    std::promise<void> videoStarted;
+    std::shared_future<void> afterVideo = videoStarted.get_future().share();
+    // While the window opens, on a thread of its own: the engine, the store and the start scene, whose
+    // first frame is stepped at time 0 so that its shapes and texts are made before the window can show
+    // them.
+    auto loadStart = [&](engine::Renderer& screen) {
+        game = std::make_unique<engine::Engine>(config);
+        game->setRenderer(std::make_unique<BorrowedRenderer>(screen));
+        game->renderer().setSafeAreaInsets(o.safeArea);
+        game->input().setTouchScreen(o.touchScreen);
+        // Opening a sound device can take a tenth of a second, failing as long: the first frame does not wait.
+        game->setAudio(engine::makeMixerAudioInBackground(afterVideo));
+        game->setServices(engine::makeDesktopServices(applicationId, [&window] { return window.get(); }));
+        openStore(o, *game);
+        started = enterStartScene(*game, o);
+        if (started) game->step(0);
+    };
+    window = engine::SdlWindow::open(
+        "Pairo", o.width, o.height, [dir = config.assetsDir, scene = o.startScene] { return startSceneEmoji(dir, scene); },
+        loadStart);
+    videoStarted.set_value();
     if (!window) {
+        // The renderer the engine borrowed went with the window that never opened.
+        if (game) game->setRenderer(engine::makeHeadlessRenderer({static_cast<float>(o.width), static_cast<float>(o.height)}));
         std::cerr << "pairo: no window could be opened (no display?). Try --headless.\n";
         return 1;
     }
-    engine::Engine e(config);
-    e.setRenderer(std::make_unique<BorrowedRenderer>(window->renderer()));
-    e.renderer().setSafeAreaInsets(o.safeArea);
-    e.input().setTouchScreen(o.touchScreen || window->hasTouchScreen());
-    // Opening a sound device can take a tenth of a second, failing as long: the first frame does not wait.
-    e.setAudio(engine::makeMixerAudioInBackground());
-    e.setServices(engine::makeDesktopServices(applicationId, window.get()));
-    openStore(o, e);
-    if (!enterStartScene(e, o)) {
+    if (!started) {
         std::cerr << "pairo: the start scene could not be loaded (see the log above)\n";
         return 1;
     }
+    engine::Engine& e = *game;
+    e.input().setTouchScreen(o.touchScreen || window->hasTouchScreen());
     // A driver script runs first, in the window (staged screenshots, demos); then the window goes on.
     if (!o.scriptFile.empty()) {
         // The same commands as the headless driver, so one script stages both.

@@ -4,6 +4,7 @@
 // state (clip, playing, loop, volume, end of a clip after its length). Missing clips log and stay silent.
 #pragma once
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -145,7 +146,8 @@ void logAudioProblem(const std::string& problem);
 // and logs the problem it reported (logAudioProblem). `open` must not log (the log belongs to the main thread).
 using AudioOpener = std::function<std::unique_ptr<AudioSystem>(std::string& problem)>;
 std::unique_ptr<AudioSystem> makeDeferredAudio(AudioOpener open);
-// The SDL_mixer backend opened on a background thread.
-std::unique_ptr<AudioSystem> makeMixerAudioInBackground();
+// The SDL_mixer backend opened on a background thread, once `after` is ready when it is given (SDL starts
+// one subsystem at a time: the window's video first).
+std::unique_ptr<AudioSystem> makeMixerAudioInBackground(std::shared_future<void> after = {});
 
 }  // namespace engine

@@ -253,8 +253,9 @@ std::unique_ptr<AudioSystem> makeMixerAudio() {
     return mixer;
 }
 
-std::unique_ptr<AudioSystem> makeMixerAudioInBackground() {
-    return makeDeferredAudio([](std::string& problem) {
+std::unique_ptr<AudioSystem> makeMixerAudioInBackground(std::shared_future<void> after) {
+    return makeDeferredAudio([after = std::move(after)](std::string& problem) {
+        if (after.valid()) after.wait();
         std::unique_ptr<AudioSystem> audio = openMixer(problem);
         // SDL keeps an error buffer per thread and frees it only for threads it made itself.
         SDL_TLSCleanup();

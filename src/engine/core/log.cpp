@@ -3,10 +3,16 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace engine {
 namespace {
+// Lines may come from two threads at once (the start scene loads while the window opens).
+std::mutex& guard() {
+    static std::mutex m;
+    return m;
+}
 std::vector<LogLine>& kept() {
     static std::vector<LogLine> lines;
     return lines;
@@ -31,6 +37,7 @@ size_t& keptBytes() {
 size_t weight(const LogLine& line) { return sizeof(LogLine) + line.text.size(); }
 
 void write(LogLevel level, std::string_view text) {
+    const std::lock_guard<std::mutex> hold(guard());
     auto& lines = kept();
     LogLine line{level, std::string(text.substr(0, maxKeptLineBytes))};
     if (text.size() > maxKeptLineBytes) line.text += " [" + std::to_string(text.size() - maxKeptLineBytes) + " more bytes]";
@@ -101,6 +108,7 @@ void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 std::vector<LogLine> Log::take() {
+    const std::lock_guard<std::mutex> hold(guard());
     std::vector<LogLine> out;
     out.swap(kept());
     keptBytes() = 0;
@@ -108,6 +116,7 @@ std::vector<LogLine> Log::take() {
 }
 const std::vector<LogLine>& Log::lines() { return kept(); }
 void Log::clear() {
+    const std::lock_guard<std::mutex> hold(guard());
     kept().clear();
     keptBytes() = 0;
 }
@@ -122,6 +131,7 @@ const char* Log::levelName(LogLevel level) {
     return "error";
 }
 bool Log::contains(std::string_view text) {
+    const std::lock_guard<std::mutex> hold(guard());
     for (const auto& line : kept())
         if (line.text.find(text) != std::string::npos) return true;
     return false;

@@ -3,7 +3,8 @@
 // driver and tests can read it back; standard error shows warnings and errors, and information lines
 // too once the console level is lowered (--verbose). What goes to the terminal is
 // escaped (control characters, escape sequences, NUL, invalid UTF-8 become \xNN), so text from files or
-// input can never drive the terminal; the kept lines hold the text as it was. Never throws.
+// input can never drive the terminal; the kept lines hold the text as it was. Never throws. Lines may be
+// written from several threads; lines() is for one thread at a time.
 #pragma once
 #include <string>
 #include <string_view>

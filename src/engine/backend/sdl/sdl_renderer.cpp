@@ -98,7 +98,14 @@ size_t SdlRenderer::ShapeKeyHash::operator()(const ShapeKey& k) const {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
-    : renderer_(renderer), ownedSurface_(ownedSurface), windowed_(ownedSurface == nullptr) {
+    : ownedSurface_(ownedSurface), windowed_(ownedSurface == nullptr) {
+    attach(renderer);
+}
+
+SdlRenderer::SdlRenderer(Vec2 windowSize) : windowed_(true), size_(windowSize) {}
+
+void SdlRenderer::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
     refreshOutputSize();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
@@ -134,6 +141,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::refreshOutputSize() {
+    if (!renderer_) return;  // not attached yet: the size it was made with
     if (!ownedSurface_ && inFrame_) return;  // a frame keeps the size it began with
     int w = 0, h = 0;
     if (ownedSurface_) {
@@ -162,6 +170,10 @@ void SdlRenderer::endFrame() {
         return;
     }
     inFrame_ = false;
+    if (!renderer_) {
+        prepare(recording_);
+        return;
+    }
     frameFinished_ = true;
     // While hidden nothing is drawn; the first visible frame is drawn whatever it holds.
     const bool draw = visible_ && !(onScreen_ && recording_ == last_);
@@ -487,7 +499,7 @@ bool SdlRenderer::savePng(const std::string& path) {
 }
 
 SDL_Texture* SdlRenderer::upload(const raster::Pixels& pixels) {
-    if (pixels.empty()) return nullptr;
+    if (pixels.empty() || !renderer_) return nullptr;
     // On the software renderer a streaming texture's pixels can be read back, so stretchBlend samples them.
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        softwareSampling_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
@@ -594,7 +606,7 @@ void SdlRenderer::keepImage(Bitmap& bitmap, BitmapImage image) {
 }
 
 bool SdlRenderer::bitmapSource(Bitmap& bitmap, const PictureDesc& desc, float drawPixels, Source& out) {
-    if (bitmap.failed) return false;
+    if (bitmap.failed || !renderer_) return false;
     // Linear filtering alone shimmers when shrinking more than twofold; use a halved copy instead.
     int level = 0;
     float boxPixels = static_cast<float>(std::max(bitmap.boxW, bitmap.boxH));
@@ -757,7 +769,7 @@ void SdlRenderer::executePicture(const Picture& picture, const PictureDraw& draw
     PictureDraw d = draw;
     const bool sliceable = draw.rotationDeg == 0 && (draw.fill == FillMethod::None || draw.fillAmount >= 1);
     if (!sourceFor(picture, draw.size, src, sliceable)) {
-        if (picture.desc()->kind != PictureKind::Emoji) return;
+        if (picture.desc()->kind != PictureKind::Emoji || preparing_) return;
         // A missing emoji still shows where its tile is.
         static const PictureDesc fallback = [] {
             PictureDesc f;

@@ -53,6 +53,10 @@ public:
     // With a surface (the target of a software renderer) it takes ownership of both and destroys them with
     // itself.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
+    // A window's renderer before its window is open: it measures texts, and a frame drawn on it only has
+    // its shapes and texts made ready for the first frame drawn once attached.
+    explicit SdlRenderer(Vec2 windowSize);
+    void attach(SDL_Renderer* renderer);
     ~SdlRenderer() override;
 
     Vec2 outputSize() const override { return size_; }
@@ -247,9 +251,9 @@ private:
     SDL_Texture* gradientColumn(SDL_Color top, SDL_Color bottom, int rows);
 
     SdlMediaLibs libs_;
-    SDL_Renderer* renderer_;
-    SDL_Surface* ownedSurface_;
-    bool windowed_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* ownedSurface_ = nullptr;
+    bool windowed_ = false;
     bool softwareSampling_ = false;  // the software renderer samples triangles without filtering
     FrameRecord recording_;  // the frame being built
     FrameRecord last_;       // the last finished frame

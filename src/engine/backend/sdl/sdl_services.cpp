@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 class DesktopServices final : public Services {
 public:
-    DesktopServices(std::string id, SdlWindow* window) : id_(std::move(id)), window_(window) {}
+    DesktopServices(std::string id, std::function<SdlWindow*()> window) : id_(std::move(id)), window_(std::move(window)) {}
     bool openUrl(const std::string& url) override {
         if (!isSafeUrl(url)) {
             Log::error("refused to open link \"" + url + "\"");
@@ -26,18 +26,19 @@ public:
     std::string applicationId() const override { return id_; }
     bool shareText(const std::string& subject, const std::string& text) override {
         record("share " + subject + ": " + text);
-        const bool copied = window_ && window_->setClipboardText(text);
+        SdlWindow* window = window_ ? window_() : nullptr;
+        const bool copied = window && window->setClipboardText(text);
         showNotice(copied ? "Copied to clipboard" : "Could not copy", Time::realtimeSinceStartup() + 2.5);
         return copied;
     }
 
 private:
     std::string id_;
-    SdlWindow* window_;
+    std::function<SdlWindow*()> window_;
 };
 }  // namespace
 
-std::unique_ptr<Services> makeDesktopServices(std::string applicationId, SdlWindow* window) {
+std::unique_ptr<Services> makeDesktopServices(std::string applicationId, std::function<SdlWindow*()> window) {
     return std::make_unique<DesktopServices>(std::move(applicationId), window);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/sdl/emoji_preload.h"
@@ -45,19 +47,24 @@ void pinLoadedLibrariesForLeakChecks() {
 
 // The game takes no text input, so the input method X opens for SDL needs no compose table: reading the
 // locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
-// and the variable is unset again once video has started, so programs started later read their own.
-bool startVideo() {
+// and the variable is unset again once the window is open, so programs started later read their own. It
+// is set before any thread starts and unset after they are joined: the environment is not for threads.
+struct NoComposeTable {
     const bool unnamed = std::getenv("XCOMPOSEFILE") == nullptr;
-    if (unnamed) setenv("XCOMPOSEFILE", "/dev/null", 0);
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (unnamed) unsetenv("XCOMPOSEFILE");
-    return started;
-}
+    NoComposeTable() {
+        if (unnamed) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
+    ~NoComposeTable() {
+        if (unnamed) unsetenv("XCOMPOSEFILE");
+    }
+};
 
 class SdlWindowImpl final : public SdlWindow {
 public:
-    SdlWindowImpl(SDL_Window* window, SDL_Renderer* sdlRenderer)
-        : window_(window), sdlRenderer_(sdlRenderer), renderer_(std::make_unique<SdlRenderer>(sdlRenderer, nullptr)) {}
+    SdlWindowImpl(SDL_Window* window, SDL_Renderer* sdlRenderer, std::unique_ptr<SdlRenderer> renderer)
+        : window_(window), sdlRenderer_(sdlRenderer), renderer_(std::move(renderer)) {
+        renderer_->attach(sdlRenderer);
+    }
 
     ~SdlWindowImpl() override {
         // Textures and fonts go before the renderer they belong to, the renderer before its window.
@@ -222,7 +229,8 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height,
-                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji) {
+                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji,
+                                           std::function<void(Renderer&)> whileOpening) {
     if (width <= 0 || height <= 0) {
         Log::error("window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 1280x720");
         width = 1280;
@@ -231,12 +239,29 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // Asked before SDL video starts, so a probing child runs while the window opens. The environment's
     // renderer choice needs no probe. The child is forked before the emoji worker starts, so it never
     // inherits a lock the worker holds.
+    const NoComposeTable noCompose;
     const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::optional<GlProbe> probe;
     if (!requested) probe.emplace();
-    // Then the emoji render while SDL video starts and the window opens.
-    auto preload = findStartEmoji ? std::make_unique<EmojiPreload>(std::move(findStartEmoji)) : nullptr;
-    if (!startVideo()) {
+    // Then the emoji render, and the caller goes on with the renderer, while SDL video starts and the
+    // window opens.
+    auto screen = std::make_unique<SdlRenderer>(Vec2{static_cast<float>(width), static_cast<float>(height)});
+    if (findStartEmoji) screen->adopt(std::make_unique<EmojiPreload>(std::move(findStartEmoji)));
+    std::thread meanwhile;
+    if (whileOpening) {
+        try {
+            meanwhile = std::thread([&whileOpening, &screen] { whileOpening(*screen); });
+        } catch (const std::system_error&) {
+            whileOpening(*screen);  // no thread to be had: first the one, then the other
+        }
+    }
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } joined{meanwhile};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
     }
@@ -278,9 +303,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
     pinLoadedLibrariesForLeakChecks();
-    auto opened = std::make_unique<SdlWindowImpl>(window, renderer);
-    if (preload) opened->sdlRenderer().adopt(std::move(preload));
-    return opened;
+    if (meanwhile.joinable()) meanwhile.join();
+    return std::make_unique<SdlWindowImpl>(window, renderer, std::move(screen));
 }
 
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {

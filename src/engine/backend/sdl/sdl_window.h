@@ -15,9 +15,12 @@ namespace engine {
 class SdlWindow {
 public:
     // With findStartEmoji, a worker calls it and renders those emoji while the window opens
-    // (emoji_preload.h); it must only read files.
+    // (emoji_preload.h); it must only read files. With whileOpening, a thread of its own calls it with
+    // the window's renderer, not yet attached, while SDL video starts and the window opens (the start
+    // scene loads meanwhile); it must leave SDL's video, events and audio alone. open() returns after it.
     static std::unique_ptr<SdlWindow> open(const std::string& title, int width, int height,
-                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji = {});
+                                           std::function<std::vector<std::vector<uint32_t>>()> findStartEmoji = {},
+                                           std::function<void(Renderer&)> whileOpening = {});
     virtual ~SdlWindow() = default;
     virtual Renderer& renderer() = 0;
     virtual std::vector<PlatformEvent> pollEvents() = 0;
