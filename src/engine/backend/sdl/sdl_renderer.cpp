@@ -1254,7 +1254,7 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
                 const SDL_Rect part = intersection(to, *cut_);
                 const SDL_Rect rowsOf{0, part.y - top0, 1, part.h};
                 if (part.w > 0 && part.h > 0) SDL_RenderCopy(renderer_, column, &rowsOf, &part);
-            } else {
+            } else if (!stretchDirectly(column, SDL_Rect{0, 0, 1, rows}, to, SDL_Color{255, 255, 255, 255})) {
                 SDL_RenderCopy(renderer_, column, nullptr, &to);
             }
             return;
