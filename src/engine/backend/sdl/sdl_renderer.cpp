@@ -362,9 +362,30 @@ struct SdlRenderer::Executor final : FrameRecord::Sink {
     void gradient(Vec2 c, Vec2 s, Color t, Color b) override { r.executeGradient(c, s, t, b); }
 };
 
+bool SdlRenderer::firstDrawCoversOutput(const FrameRecord& record) const {
+    if (!softwareSampling_ || ownedSurface_ || record.size() == 0) return false;
+    struct First final : FrameRecord::Sink {
+        Vec2 out;
+        bool covers = false;
+        void picture(const Picture&, const PictureDraw&) override {}
+        void text(const std::string&, const TextDraw&) override {}
+        void polyline(const std::vector<Vec2>&, float, float, Color) override {}
+        void gradient(Vec2 center, Vec2 size, Color top, Color bottom) override {
+            // Rounded as executeGradient rounds it.
+            const long left = std::lround(center.x - size.x / 2), right = std::lround(center.x + size.x / 2);
+            const long up = std::lround(center.y - size.y / 2), down = std::lround(center.y + size.y / 2);
+            covers = toSdl(top).a == 255 && toSdl(bottom).a == 255 && left <= 0 && up <= 0 && right >= out.x &&
+                     down >= out.y;
+        }
+    } first;
+    first.out = record.outputSize();
+    record.replay(first, 0, 1);
+    return first.covers;
+}
+
 void SdlRenderer::execute(const FrameRecord& record, size_t from) {
     ++frameNumber_;
-    if (from == 0) {
+    if (from == 0 && !firstDrawCoversOutput(record)) {
         SDL_Color c = toSdl(record.clearColor());
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);

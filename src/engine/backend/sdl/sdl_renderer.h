@@ -195,6 +195,10 @@ private:
     void execute(const FrameRecord& record) { execute(record, 0); }
     // Clears and draws the record from `from` on (earlier draws are taken as already there).
     void execute(const FrameRecord& record, size_t from);
+    // Whether the record's first draw is a gradient that paints every pixel of a software window opaquely
+    // (a screen's background): clearing first would only be drawn over, and on a new window it would
+    // take the first touch of every page of its pixels on one thread.
+    bool firstDrawCoversOutput(const FrameRecord& record) const;
     // Draws a frame: the backdrop and the rest when the backdrop holds its first `underneath` draws,
     // otherwise everything.
     bool compose(const FrameRecord& record, size_t underneath);
