@@ -104,14 +104,9 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
                 }
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const int i = x - x0;
-                const uint32_t s = lerp(mixed[across.first[i]], mixed[across.second[i]], across.weight[i]);
-                const uint32_t sa = scale255(s >> 24, a);
-                if (sa == 0) continue;  // blending nothing leaves the pixel as it was
-                // The tinted colour, weighted by its alpha, over what is there weighted by the rest: SDL's
-                // blend mode.
-                uint32_t rb, gg;
+            // The tinted colour, weighted by its alpha, over what is there weighted by the rest: SDL's blend
+            // mode.
+            auto tinted = [&](uint32_t s, uint32_t sa, uint32_t& rb, uint32_t& gg) {
                 if (white) {
                     rb = scale255Pair(s & 0x00FF00FF, sa);
                     gg = scale255((s >> 8) & 0xFF, sa);
@@ -119,10 +114,34 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
                     rb = (scale255(scale255((s >> 16) & 0xFF, r), sa) << 16) | scale255(scale255(s & 0xFF, b), sa);
                     gg = scale255(scale255((s >> 8) & 0xFF, g), sa);
                 }
-                const uint32_t d = out[x], keep = 255 - sa;
+            };
+            auto over = [](uint32_t d, uint32_t sa, uint32_t rb, uint32_t gg) {
+                const uint32_t keep = 255 - sa;
                 const uint32_t outRb = rb + scale255Pair(d & 0x00FF00FF, keep);
                 const uint32_t outAg = ((sa << 16) | gg) + scale255Pair((d >> 8) & 0x00FF00FF, keep);
-                out[x] = outRb | (outAg << 8);
+                return outRb | (outAg << 8);
+            };
+            if (firstColumn == lastColumn) {
+                // One source column (a gradient, the middle of an edge): the row is one colour.
+                const uint32_t sa = scale255(mixed[0] >> 24, a);
+                if (sa == 0) continue;
+                uint32_t rb, gg;
+                tinted(mixed[0], sa, rb, gg);
+                if (sa == 255) {
+                    std::fill(out + x0, out + x1, 0xFF000000u | rb | (gg << 8));
+                } else {
+                    for (int x = x0; x < x1; ++x) out[x] = over(out[x], sa, rb, gg);
+                }
+                continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+                const int i = x - x0;
+                const uint32_t s = lerp(mixed[across.first[i]], mixed[across.second[i]], across.weight[i]);
+                const uint32_t sa = scale255(s >> 24, a);
+                if (sa == 0) continue;  // blending nothing leaves the pixel as it was
+                uint32_t rb, gg;
+                tinted(s, sa, rb, gg);
+                out[x] = over(out[x], sa, rb, gg);
             }
         }
     };
