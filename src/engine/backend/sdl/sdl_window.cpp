@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,25 @@ void pinLoadedLibrariesForLeakChecks() {
 // locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
 // and the variable is unset again once the window is open, so programs started later read their own. It
 // is set before any thread starts and unset after they are joined: the environment is not for threads.
+// A new software window's pixels are mapped but not yet backed by memory: its first frame would take a
+// page fault for every page of them (10 ms at 1080p here, on one thread). They are backed at once instead,
+// while the start scene may still be loading.
+void backWindowPixels(SDL_Window* window, SDL_Renderer* renderer) {
+#ifdef MADV_POPULATE_WRITE
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strcmp(info.name, "software") != 0) return;
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);  // the one the software renderer draws on
+    if (!surface || !surface->pixels) return;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(surface->pixels) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->pitch) * surface->h;
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);  // older kernels: faults as before
+#else
+    (void)window;
+    (void)renderer;
+#endif
+}
+
 struct NoComposeTable {
     const bool unnamed = std::getenv("XCOMPOSEFILE") == nullptr;
     NoComposeTable() {
@@ -303,6 +324,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) Log::info(std::string("window: renderer ") + info.name);
     pinLoadedLibrariesForLeakChecks();
+    backWindowPixels(window, renderer);
     if (meanwhile.joinable()) meanwhile.join();
     return std::make_unique<SdlWindowImpl>(window, renderer, std::move(screen));
 }
