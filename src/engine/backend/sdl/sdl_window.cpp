@@ -17,6 +17,7 @@
 
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/gl_probe.h"
+#include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
@@ -63,7 +64,15 @@ void backWindowPixels(SDL_Window* window, SDL_Renderer* renderer) {
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t from = reinterpret_cast<uintptr_t>(surface->pixels) & ~(page - 1);
     const uintptr_t to = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->pitch) * surface->h;
-    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);  // older kernels: faults as before
+    // In pieces on several threads; on older kernels madvise refuses and the pages fault in as before.
+    const uintptr_t pages = (to - from + page - 1) / page, pieces = 8;
+    std::vector<std::function<void()>> work;
+    for (uintptr_t k = 0; k < pieces; ++k)
+        work.push_back([=] {
+            const uintptr_t a = from + pages * k / pieces * page, b = from + pages * (k + 1) / pieces * page;
+            if (b > a) (void)madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+        });
+    runInParallel(work);
 #else
     (void)window;
     (void)renderer;
