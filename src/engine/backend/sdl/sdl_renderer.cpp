@@ -8,10 +8,10 @@
 
 #include "engine/backend/sdl/bitmap_raster.h"
 #include "engine/backend/sdl/copy_bands.h"
-#include "engine/backend/sdl/stretch_blend.h"
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/backend/sdl/run_parallel.h"
+#include "engine/backend/sdl/stretch_blend.h"
 #include "engine/core/log.h"
 
 namespace engine {

@@ -48,10 +48,6 @@ void pinLoadedLibrariesForLeakChecks() {
 #endif
 }
 
-// The game takes no text input, so the input method X opens for SDL needs no compose table: reading the
-// locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
-// and the variable is unset again once the window is open, so programs started later read their own. It
-// is set before any thread starts and unset after they are joined: the environment is not for threads.
 // A new software window's pixels are mapped but not yet backed by memory: its first frame would take a
 // page fault for every page of them (10 ms at 1080p here, on one thread). They are backed at once instead,
 // while the start scene may still be loading.
@@ -79,6 +75,10 @@ void backWindowPixels(SDL_Window* window, SDL_Renderer* renderer) {
 #endif
 }
 
+// The game takes no text input, so the input method X opens for SDL needs no compose table: reading the
+// locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
+// and the variable is unset again once the window is open, so programs started later read their own. It
+// is set before any thread starts and unset after they are joined: the environment is not for threads.
 struct NoComposeTable {
     const bool unnamed = std::getenv("XCOMPOSEFILE") == nullptr;
     NoComposeTable() {
