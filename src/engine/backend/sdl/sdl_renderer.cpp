@@ -41,6 +41,15 @@ const char* fontPath(FontFace face) {
 int mediaUsers = 0;
 bool ttfReady = false;
 
+// Where an opaque gradient lands on a software window: its edges rounded to whole pixels, at least one
+// pixel each way.
+SDL_Rect gradientPixels(Vec2 center, Vec2 size) {
+    const int left = static_cast<int>(std::lround(center.x - size.x / 2));
+    const int top = static_cast<int>(std::lround(center.y - size.y / 2));
+    return {left, top, std::max(1, static_cast<int>(std::lround(center.x + size.x / 2)) - left),
+            std::max(1, static_cast<int>(std::lround(center.y + size.y / 2)) - top)};
+}
+
 std::string describe(const PictureDesc& desc) {
     if (desc.kind == PictureKind::File) return "'" + desc.file + "'";
     return "'" + desc.name + "'";
@@ -371,11 +380,9 @@ bool SdlRenderer::firstDrawCoversOutput(const FrameRecord& record) const {
         void text(const std::string&, const TextDraw&) override {}
         void polyline(const std::vector<Vec2>&, float, float, Color) override {}
         void gradient(Vec2 center, Vec2 size, Color top, Color bottom) override {
-            // Rounded as executeGradient rounds it.
-            const long left = std::lround(center.x - size.x / 2), right = std::lround(center.x + size.x / 2);
-            const long up = std::lround(center.y - size.y / 2), down = std::lround(center.y + size.y / 2);
-            covers = toSdl(top).a == 255 && toSdl(bottom).a == 255 && left <= 0 && up <= 0 && right >= out.x &&
-                     down >= out.y;
+            const SDL_Rect at = gradientPixels(center, size);
+            covers = toSdl(top).a == 255 && toSdl(bottom).a == 255 && at.x <= 0 && at.y <= 0 && at.x + at.w >= out.x &&
+                     at.y + at.h >= out.y;
         }
     } first;
     first.out = record.outputSize();
@@ -932,18 +939,15 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         return;
     }
     SDL_Color c = toSdl(tint);
-    if (rotationDeg == 0 && cut_) {
-        // Wholly outside the clip it leaves every pixel as it was.
-        if (landed.x + landed.w <= cut_->x || landed.y + landed.h <= cut_->y || landed.x >= cut_->x + cut_->w ||
-            landed.y >= cut_->y + cut_->h)
-            return;
-    }
+    // Wholly outside the clip it leaves every pixel as it was.
+    if (rotationDeg == 0 && cut_ &&
+        (landed.x + landed.w <= cut_->x || landed.y + landed.h <= cut_->y || landed.x >= cut_->x + cut_->w ||
+         landed.y >= cut_->y + cut_->h))
+        return;
     if (rotationDeg == 0 && (landed.w != src.w || landed.h != src.h) && stretchDirectly(texture, src, landed, c)) return;
-    if (rotationDeg == 0 && cut_) {
-        if (cutsScaledCopy(src, landed)) {
-            copyUncut(texture, src, landed, c);
-            return;
-        }
+    if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, landed)) {
+        copyUncut(texture, src, landed, c);
+        return;
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
@@ -1113,7 +1117,10 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
         pixels = std::move(ready->second);
         readyTexts_.erase(ready);
     } else if (preparing_) {
-        textJobs_[f].push_back({key, utf8, multiLine, align});
+        // A text drawn twice in the frame is made once.
+        std::vector<TextJob>& jobs = textJobs_[f];
+        if (std::none_of(jobs.begin(), jobs.end(), [&](const TextJob& job) { return job.key == key; }))
+            jobs.push_back({key, utf8, multiLine, align});
         return nullptr;
     } else {
         pixels = renderText(f, utf8, multiLine, align);
@@ -1264,10 +1271,9 @@ void SdlRenderer::executeGradient(Vec2 center, Vec2 size, Color top, Color botto
     if (softwareSampling_ && !ownedSurface_ && t.a == 255 && b.a == 255) {
         // The software renderer fills a blended triangle through a temporary surface of its size (80 ms on
         // a full 1080p screen); an opaque stretched column of the gradient copies in a few.
-        const int top0 = static_cast<int>(std::lround(y0)), rows = std::max(1, static_cast<int>(std::lround(y1)) - top0);
-        const int left = static_cast<int>(std::lround(x0)), cols = std::max(1, static_cast<int>(std::lround(x1)) - left);
+        const SDL_Rect to = gradientPixels(center, size);
+        const int left = to.x, top0 = to.y, cols = to.w, rows = to.h;
         if (SDL_Texture* column = gradientColumn(t, b, rows)) {
-            SDL_Rect to{left, top0, cols, rows};
             if (measured({left, top0, left + cols, top0 + rows})) return;
             if (cut_) {
                 // Every column is the one source column and rows map one to one, so the part inside the

@@ -107,7 +107,6 @@ public:
     }
 
     Renderer& renderer() override { return *renderer_; }
-    SdlRenderer& sdlRenderer() { return *renderer_; }
 
     void waitForEvent(double seconds) override {
         // Controllers start once the first frame is on screen: looking for them takes a few milliseconds.

@@ -79,6 +79,23 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
     };
     auto column = [&](int c) { return std::clamp(from.x + c, fx0, fx1 - 1); };
     const bool white = r == 255 && g == 255 && b == 255, black = r == 0 && g == 0 && b == 0;
+    // The tinted colour, weighted by its alpha, over what is there weighted by the rest: SDL's blend
+    // mode.
+    auto tinted = [&](uint32_t s, uint32_t sa, uint32_t& rb, uint32_t& gg) {
+        if (white) {
+            rb = scale255Pair(s & 0x00FF00FF, sa);
+            gg = scale255((s >> 8) & 0xFF, sa);
+        } else {
+            rb = (scale255(scale255((s >> 16) & 0xFF, r), sa) << 16) | scale255(scale255(s & 0xFF, b), sa);
+            gg = scale255(scale255((s >> 8) & 0xFF, g), sa);
+        }
+    };
+    auto over = [](uint32_t d, uint32_t sa, uint32_t rb, uint32_t gg) {
+        const uint32_t keep = 255 - sa;
+        const uint32_t outRb = rb + scale255Pair(d & 0x00FF00FF, keep);
+        const uint32_t outAg = ((sa << 16) | gg) + scale255Pair((d >> 8) & 0x00FF00FF, keep);
+        return outRb | (outAg << 8);
+    };
     // Each output row first mixes its two source rows over the columns it uses.
     auto blendRows = [&](int top, int bottom) {
         std::vector<uint32_t> mixed(static_cast<size_t>(lastColumn - firstColumn + 1));
@@ -97,30 +114,10 @@ void stretchBlend(const PixelSpan& src, StretchRect from, const PixelSpan& dst, 
                     const uint32_t alpha =
                         ((mixed[across.first[i]] >> 24) * (256 - wx) + (mixed[across.second[i]] >> 24) * wx) >> 8;
                     const uint32_t sa = scale255(alpha, a);
-                    if (sa == 0) continue;
-                    const uint32_t d = out[x], keep = 255 - sa;
-                    out[x] = scale255Pair(d & 0x00FF00FF, keep) |
-                             ((((sa << 16) + scale255Pair((d >> 8) & 0x00FF00FF, keep))) << 8);
+                    if (sa != 0) out[x] = over(out[x], sa, 0, 0);
                 }
                 continue;
             }
-            // The tinted colour, weighted by its alpha, over what is there weighted by the rest: SDL's blend
-            // mode.
-            auto tinted = [&](uint32_t s, uint32_t sa, uint32_t& rb, uint32_t& gg) {
-                if (white) {
-                    rb = scale255Pair(s & 0x00FF00FF, sa);
-                    gg = scale255((s >> 8) & 0xFF, sa);
-                } else {
-                    rb = (scale255(scale255((s >> 16) & 0xFF, r), sa) << 16) | scale255(scale255(s & 0xFF, b), sa);
-                    gg = scale255(scale255((s >> 8) & 0xFF, g), sa);
-                }
-            };
-            auto over = [](uint32_t d, uint32_t sa, uint32_t rb, uint32_t gg) {
-                const uint32_t keep = 255 - sa;
-                const uint32_t outRb = rb + scale255Pair(d & 0x00FF00FF, keep);
-                const uint32_t outAg = ((sa << 16) | gg) + scale255Pair((d >> 8) & 0x00FF00FF, keep);
-                return outRb | (outAg << 8);
-            };
             if (firstColumn == lastColumn) {
                 // One source column (a gradient, the middle of an edge): the row is one colour.
                 const uint32_t sa = scale255(mixed[0] >> 24, a);
