@@ -42,12 +42,23 @@ engine::EngineConfig configFor(const Options& o, bool headless) {
 
 }  // namespace
 
+namespace {
+void showStoreNotice(engine::Services& services) {
+    const std::string why = engine::Prefs::unsavedReason();
+    services.setLastingNotice(why.empty() ? std::string() : "Progress cannot be saved: " + why);
+}
+}  // namespace
+
 void openStore(const Options& o, engine::Engine& e) {
     std::string path = o.prefsPath.empty() ? engine::PrefStore::defaultPath() : o.prefsPath;
-    engine::Prefs::install(engine::PrefStore::open(path));
+    auto store = engine::PrefStore::open(path);
+    // A file that stops taking writes during play (a full disk) shows the notice from that write on, and
+    // takes it away once a write gets through again. The services are looked up then, not kept: the
+    // store outlives engines.
+    store->onUnsavedChange([] { showStoreNotice(engine::Services::get()); });
+    engine::Prefs::install(std::move(store));
     // The game stays playable on a store that cannot keep anything, and the player is told so for good.
-    const std::string why = engine::Prefs::unsavedReason();
-    e.services().setLastingNotice(why.empty() ? std::string() : "Progress cannot be saved: " + why);
+    showStoreNotice(e.services());
 }
 
 namespace {

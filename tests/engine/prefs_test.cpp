@@ -1,5 +1,6 @@
 #include "engine/prefs/pref_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -422,6 +423,69 @@ TEST_F(PrefStoreTest, FolderInTheWayFallsBackToAnInMemoryStore) {
     EXPECT_TRUE(movedAside(dbPath).empty());
 }
 
+// SQLite cannot open a healthy store when its journal's name holds a folder or a link to nowhere, or when
+// no file descriptor is left: that is no damage, so the file is left as it is and the game runs in memory
+// on what it holds.
+TEST_F(PrefStoreTest, AStoreThatCannotBeOpenedIsLeftUntouchedNotCalledCorrupt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> block;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder named like its journal", [](const std::string& p) { fs::create_directory(p + "-wal"); },
+         "a folder named prefs.sqlite-wal"},
+        {"a link to nowhere named like its journal",
+         [](const std::string& p) { fs::create_symlink(p + "-nowhere", p + "-wal"); }, "a link to nowhere named prefs.sqlite-wal"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / std::to_string(index++);
+        fs::create_directory(folder);
+        const std::string path = (folder / "prefs.sqlite").string();
+        ASSERT_TRUE(PrefStore::open(path)->setInt("Level", 4));
+        const std::string original = readBytes(path);
+        c.block(path);
+        auto store = PrefStore::open(path);
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->unsavedReason().find(c.reason), std::string::npos) << store->unsavedReason();
+        EXPECT_EQ(store->getInt("Level"), 4) << "what the file holds is shown";
+        EXPECT_TRUE(store->setInt("Level", 5));
+        store.reset();
+        EXPECT_TRUE(movedAside(path).empty());
+        EXPECT_EQ(readBytes(path), original);
+    }
+
+    // No file descriptor left for SQLite once the store's own lock has its one.
+    ASSERT_TRUE(PrefStore::open(dbPath)->setInt("Level", 4));
+    const std::string original = readBytes(dbPath);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        // The lowest limit that leaves exactly one descriptor free.
+        rlim_t limit = 0;
+        for (int free = 0; free < 1; ++limit) free += fcntl(static_cast<int>(limit), F_GETFD) == -1;
+        rlimit r{};
+        getrlimit(RLIMIT_NOFILE, &r);
+        r.rlim_cur = limit;
+        if (setrlimit(RLIMIT_NOFILE, &r) != 0) _exit(1);
+        auto store = PrefStore::open(dbPath);
+        int failures = 0;
+        if (store->durable()) failures |= 2;
+        if (store->unsavedReason().find("could not be opened") == std::string::npos) failures |= 4;
+        store.reset();
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits: 1 setup, 2 durable, 4 reason";
+    EXPECT_TRUE(movedAside(dbPath).empty());
+    EXPECT_EQ(readBytes(dbPath), original);
+}
+
 TEST_F(PrefStoreTest, OddKeysRoundTripAndLeaveOtherKeysAlone) {
     const std::vector<std::string> keys = {
         "",
@@ -496,40 +560,79 @@ TEST_F(PrefStoreTest, RowsItCannotReadAreIgnoredWithAnError) {
     EXPECT_EQ(store->getInt("unknown type"), 1);
 }
 
-// The child lowers its file-size limit to zero, so the kernel refuses every write to the database.
-TEST_F(PrefStoreTest, RefusedWriteReturnsFalseAndKeepsTheOldValue) {
+// What the file itself holds under key, read through a connection of its own (the store's mirror aside);
+// nullopt when the key is not there.
+std::optional<int> fileInt(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Sets the process's file-size limit (writes past it fail, as on a full disk); SIGXFSZ is ignored so the
+// write fails rather than the process.
+bool limitFileSize(rlim_t limit) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = limit;
+    return setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
+// The child lowers its file-size limit to zero, so the kernel refuses every write to the database, as a
+// full disk would: the store goes on in memory, says so, and once the limit is raised the next write takes
+// everything held meanwhile to the file.
+TEST_F(PrefStoreTest, AFileThatStopsTakingWritesHoldsThemInMemoryUntilItTakesWritesAgain) {
     enum Failure {
         setupFailed = 1,
-        writeTaken = 2,
-        valueChanged = 4,
-        newKeyTaken = 8,
-        deleteTaken = 16,
-        deleteAllTaken = 32,
-        notLogged = 64,
-        noRecovery = 128,
+        writeRefused = 2,
+        stillDurable = 4,
+        notHeld = 8,
+        fileChanged = 16,
+        notToldOnce = 32,
+        noRecovery = 64,
+        notToldOfRecovery = 128,
     };
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
         Log::setEcho(false);
         auto store = PrefStore::open(dbPath);
-        if (!store->setInt("k", 1) || !store->setString("s", "a")) _exit(setupFailed);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(setupFailed);
+        if (!store->setInt("k", 1) || !store->setString("s", "a") || !store->setInt("kept", 7)) _exit(setupFailed);
+        int changes = 0;
+        store->onUnsavedChange([&] { ++changes; });
+        const rlim_t unlimited = [] {
+            rlimit r{};
+            getrlimit(RLIMIT_FSIZE, &r);
+            return r.rlim_cur;
+        }();
+        if (!limitFileSize(0)) _exit(setupFailed);
         Log::clear();
         int failures = 0;
-        if (store->setInt("k", 2)) failures |= writeTaken;
-        if (store->getInt("k") != 1) failures |= valueChanged;
-        if (store->setString("new", "x") || store->hasKey("new")) failures |= newKeyTaken;
-        if (store->deleteKey("s") || store->getString("s") != "a") failures |= deleteTaken;
-        if (store->deleteAll() || !store->hasKey("k")) failures |= deleteAllTaken;
-        if (errorLines() < 4) failures |= notLogged;
-        setrlimit(RLIMIT_FSIZE, &old);
-        if (!store->setInt("k", 3)) failures |= noRecovery;
+        if (!store->setInt("k", 2) || !store->setString("new", "x") || !store->deleteKey("s") ||
+            !store->transaction([&] { store->setInt("t1", 1); store->setInt("t2", 2); }))
+            failures |= writeRefused;
+        if (store->durable() || store->unsavedReason().empty()) failures |= stillDurable;
+        if (store->getInt("k") != 2 || store->getString("new") != "x" || store->hasKey("s") || store->getInt("t2") != 2)
+            failures |= notHeld;
+        if (fileInt(dbPath, "k") != 1 || fileInt(dbPath, "t1")) failures |= fileChanged;
+        if (changes != 1 || !errorLineWith({dbPath, "held in memory"})) failures |= notToldOnce;
+        limitFileSize(unlimited);
+        if (!store->setInt("after", 3) || !store->durable() || !store->unsavedReason().empty()) failures |= noRecovery;
+        if (changes != 2) failures |= notToldOfRecovery;
+        // An erase while the file refuses: the file is erased too once it takes writes.
+        limitFileSize(0);
+        if (!store->deleteAll() || !store->setInt("fresh", 1) || store->durable()) failures |= writeRefused;
+        limitFileSize(unlimited);
+        if (!store->setInt("z", 1) || !store->durable()) failures |= noRecovery;
         _exit(failures);
     }
     int status = 0;
@@ -538,9 +641,39 @@ TEST_F(PrefStoreTest, RefusedWriteReturnsFalseAndKeepsTheOldValue) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see enum Failure)";
 
     auto store = PrefStore::open(dbPath);
-    EXPECT_EQ(store->getInt("k"), 3);
-    EXPECT_EQ(store->getString("s"), "a");
-    EXPECT_FALSE(store->hasKey("new"));
+    std::vector<std::string> keys;
+    for (const auto& e : store->all()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"fresh", "z"}));
+}
+
+TEST_F(PrefStoreTest, ClosingTheStoreSavesWhatItHeldInMemory) {
+    // The child's file refuses the writes of a set, then takes writes again, but nothing more is written:
+    // closing the store saves what it held, whole.
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Log::setEcho(false);
+        auto store = PrefStore::open(dbPath);
+        store->setInt("a", 1);
+        const rlim_t unlimited = [] {
+            rlimit r{};
+            getrlimit(RLIMIT_FSIZE, &r);
+            return r.rlim_cur;
+        }();
+        limitFileSize(0);
+        store->transaction([&] { store->setInt("a", 2); store->setInt("b", 2); });
+        limitFileSize(unlimited);
+        const int failures = store->durable() ? 1 : 0;  // it holds writes the file lacks
+        store.reset();
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the store said it was durable with writes held in memory";
+    auto store = PrefStore::open(dbPath);
+    EXPECT_EQ(store->getInt("a"), 2);
+    EXPECT_EQ(store->getInt("b"), 2);
 }
 
 // Sets or unsets an environment variable for one scope.
@@ -878,7 +1011,8 @@ TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
     EXPECT_FALSE(reopened->hasKey("gone"));
     reopened.reset();
 
-    // A commit the disk refuses keeps nothing of the set, on disk or in the mirror.
+    // A commit the disk refuses keeps nothing of the set on disk; the mirror keeps all of it, and the next
+    // set that gets through writes it whole.
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -892,26 +1026,29 @@ TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(100);
         Log::clear();
         int failures = 0;
-        const bool committed = store->transaction([&] {
+        const bool taken = store->transaction([&] {
             store->setInt("a", 70);
             store->setInt("b", 71);
             for (int i = 0; i < 100; ++i) store->setString("bulk" + std::to_string(i), std::string(500, 'z'));
         });
-        if (committed) failures |= 1;
-        if (store->getInt("a") != 2 || store->getInt("b") != 3 || store->hasKey("bulk0")) failures |= 2;
-        if (!errorLineWith({"none of them is kept"})) failures |= 4;
+        if (!taken || store->durable()) failures |= 1;
+        if (store->getInt("a") != 70 || store->getInt("b") != 71 || !store->hasKey("bulk99")) failures |= 2;
+        if (!errorLineWith({"held in memory"})) failures |= 4;
+        if (fileInt(dbPath, "a") != 2 || fileInt(dbPath, "b") != 3) failures |= 16;
         setrlimit(RLIMIT_FSIZE, &old);
-        if (!store->transaction([&] { store->setInt("a", 5); })) failures |= 8;
+        if (!store->transaction([&] { store->setInt("c", 5); }) || !store->durable()) failures |= 8;
         _exit(failures);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits: 1 committed, 2 mirror kept the set, 4 not logged, 8 no recovery";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "failure bits: 1 not taken, 2 mirror lost the set, 4 not logged, 8 no recovery, 16 half on disk";
     auto after = PrefStore::open(dbPath);
-    EXPECT_EQ(after->getInt("a"), 5);
-    EXPECT_EQ(after->getInt("b"), 3);
-    EXPECT_FALSE(after->hasKey("bulk0"));
+    EXPECT_EQ(after->getInt("a"), 70);
+    EXPECT_EQ(after->getInt("b"), 71);
+    EXPECT_TRUE(after->hasKey("bulk99"));
+    EXPECT_EQ(after->getInt("c"), 5);
 }
 
 TEST_F(PrefStoreTest, AKillDuringTransactionsLeavesEachSetWholeOnDisk) {
@@ -975,6 +1112,31 @@ TEST_F(PrefStoreTest, OurDatabaseIsMarkedAndAnUnmarkedOneFromBeforeIsAdopted) {
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 0x50414952);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// The lock is the file's, not its name's: a hard link, two symbolic links or a roundabout spelling of the
+// path reach the same owner.
+TEST_F(PrefStoreTest, EveryNameOfTheFileHasTheSameOneOwner) {
+    ASSERT_TRUE(PrefStore::open(dbPath)->setInt("Level", 1));
+    const std::string hard = (dir / "hard.sqlite").string(), linkA = (dir / "a.sqlite").string(),
+                      linkB = (dir / "b.sqlite").string(), roundabout = (dir / "." / "prefs.sqlite").string();
+    fs::create_hard_link(dbPath, hard);
+    fs::create_symlink(dbPath, linkA);
+    fs::create_symlink(dbPath, linkB);
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {dbPath, hard}, {hard, dbPath}, {linkA, linkB}, {dbPath, roundabout}};
+    for (const auto& [first, second] : names) {
+        SCOPED_TRACE(first + " then " + second);
+        auto owner = PrefStore::open(first);
+        ASSERT_TRUE(owner->durable());
+        auto other = PrefStore::open(second);
+        EXPECT_FALSE(other->durable());
+        EXPECT_NE(other->unsavedReason().find("in use"), std::string::npos) << other->unsavedReason();
+        EXPECT_TRUE(other->setInt("Level", 99));
+        other.reset();
+        EXPECT_TRUE(owner->setInt("Level", owner->getInt("Level") + 1));
+    }
+    EXPECT_EQ(PrefStore::open(hard)->getInt("Level"), 5) << "only the owners' writes reached the file";
 }
 
 TEST_F(PrefStoreTest, OneOwnerAtATimeAndACrashFreesTheStore) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -39,8 +40,9 @@ struct StmtDeleter {
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
-// Why an open attempt failed: a corrupt or unreadable file of ours is moved aside; another program's
-// database is never touched; anything else (no memory, an I/O error) leaves the file alone.
+// Why an open attempt failed: a file of ours that opened and failed its checks is moved aside; another
+// program's database is never touched; anything else (it could not be opened at all, no memory, an I/O
+// error) leaves the file alone.
 enum class Fault { None, Corrupt, Unavailable, Foreign };
 
 struct Attempt {
@@ -68,7 +70,9 @@ Fault classify(int rc, const std::string& path) {
             return Fault::Corrupt;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-            return isRegularFile(path) ? Fault::Corrupt : Fault::Unavailable;
+            // Something kept SQLite from the file (a folder or dangling link named like its -wal or -shm,
+            // no file descriptors left): the file itself may be perfectly sound.
+            return Fault::Unavailable;
         case SQLITE_IOERR:
             // Only read failures mean the file itself is bad; lock and write errors are passing trouble.
             if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_FSTAT)
@@ -77,6 +81,23 @@ Fault classify(int rc, const std::string& path) {
         default:
             return Fault::Unavailable;
     }
+}
+
+// A -wal or -shm name beside the store that holds something SQLite cannot use as its journal or index (a
+// folder, a link to nowhere, a FIFO), in words for the player; empty when there is none.
+std::string companionInTheWay(const std::string& path) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string name = path + suffix;
+        std::error_code ec;
+        const auto link = std::filesystem::symlink_status(name, ec);
+        if (!std::filesystem::exists(link)) continue;
+        const auto target = std::filesystem::status(name, ec);
+        const std::string shown = std::filesystem::path(name).filename().string();
+        if (!std::filesystem::exists(target)) return "a link to nowhere named " + shown + " is in the way";
+        if (std::filesystem::is_directory(target)) return "a folder named " + shown + " is in the way";
+        if (!std::filesystem::is_regular_file(target)) return "something that is not a file, " + shown + ", is in the way";
+    }
+    return {};
 }
 
 // Closes without checkpointing so a bad file is moved aside exactly as it was found.
@@ -465,6 +486,37 @@ std::string shownKey(const std::string& key) {
     return "'" + (key.size() > shown ? key.substr(0, shown) + "..." : key) + "'";
 }
 
+// Whether a failed step means the file stopped taking writes (a full disk, an I/O error, a journal it can
+// no longer reach), so the write is held in memory and tried again, rather than a value SQLite will never take.
+bool isStorageFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+        case SQLITE_NOLFS: return true;
+        default: return false;
+    }
+}
+
+// Why the file stopped taking writes, in words for the player.
+std::string writeFaultReason(int rc, const std::string& path) {
+    if (std::string inTheWay = companionInTheWay(path); !inTheWay.empty()) return inTheWay;
+    switch (rc & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the save file can no longer be written";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the save file is busy";
+        default: return "the save file cannot be written (the disk may be full or failing)";
+    }
+}
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -476,8 +528,24 @@ struct PrefStore::Impl {
     std::string unsaved;  // why a file store runs in memory; empty otherwise
     int transactionDepth = 0;
     bool transactionFailed = false;  // a write inside the open transaction was refused
+    // Writes that stopped reaching the file: the mirror holds them, and the next write that gets through
+    // carries them along in its transaction, so nothing the store took is lost.
+    std::string failing;  // why the file stopped taking writes; empty while it takes them
+    std::set<std::string, std::less<>> pending;  // keys whose mirror value (or absence) the file lacks
+    bool pendingClear = false;                   // an erase of every key the file lacks
+    bool memoryOnly = false;  // the open transaction goes to the mirror alone
+    std::set<std::string, std::less<>> touched;  // keys written in the open transaction
+    bool touchedClear = false;
+    std::function<void()> onUnsavedChange;
 
     ~Impl() {
+        // Held writes get a last chance on the way out.
+        if (db && (pendingClear || !pending.empty()) && transactionDepth == 0) {
+            transaction([] {});
+            if (!failing.empty())
+                Log::error("prefs: " + std::to_string(pending.size()) + " changes held in memory could not be saved to " +
+                           path + " (" + failing + ")");
+        }
         upsert.reset();
         removeOne.reset();
         removeAll.reset();
@@ -485,55 +553,169 @@ struct PrefStore::Impl {
         if (lockFd >= 0) ::close(lockFd);  // closing releases the lock, after the last write
     }
 
-    // Steps a bound write statement once; the statement is left reset and unbound either way.
-    bool run(sqlite3_stmt* stmt, int bindRc, const std::string& what) {
+    bool durable() const { return db && path != memoryPath && failing.empty(); }
+
+    void setFailing(int rc) {
+        std::string why = writeFaultReason(rc, path);
+        if (why == failing) return;
+        failing = std::move(why);
+        Log::error("prefs: " + path + " stopped taking writes (" + failing +
+                   "); progress is held in memory and written as soon as the file takes writes again");
+        if (onUnsavedChange) onUnsavedChange();
+    }
+
+    void setWorking() {
+        pending.clear();
+        pendingClear = false;
+        if (failing.empty()) return;
+        failing.clear();
+        Log::info("prefs: " + path + " takes writes again; everything held in memory is saved");
+        if (onUnsavedChange) onUnsavedChange();
+    }
+
+    // The file stopped taking writes inside the open transaction: it is rolled back, and the rest of the
+    // transaction goes to the mirror alone.
+    void stopWriting(int rc, const std::string& what, const std::string& message) {
+        Log::error("prefs: could not " + what + " in " + path + ": " + message);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        memoryOnly = true;
+        setFailing(rc);
+    }
+
+    // Steps a bound write statement once; the statement is left reset and unbound either way. Inside a
+    // transaction a storage fault is not a refusal: the write stays in the mirror (see stopWriting).
+    bool run(sqlite3_stmt* stmt, int bindRc, const std::string& what, int* storageFault = nullptr) {
         if (!stmt) {
             Log::error("prefs: could not " + what + ": no database");
             if (transactionDepth > 0) transactionFailed = true;
             return false;
+        }
+        if (memoryOnly) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return true;
         }
         int rc = bindRc == SQLITE_OK ? sqlite3_step(stmt) : bindRc;
         std::string message = rc == SQLITE_DONE ? "" : (bindRc == SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (rc == SQLITE_DONE) return true;
+        if (bindRc == SQLITE_OK && isStorageFault(rc)) {
+            if (transactionDepth > 0) {
+                stopWriting(rc, what, message);
+                return true;
+            }
+            if (storageFault) {
+                Log::error("prefs: could not " + what + " in " + path + ": " + message);
+                *storageFault = rc;
+                return true;
+            }
+        }
         Log::error("prefs: could not " + what + " in " + path + ": " + message);
         if (transactionDepth > 0) transactionFailed = true;
         return false;
     }
 
-    bool exec(const char* sql) {
-        if (!db) return false;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        Log::error(std::string("prefs: ") + sql + " failed in " + path + ": " + sqlite3_errmsg(db));
-        return false;
+    int exec(const char* sql) {
+        if (!db) return SQLITE_MISUSE;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) Log::error(std::string("prefs: ") + sql + " failed in " + path + ": " + sqlite3_errmsg(db));
+        return rc;
+    }
+
+    int bindEntry(sqlite3_stmt* stmt, const PrefEntry& entry) {
+        int rc = bindText(stmt, 1, entry.key);
+        switch (entry.type) {
+            case PrefType::Int:
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeInt);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, entry.intValue);
+                break;
+            case PrefType::Float:
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeFloat);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 3, static_cast<double>(entry.floatValue));
+                break;
+            case PrefType::String:
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeString);
+                if (rc == SQLITE_OK) rc = bindText(stmt, 3, entry.stringValue);
+                break;
+        }
+        return rc;
+    }
+
+    // One write on its own: stepped straight away while the file takes writes; otherwise (or when it
+    // stops) a transaction that carries every held write along with it.
+    bool write(const std::string& key, bool clearAll, const std::function<bool(int*)>& step,
+               const std::function<void()>& apply) {
+        auto note = [&] {
+            if (clearAll) touchedClear = true;
+            else touched.insert(key);
+        };
+        if (transactionDepth > 0) {
+            if (!step(nullptr)) return false;
+            apply();
+            note();
+            return true;
+        }
+        if (!failing.empty()) return transaction([&] {
+            if (step(nullptr)) {
+                apply();
+                note();
+            }
+        });
+        int fault = SQLITE_OK;
+        if (!step(&fault)) return false;
+        apply();
+        if (fault != SQLITE_OK) {
+            if (clearAll) {
+                pendingClear = true;
+                pending.clear();
+            } else {
+                pending.insert(key);
+            }
+            setFailing(fault);
+        }
+        return true;
     }
 
     bool put(PrefEntry entry) {
         sqlite3_stmt* stmt = upsert.get();
-        int rc = SQLITE_OK;
-        if (stmt) {
-            rc = bindText(stmt, 1, entry.key);
-            switch (entry.type) {
-                case PrefType::Int:
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeInt);
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, entry.intValue);
-                    break;
-                case PrefType::Float:
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeFloat);
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 3, static_cast<double>(entry.floatValue));
-                    break;
-                case PrefType::String:
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, typeString);
-                    if (rc == SQLITE_OK) rc = bindText(stmt, 3, entry.stringValue);
-                    break;
+        const std::string key = entry.key;
+        return write(
+            key, false,
+            [&](int* fault) { return run(stmt, stmt ? bindEntry(stmt, entry) : SQLITE_OK, "write key " + shownKey(key), fault); },
+            [&] { entries.insert_or_assign(key, entry); });
+    }
+
+    bool erase(const std::string& key) {
+        sqlite3_stmt* stmt = removeOne.get();
+        return write(
+            key, false,
+            [&](int* fault) { return run(stmt, stmt ? bindText(stmt, 1, key) : SQLITE_OK, "delete key " + shownKey(key), fault); },
+            [&] { entries.erase(key); });
+    }
+
+    bool eraseAll() {
+        return write(
+            {}, true, [&](int* fault) { return run(removeAll.get(), SQLITE_OK, "delete all keys", fault); },
+            [&] { entries.clear(); });
+    }
+
+    // Inside the open transaction: what the file lacks, from the mirror.
+    void replayPending() {
+        if (pendingClear) run(removeAll.get(), SQLITE_OK, "delete all keys");
+        for (const std::string& key : pending) {
+            if (memoryOnly || transactionFailed) return;
+            if (auto it = entries.find(key); it != entries.end()) {
+                sqlite3_stmt* stmt = upsert.get();
+                run(stmt, bindEntry(stmt, it->second), "write key " + shownKey(key));
+            } else {
+                sqlite3_stmt* stmt = removeOne.get();
+                run(stmt, bindText(stmt, 1, key), "delete key " + shownKey(key));
             }
         }
-        if (!run(stmt, rc, "write key " + shownKey(entry.key))) return false;
-        std::string key = entry.key;
-        entries.insert_or_assign(std::move(key), std::move(entry));
-        return true;
     }
+
+    bool transaction(const std::function<void()>& writes);
 
     const PrefEntry* find(const std::string& key, PrefType type) const {
         auto it = entries.find(key);
@@ -541,25 +723,104 @@ struct PrefStore::Impl {
     }
 };
 
+bool PrefStore::Impl::transaction(const std::function<void()>& writes) {
+    if (transactionDepth > 0) {
+        ++transactionDepth;
+        try {
+            writes();
+        } catch (...) {
+            --transactionDepth;
+            transactionFailed = true;
+            throw;
+        }
+        --transactionDepth;
+        return !transactionFailed;
+    }
+    if (!db) {
+        Log::error("prefs: could not start a transaction: no database; none of its writes is kept");
+        return false;
+    }
+    // IMMEDIATE takes the write lock at once, so the commit cannot fail for a reader's sake halfway.
+    const int began = exec("BEGIN IMMEDIATE");
+    if (began != SQLITE_OK && !isStorageFault(began)) {
+        Log::error("prefs: could not start a transaction in " + path + "; none of its writes is kept");
+        return false;
+    }
+    auto before = entries;
+    transactionDepth = 1;
+    transactionFailed = false;
+    touched.clear();
+    touchedClear = false;
+    memoryOnly = false;
+    auto finish = [&] {
+        transactionDepth = 0;
+        transactionFailed = false;
+        memoryOnly = false;
+        touched.clear();
+        touchedClear = false;
+    };
+    auto undo = [&] {
+        if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        entries = std::move(before);
+        finish();
+    };
+    if (began != SQLITE_OK) {
+        memoryOnly = true;
+        setFailing(began);
+    } else if (pendingClear || !pending.empty()) {
+        replayPending();
+    }
+    try {
+        writes();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (transactionFailed) {
+        Log::error("prefs: a set of writes to " + path + " was refused; none of them is kept");
+        undo();
+        return false;
+    }
+    if (!memoryOnly) {
+        const int committed = exec("COMMIT");
+        if (committed == SQLITE_OK) {
+            setWorking();
+            finish();
+            return true;
+        }
+        if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
+        setFailing(committed);
+    }
+    // The file did not take the set: the mirror keeps all of it, and it is written whole with the next set.
+    if (touchedClear) {
+        pendingClear = true;
+        pending.clear();
+    }
+    pending.insert(touched.begin(), touched.end());
+    finish();
+    return true;
+}
+
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PrefStore::~PrefStore() = default;
 
 namespace {
 
-// The owner's lock beside the store file. The kernel drops it when the process ends, however it ends, so a
-// crash never leaves the store locked.
+// The owner's lock, on the database file itself: every name of the file (a hard link, symbolic links, another
+// spelling of the path) reaches the same lock. It is an flock, which Linux keeps apart from SQLite's own
+// fcntl locks on the file. The kernel drops it when the process ends, however it ends, so a crash never
+// leaves the store locked. Creates an empty file (which becomes a store) when there is none.
 enum class LockResult { Held, InUse, NoFolderWrite, Failed };
 
 LockResult takeLock(const std::string& path, int& fd, std::string& why) {
-    const std::string lockPath = path + ".lock";
-    fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
-        why = lockPath + ": " + std::strerror(errno);
+        why = path + ": " + std::strerror(errno);
         return (errno == EACCES || errno == EROFS || errno == EPERM) ? LockResult::NoFolderWrite : LockResult::Failed;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = lockPath + ": not a regular file";
+        why = path + ": not a regular file";
         ::close(fd);
         fd = -1;
         return LockResult::Failed;
@@ -569,7 +830,7 @@ LockResult takeLock(const std::string& path, int& fd, std::string& why) {
         const int err = errno;
         ::close(fd);
         fd = -1;
-        why = lockPath + ": " + std::strerror(err);
+        why = path + ": " + std::strerror(err);
         return err == EWOULDBLOCK ? LockResult::InUse : LockResult::Failed;
     }
     return LockResult::Held;
@@ -671,7 +932,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
             case LockResult::Held: break;
             case LockResult::InUse:
                 return fallBack("the save file is in use by another Pairo window",
-                                path + " is in use by another process (it holds " + path + ".lock)");
+                                path + " is in use by another process (it holds the file's lock)");
             case LockResult::NoFolderWrite:
             case LockResult::Failed:
                 return fallBack("the save file cannot be locked", "could not lock " + lockWhy);
@@ -703,8 +964,17 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
     if (first.fault == Fault::Foreign)
         return fallBack("the save file belongs to another program",
                         path + " is left untouched: " + first.why);
-    if (first.fault == Fault::Unavailable)
-        return fallBack("the save file could not be opened", "could not open " + path + " (" + first.why + ")");
+    if (first.fault == Fault::Unavailable) {
+        // Not damage: the file stays as it is, and what it holds is shown when it can be read.
+        const std::string inTheWay = companionInTheWay(path);
+        const std::string reason = inTheWay.empty() ? "the save file could not be opened" : inTheWay;
+        Attempt snapshot = tryOpen(path, true);
+        const std::string detail = "could not open " + path + " (" + first.why + "); left it untouched" +
+                                   (snapshot.fault == Fault::None
+                                        ? " and read " + std::to_string(snapshot.entries.size()) + " entries"
+                                        : std::string());
+        return fallBack(reason, detail, std::move(snapshot.entries));
+    }
 
     Moved moved = moveAside(path);
     if (moved.target.empty())
@@ -715,6 +985,17 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
                                                         moved.target + " but " + moved.why);
     Log::error("prefs: " + path + " is unusable (" + first.why + "); moved it to " + moved.target +
                " and started a fresh database");
+    // The lock went with the old file; the fresh one is locked before SQLite opens it.
+    ::close(lockFd);
+    lockFd = -1;
+    switch (takeLock(path, lockFd, lockWhy)) {
+        case LockResult::Held: break;
+        case LockResult::InUse:
+            return fallBack("the save file is in use by another Pairo window",
+                            "the fresh database " + path + " is in use by another process");
+        case LockResult::NoFolderWrite:
+        case LockResult::Failed: return fallBack("the save file cannot be locked", "could not lock " + lockWhy);
+    }
     Attempt fresh = tryOpen(path);
     if (fresh.fault == Fault::None) return adopt(path, fresh, "");
     return fallBack("the save file could not be opened", "the fresh database " + path + " failed too (" + fresh.why + ")");
@@ -767,62 +1048,11 @@ std::string PrefStore::getString(const std::string& key, const std::string& def)
 
 bool PrefStore::hasKey(const std::string& key) const { return impl_->entries.count(key) > 0; }
 
-bool PrefStore::deleteKey(const std::string& key) {
-    sqlite3_stmt* stmt = impl_->removeOne.get();
-    int rc = stmt ? bindText(stmt, 1, key) : SQLITE_OK;
-    if (!impl_->run(stmt, rc, "delete key " + shownKey(key))) return false;
-    impl_->entries.erase(key);
-    return true;
-}
+bool PrefStore::deleteKey(const std::string& key) { return impl_->erase(key); }
 
-bool PrefStore::deleteAll() {
-    if (!impl_->run(impl_->removeAll.get(), SQLITE_OK, "delete all keys")) return false;
-    impl_->entries.clear();
-    return true;
-}
+bool PrefStore::deleteAll() { return impl_->eraseAll(); }
 
-bool PrefStore::transaction(const std::function<void()>& writes) {
-    Impl& s = *impl_;
-    if (s.transactionDepth > 0) {
-        ++s.transactionDepth;
-        try {
-            writes();
-        } catch (...) {
-            --s.transactionDepth;
-            s.transactionFailed = true;
-            throw;
-        }
-        --s.transactionDepth;
-        return !s.transactionFailed;
-    }
-    // IMMEDIATE takes the write lock at once, so the commit cannot fail for a reader's sake halfway.
-    if (!s.exec("BEGIN IMMEDIATE")) {
-        Log::error("prefs: could not start a transaction in " + s.path + "; none of its writes is kept");
-        return false;
-    }
-    auto before = s.entries;
-    s.transactionDepth = 1;
-    s.transactionFailed = false;
-    auto undo = [&] {
-        s.transactionDepth = 0;
-        s.transactionFailed = false;
-        if (!sqlite3_get_autocommit(s.db)) s.exec("ROLLBACK");
-        s.entries = std::move(before);
-    };
-    try {
-        writes();
-    } catch (...) {
-        undo();
-        throw;
-    }
-    if (!s.transactionFailed && s.exec("COMMIT")) {
-        s.transactionDepth = 0;
-        return true;
-    }
-    Log::error("prefs: a set of writes to " + s.path + " was refused; none of them is kept");
-    undo();
-    return false;
-}
+bool PrefStore::transaction(const std::function<void()>& writes) { return impl_->transaction(writes); }
 
 bool PrefStore::save() {
     if (!impl_->db) {
@@ -844,9 +1074,12 @@ std::vector<PrefEntry> PrefStore::all() const {
 }
 
 std::string PrefStore::path() const { return impl_->path; }
-bool PrefStore::durable() const { return impl_->db && impl_->path != memoryPath; }
+bool PrefStore::durable() const { return impl_->durable(); }
 int64_t PrefStore::writeCount() const { return impl_->db ? sqlite3_total_changes64(impl_->db) : 0; }
-const std::string& PrefStore::unsavedReason() const { return impl_->unsaved; }
+const std::string& PrefStore::unsavedReason() const {
+    return impl_->unsaved.empty() ? impl_->failing : impl_->unsaved;
+}
+void PrefStore::onUnsavedChange(std::function<void()> listener) { impl_->onUnsavedChange = std::move(listener); }
 
 namespace {
 std::unique_ptr<PrefStore>& installed() {

@@ -1,15 +1,20 @@
 // The preference store: integers, floats and strings under string keys, kept in a SQLite database (or
 // in memory for ":memory:") with an in-memory mirror so reads never touch the disk. A store owns its
 // database connection for its whole lifetime and is the file's one owner: it holds an advisory lock on
-// "<path>.lock" (dropped by the kernel when the process ends, even by a crash), so a second process is told
-// the store is in use. Every write is committed and synced before it returns; transaction() makes several
-// writes one commit, so a crash leaves all of them or none. The database carries SQLite's application id
+// the database file itself (dropped by the kernel when the process ends, even by a crash), so a second
+// process on the same file, under whatever name, is told the store is in use. Every write is committed
+// and synced before it returns; transaction() makes several writes one commit, so a crash leaves all of
+// them or none. The database carries SQLite's application id
 // for Pairo; another program's database, and any file that is not recognisably ours, is never modified.
-// Errors never throw: a write that the database refuses returns false and logs an error line, reads of
-// a missing or differently typed key give the caller's default. A corrupt database of ours is moved aside
-// at open. A file that cannot be used (read-only, in use, another program's, not ours, not a file) gives a
-// not-durable store: it runs in memory (seeded with what a readable read-only file holds), logs one error
-// line, and says why through unsavedReason(), so the game can tell the player that progress is not saved.
+// Errors never throw: a write that the database refuses (a value it will never take) returns false and
+// logs an error line, reads of a missing or differently typed key give the caller's default. A database of
+// ours that opens and fails its checks is moved aside at open. A file that cannot be used (read-only, in
+// use, another program's, not ours, not a file, one SQLite cannot open) is left untouched and gives a
+// not-durable store: it runs in memory (seeded with what a readable file holds), logs one error line, and
+// says why through unsavedReason(), so the game can tell the player that progress is not saved. A file
+// that stops taking writes after it opened (a full disk) makes the store not durable from that write on:
+// the writes are held in memory and tried again with the next write, and once one gets through everything
+// held is saved in its transaction and the store is durable again.
 // Not thread-safe: use from the main thread.
 #pragma once
 #include <cstdint>
@@ -41,7 +46,8 @@ public:
     // ":memory:" (with an error line) when no home folder can be found.
     static std::string defaultPath();
 
-    // Each returns whether the store took the write; on false the old value stays.
+    // Each returns whether the store took the write; on false the old value stays. A write the file does not
+    // take for now (see above) is taken: it holds in memory and durable() is false until it reaches the file.
     bool setInt(const std::string& key, int32_t value);
     bool setFloat(const std::string& key, float value);
     bool setString(const std::string& key, const std::string& value);
@@ -56,8 +62,9 @@ public:
     bool deleteKey(const std::string& key);
     bool deleteAll();
     // Runs writes (this store's set and delete calls) as one transaction: all of them are kept, or, when
-    // any is refused or the commit fails, none (the mirror is put back too). Reads inside see the new
-    // values. A transaction inside another joins it. Returns whether the whole set was committed.
+    // any is refused, none (the mirror is put back too). When the file does not take the set (a full disk)
+    // the mirror keeps all of it and the next set that gets through writes it whole. Reads inside see the
+    // new values. A transaction inside another joins it. Returns whether the whole set was taken.
     bool transaction(const std::function<void()>& writes);
     // Cheap checkpoint of the write-ahead log into the main file; writes are durable without it.
     bool save();
@@ -66,14 +73,18 @@ public:
     std::vector<PrefEntry> all() const;
     // The database file in use, or ":memory:" for an in-memory store (including a fallback one).
     std::string path() const;
-    // Whether what is written outlives the process: false in memory (asked for or fallen back to).
+    // Whether what is written outlives the process: false in memory (asked for or fallen back to), and
+    // while the file is not taking writes.
     bool durable() const;
     // Rows the database has written since it opened (rolled-back ones too); grows with every write, so a
     // caller mirroring the file elsewhere knows when to copy it again. 0 with no database.
     int64_t writeCount() const;
     // Why a store that was asked for a file is not durable, in words for the player ("the save file is
-    // read-only"); empty for a durable store and for ":memory:" asked for on purpose.
+    // read-only", "the disk is full"); empty for a durable store and for ":memory:" asked for on purpose.
     const std::string& unsavedReason() const;
+    // Called whenever durable() and unsavedReason() change after the store opened (the file stopped taking
+    // writes, or takes them again).
+    void onUnsavedChange(std::function<void()> listener);
 
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
