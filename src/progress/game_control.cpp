@@ -34,13 +34,20 @@ void GameControl::GAMEWIN() {
     else Log::error("GameControl: GameVictory is not set");
     if (Win) Win->setActive(true);
     else Log::error("GameControl: Win is not set");
-    // The level's result and the play count are one record set.
+    recordWin();
+    Prefs::save();
+}
+
+// The level's result and the play count are one record set, and join the set that cleared the room when
+// the room calls this from inside it.
+void GameControl::recordWin() {
+    if (winRecorded_) return;
+    winRecorded_ = true;
     Prefs::transaction([this] {
         if (const int room = journey::roomOf(levelIndex); room >= 0) Data::SaveData(room, true, 3);
         playtime = stored::playTime.get(1) + 1;
         stored::playTime.set(playtime);
     });
-    Prefs::save();
 }
 
 void GameControl::showAds() {

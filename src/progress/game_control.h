@@ -1,6 +1,7 @@
 // GameControl: the controller of a level scene. Stores the room's creature count under "KillLeft" at
 // start, reads it back every frame and, once it reaches 0, runs the win reaction (GAMEWIN): an
-// interstitial request, the win objects, three stars for this level, the play counter, a flush. The
+// interstitial request, the win objects, three stars for this level, the play counter, a flush. The room
+// stores the win with its last pair (recordWin), so the coins and the win are one record set. The
 // reaction runs once per visit of the scene. Lives with its scene; unset objects are logged once and
 // skipped.
 #pragma once
@@ -20,6 +21,9 @@ public:
     void start() override;
     void update() override;
     void GAMEWIN();
+    // Stores the win (three stars, the play counted) once per visit; GAMEWIN does it unless the room did
+    // already, inside the transaction of its last pair.
+    void recordWin();
 
     int buildIndex() const { return levelIndex; }
     bool won() const { return won_; }
@@ -38,4 +42,5 @@ private:
     void showAds();
     int levelIndex = 0;
     bool won_ = false;  // the win reaction ran in this visit
+    bool winRecorded_ = false;
 };

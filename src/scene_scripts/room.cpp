@@ -272,9 +272,13 @@ void RoomControl::pick(RoomCreature* creature) {
     creature->clear();
     picked_.reset();
     clearedCount_ += 2;
+    // The last pair's coins and the win are one record set: a kill between them must not lose the win.
     Prefs::transaction([this] {
-        stored::killLeft.set(stored::killLeft.get() - 2);
+        const int left = stored::killLeft.get() - 2;
+        stored::killLeft.set(left);
         stored::money.set(stored::money.get() + moneyPerPair);
+        if (left <= 0)
+            if (auto* control = engine::findFirst<GameControl>()) control->recordWin();
     });
     play(clearSound);
     if (reward) {

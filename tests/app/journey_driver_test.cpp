@@ -290,6 +290,40 @@ TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
     EXPECT_EQ(entry(1)["starsCount"], 3);
 }
 
+// The last pair's coins and the win are one record set: no commit leaves the room cleared and paid
+// without the win, its stars and the play counted (a kill right after it would lose the win).
+TEST_F(JourneyDriver, TheLastPairsCoinsAndTheWinAreCommittedTogether) {
+    ok("load LV1");
+    ok("frames 2");
+    int commits = 0, halfWritten = 0;
+    Prefs::store().onCommit([&] {
+        ++commits;
+        halfWritten += Prefs::getInt("KillLeft", -1) == 0 &&
+                       (Prefs::getInt("isFinished1") != 1 || Prefs::getInt("startsCount1") != 3 ||
+                        Prefs::getInt("PlayTime") != 2);
+    });
+    for (int pair = 0; pair < 2; ++pair) {
+        Json creatures = room()["creatures"];
+        const Json first = creatures[0];
+        Json twin;
+        for (const Json& c : creatures)
+            if (c["kind"] == first["kind"] && c["name"] != first["name"]) twin = c;
+        tapAt(first["position"]);
+        ok("run 2");
+        tapAt(twin["position"]);
+        ok("run 2");
+    }
+    ok("frames 30");
+    Prefs::store().onCommit(nullptr);
+    EXPECT_GT(commits, 1);
+    EXPECT_EQ(halfWritten, 0) << "a commit held the last pair's coins without the win";
+    EXPECT_EQ(Prefs::getInt("KillLeft", -1), 0);
+    EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
+    EXPECT_EQ(Prefs::getInt("startsCount1"), 3);
+    EXPECT_EQ(Prefs::getInt("PlayTime"), 2) << "the win is counted once";
+}
+
 TEST_F(JourneyDriver, TheDoorWinsWithFewerStarsAndStarsNeverGoDown) {
     for (int stored : {0, 3}) {
         Prefs::deleteAll();

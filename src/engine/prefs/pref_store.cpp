@@ -537,6 +537,7 @@ struct PrefStore::Impl {
     std::set<std::string, std::less<>> touched;  // keys written in the open transaction
     bool touchedClear = false;
     std::function<void()> onUnsavedChange;
+    std::function<void()> onCommit;
 
     ~Impl() {
         // Held writes get a last chance on the way out.
@@ -665,6 +666,7 @@ struct PrefStore::Impl {
         int fault = SQLITE_OK;
         if (!step(&fault)) return false;
         apply();
+        if (fault == SQLITE_OK && onCommit) onCommit();
         if (fault != SQLITE_OK) {
             if (clearAll) {
                 pendingClear = true;
@@ -786,6 +788,7 @@ bool PrefStore::Impl::transaction(const std::function<void()>& writes) {
         if (committed == SQLITE_OK) {
             setWorking();
             finish();
+            if (onCommit) onCommit();
             return true;
         }
         if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
@@ -1080,6 +1083,7 @@ const std::string& PrefStore::unsavedReason() const {
     return impl_->unsaved.empty() ? impl_->failing : impl_->unsaved;
 }
 void PrefStore::onUnsavedChange(std::function<void()> listener) { impl_->onUnsavedChange = std::move(listener); }
+void PrefStore::onCommit(std::function<void()> listener) { impl_->onCommit = std::move(listener); }
 
 namespace {
 std::unique_ptr<PrefStore>& installed() {

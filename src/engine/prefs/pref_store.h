@@ -85,6 +85,9 @@ public:
     // Called whenever durable() and unsavedReason() change after the store opened (the file stopped taking
     // writes, or takes them again).
     void onUnsavedChange(std::function<void()> listener);
+    // Called after each set of writes is committed (a write on its own, or a whole transaction), with the
+    // mirror holding what was committed.
+    void onCommit(std::function<void()> listener);
 
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
