@@ -1,5 +1,6 @@
 #include "progress/game_control.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -45,7 +46,8 @@ void GameControl::recordWin() {
     winRecorded_ = true;
     Prefs::transaction([this] {
         if (const int room = journey::roomOf(levelIndex); room >= 0) Data::SaveData(room, true, 3);
-        playtime = stored::playTime.get(1) + 1;
+        const int p = stored::playTime.get(1);
+        playtime = p == INT32_MAX ? p : p + 1;  // at the top of the range the count stays put
         stored::playTime.set(playtime);
     });
 }

@@ -293,6 +293,8 @@ TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
 // The last pair's coins and the win are one record set: no commit leaves the room cleared and paid
 // without the win, its stars and the play counted (a kill right after it would lose the win).
 TEST_F(JourneyDriver, TheLastPairsCoinsAndTheWinAreCommittedTogether) {
+    // A purse beyond anything the game keeps reads as empty; the coins are added to that, not overflowed.
+    ok("prefs-set MONEY int 2147483647");
     ok("load LV1");
     ok("frames 2");
     int commits = 0, halfWritten = 0;

@@ -54,8 +54,11 @@ TEST_F(Records, StoredLevelOpensItsBoardWithTheStoredCounts) {
         {2, 2, "Level2", 2, 0},
         {1, 1, "Level1", 9, 15},  // level 1: the configured counts, whatever is stored
         {7, 7, "Level3", 2, 0},   // a record of more levels than the scene has: the last board
-        {0, 0, "Level1", 2, 0},   // and one below 1: the first
-        {-4, -4, "Level1", 2, 0},
+        // Below 1, or beyond any count the game keeps, a stored level reads as level 1: a fresh round.
+        {0, 1, "Level1", 9, 15},
+        {-4, 1, "Level1", 9, 15},
+        {INT32_MIN, 1, "Level1", 9, 15},
+        {INT32_MAX, 1, "Level1", 9, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("reach " + std::to_string(c.reach));
@@ -74,6 +77,26 @@ TEST_F(Records, StoredLevelOpensItsBoardWithTheStoredCounts) {
         EXPECT_EQ(gm().BestScore, 90);
         for (const char* board : {"Level1", "Level2", "Level3"})
             EXPECT_EQ(on(std::string("Modes/_ClassicEasy/") + board), std::string(board) == c.board) << board;
+    }
+}
+
+TEST_F(Records, OutOfRangeScoresAndCountsReadAsNone) {
+    struct Case {
+        int stored;
+        int read;
+    } cases[] = {{-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}, {1'000'000'001, 0}, {1'000'000'000, 1'000'000'000}, {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        freshEngine();
+        Prefs::deleteAll();
+        Prefs::setInt("EasyReach", 2);
+        for (const char* key : {"EasyHINT", "EasySWAP", "EasyCurrentScore", "EasyHighScore"}) Prefs::setInt(key, c.stored);
+        loadPlay();
+        EXPECT_EQ(gm().CurrentLevel, 2);
+        EXPECT_EQ(gm().HintLeft, c.read);
+        EXPECT_EQ(gm().SwapLeft, c.read);
+        EXPECT_EQ(gm().Score, c.read);
+        EXPECT_EQ(gm().BestScore, c.read);
     }
 }
 
