@@ -633,6 +633,11 @@ TEST_F(PrefStoreTest, AFileThatStopsTakingWritesHoldsThemInMemoryUntilItTakesWri
         if (!store->deleteAll() || !store->setInt("fresh", 1) || store->durable()) failures |= writeRefused;
         limitFileSize(unlimited);
         if (!store->setInt("z", 1) || !store->durable()) failures |= noRecovery;
+        // A save (what the game does on its way out) tries what is held too.
+        limitFileSize(0);
+        if (!store->setInt("saved", 1) || store->save()) failures |= writeRefused;
+        limitFileSize(unlimited);
+        if (!store->save() || !store->durable()) failures |= noRecovery;
         _exit(failures);
     }
     int status = 0;
@@ -643,7 +648,7 @@ TEST_F(PrefStoreTest, AFileThatStopsTakingWritesHoldsThemInMemoryUntilItTakesWri
     auto store = PrefStore::open(dbPath);
     std::vector<std::string> keys;
     for (const auto& e : store->all()) keys.push_back(e.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"fresh", "z"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"fresh", "saved", "z"}));
 }
 
 TEST_F(PrefStoreTest, ClosingTheStoreSavesWhatItHeldInMemory) {

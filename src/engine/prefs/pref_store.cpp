@@ -1062,6 +1062,9 @@ bool PrefStore::save() {
         Log::error("prefs: could not save: no database");
         return false;
     }
+    // Writes held while the file refused them get another try.
+    if ((impl_->pendingClear || !impl_->pending.empty()) && impl_->transactionDepth == 0) impl_->transaction([] {});
+    if (!impl_->failing.empty()) return false;
     // A database that is not in WAL mode (the in-memory one) answers OK with nothing to do.
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
@@ -1087,6 +1090,8 @@ void PrefStore::onCommit(std::function<void()> listener) { impl_->onCommit = std
 
 namespace {
 std::unique_ptr<PrefStore>& installed() {
+    // Statics end in reverse order: the log, made first, outlives the store, whose last save may report.
+    [[maybe_unused]] static const bool logFirst = (Log::lines(), true);
     static std::unique_ptr<PrefStore> store;
     return store;
 }

@@ -66,7 +66,8 @@ public:
     // the mirror keeps all of it and the next set that gets through writes it whole. Reads inside see the
     // new values. A transaction inside another joins it. Returns whether the whole set was taken.
     bool transaction(const std::function<void()>& writes);
-    // Cheap checkpoint of the write-ahead log into the main file; writes are durable without it.
+    // Cheap checkpoint of the write-ahead log into the main file; writes are durable without it. Writes
+    // held while the file refused them are tried first; false while the file still refuses them.
     bool save();
 
     // Every entry, sorted by key.
