@@ -544,8 +544,8 @@ struct PrefStore::Impl {
         if (db && (pendingClear || !pending.empty()) && transactionDepth == 0) {
             transaction([] {});
             if (!failing.empty())
-                Log::error("prefs: " + std::to_string(pending.size()) + " changes held in memory could not be saved to " +
-                           path + " (" + failing + ")");
+                Log::error("prefs: changes held in memory (" + std::to_string(pending.size()) +
+                           " keys) could not be saved to " + path + " (" + failing + ")");
         }
         upsert.reset();
         removeOne.reset();
