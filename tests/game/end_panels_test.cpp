@@ -118,6 +118,25 @@ TEST_F(EndPanels, AWonLevelCountsLevelsWonBestComboAndPlayTimeForItsMode) {
     EXPECT_FALSE(engine::Prefs::hasKey("ClassicEasyLevelsWon"));
 }
 
+// The last pair linked is explosive: its explosion announces the win a second time, and the mode still
+// counts one level won.
+TEST_F(EndPanels, AnExplosiveLastLinkCountsOneLevelWon) {
+    GlobalValue::Mode(PairoGame::GameMode::Explosion);
+    ok("load play");
+    ok("frames 90");
+    ok("click Canvas/StartPanel/Card/PlayButton");
+    ok("frames 2");
+    ok("prefs-set ExplosionLevelsWon int 4");
+    ok("layout 0X 0X . . . . / . . . . . . / . . . . . . / . . . . . .");
+    ok("tile 0");
+    ok("tile 1");
+    ok("run 1");
+    ASSERT_TRUE(active("Canvas/SuccessPanel"));
+    EXPECT_EQ(engine::Prefs::getInt("ExplosionLevelsWon", -1), 5);
+    ok("call GameManager Next");
+    EXPECT_EQ(engine::Prefs::getInt("ExplosionLevelsWon", -1), 5);
+}
+
 // Right after the last link, while its line and glow still play, the success panel is drawn after every
 // line and floating text (so over them), and the combo display is gone once its window ends.
 TEST_F(EndPanels, EffectsOfTheLastLinkDrawUnderTheSuccessPanel) {
