@@ -118,6 +118,26 @@ TEST_F(EndPanels, AWonLevelCountsLevelsWonBestComboAndPlayTimeForItsMode) {
     EXPECT_FALSE(engine::Prefs::hasKey("ClassicEasyLevelsWon"));
 }
 
+// A won level's records are in the store as its success panel comes up (a player may leave from there
+// by closing the window), the last tile's points a frame later; Next then finds exactly them written.
+TEST_F(EndPanels, AWonLevelsRecordsAreStoredAsItsPanelComesUp) {
+    ok("prefs-set ClassicEasyHighScore int 1");
+    winWithACombo();
+    for (int frame = 0; frame < 60 && !active("Canvas/SuccessPanel"); ++frame) ok("frames 1");
+    ASSERT_TRUE(active("Canvas/SuccessPanel"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach", -1), 2);
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyLevelsWon", -1), 1);
+    EXPECT_GT(engine::Prefs::getInt("ClassicEasyCurrentScore", -1), 1);
+    ok("frames 1");
+    const int score = ok("state")["controller"]["Score"];
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyCurrentScore", -1), score);
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyHighScore", -1), score);
+    const pairo::Json won = ok("prefs")["prefs"];
+    ok("run 1");
+    ok("call GameManager Next");
+    EXPECT_EQ(ok("prefs")["prefs"], won);
+}
+
 // The last pair linked is explosive: its explosion announces the win a second time, and the mode still
 // counts one level won.
 TEST_F(EndPanels, AnExplosiveLastLinkCountsOneLevelWon) {
