@@ -65,9 +65,12 @@
     Module.ccall("pairo_store_copy", null, ["string"], [refusal ? "the browser refused to store it (" + refusal + ")" : ""]);
   }
   function syncStore() {
-    if (Module.pairoStorageRefused || Module.pairoReadOnly) return;
+    if (!window.pairo.ready || Module.pairoStorageRefused || Module.pairoReadOnly) return;
     const db = IDBFS.dbs[storeFolder];
-    if (!db) return;
+    if (!db) {
+      copyAnswered("no connection to it");
+      return;
+    }
     let files, changed;
     const gone = [];
     try {
@@ -216,7 +219,7 @@
   };
   window.addEventListener("pagehide", syncStore);
   // A hidden page may be discarded without an unload (phones do): what is stored is copied now.
-  document.addEventListener("visibilitychange", function () { if (document.hidden && window.pairo.ready) syncStore(); });
+  document.addEventListener("visibilitychange", function () { if (document.hidden) syncStore(); });
 
   const script = document.createElement("script");
   script.src = "pairo.js";

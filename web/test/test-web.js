@@ -564,15 +564,18 @@ async function runLeaveFromSuccess(browser, size, url, rounds) {
         await Promise.race([session.page.close().catch(() => {}), sleep(3000)]);
       },
     };
-    let won = 0;
+    let won = 0, reach;
     for (const [way, leave] of Object.entries(ways)) {
       for (let round = 0; round < rounds; ++round) {
         const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-leave` });
         await load(session, url);
         const before = (await storedInt(session, "ClassicEasyLevelsWon")) || 0;
         if (before !== won) throw new Failure(`${way}, round ${round}: the page opened again counts ${before} levels won, not ${won}`);
-        await winStagedLevel(session);
+        const reached = await storedInt(session, "ClassicEasyReach");
+        if (reach !== undefined && reached !== reach) throw new Failure(`${way}, round ${round}: the page opened again at level ${reached}, not ${reach}`);
+        const { controller } = await winStagedLevel(session);
         ++won;
+        reach = controller.CurrentLevel < controller.TotalLevel ? controller.CurrentLevel + 1 : 1;
         await leave(session);
       }
       console.log(`  [${size.name}] a level won then the page ${way}: kept ${rounds} of ${rounds}`);
