@@ -85,11 +85,12 @@ void GameManager::Success() {
     // leaves from the success panel (a closed tab, a killed app) keeps the level.
     if (!winCounted_) {
         winCounted_ = true;
-        engine::Prefs::transaction([this] {
+        const bool kept = engine::Prefs::transaction([this] {
             if (!GameMode.empty()) stored::levelsWon(GameMode).set(stored::levelsWon(GameMode).get() + 1);
             storeStatistics();
             SaveLevel();
         });
+        if (!kept) levelWritten_.reset();  // a refused commit: Next and Home write the records again
     }
     broadcast(&IListener::ISuccess);
     playClip(&SoundManager::winning);
