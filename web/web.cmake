@@ -39,7 +39,7 @@ function(pairo_web_page)
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -lidbfs.js
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/src/library.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=pairo_sdl_deps
-    -sEXPORTED_FUNCTIONS=_main,_pairo_command
+    -sEXPORTED_FUNCTIONS=_main,_pairo_command,_pairo_store_copy
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,addRunDependency,removeRunDependency
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${PAIRO_SOUND_DIR}@/sounds"

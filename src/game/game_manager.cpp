@@ -51,12 +51,16 @@ void GameManager::start() {
     menuManager = engine::findFirst<GUI_UI>();
 }
 
-double GameManager::quietFor() const { return Score > BestScore ? 0 : std::numeric_limits<double>::infinity(); }
+double GameManager::quietFor() const {
+    return Score > BestScore || recordsBehind() ? 0 : std::numeric_limits<double>::infinity();
+}
 
 void GameManager::update() {
     if (isPlaying) time += engine::Time::deltaTime();
     if (State == GameState::Playing) unstoredPlay += engine::Time::deltaTime();
     if (Score > BestScore) BestScore = Score;
+    // The won level's records follow what came after the win (the last tile's points, a star's swap).
+    if (State == GameState::GameSuccess && recordsBehind()) SaveLevel();
 }
 
 // Leaving the scene while paused must not freeze the next one.
@@ -77,11 +81,17 @@ void GameManager::StartGame() {
 
 void GameManager::Success() {
     State = GameState::GameSuccess;
-    // The win and what it took are one record set.
-    engine::Prefs::transaction([this] {
-        if (!GameMode.empty()) stored::levelsWon(GameMode).set(stored::levelsWon(GameMode).get() + 1);
-        storeStatistics();
-    });
+    // The win, what it took and the level's records are one record set, written now: a player who
+    // leaves from the success panel (a closed tab, a killed app) keeps the level.
+    if (!winCounted_) {
+        winCounted_ = true;
+        const bool kept = engine::Prefs::transaction([this] {
+            if (!GameMode.empty()) stored::levelsWon(GameMode).set(stored::levelsWon(GameMode).get() + 1);
+            storeStatistics();
+            SaveLevel();
+        });
+        if (!kept) levelWritten_.reset();  // a refused commit: Next and Home write the records again
+    }
     broadcast(&IListener::ISuccess);
     playClip(&SoundManager::winning);
     SoundManager::setMusicVolume(0.15f);
@@ -237,9 +247,18 @@ void GameManager::AddHints() {
     GlobalValue::HINT(GameMode, HintLeft);
 }
 
-// The level's records are one set: a crash while they are written leaves all old or all new.
+// The level's records are one set: a crash while they are written leaves all old or all new. Written
+// once per level unless what they hold has changed (Next and Home after the win find them written).
 void GameManager::SaveLevel() {
-    engine::Prefs::transaction([this] { writeLevelRecords(); });
+    if (levelWritten_ && !recordsBehind()) return;
+    const int best = storedBestBefore();
+    if (!engine::Prefs::transaction([this] { writeLevelRecords(); })) return;
+    bestBeforeWrite_ = best;
+    levelWritten_ = heldRecords();
+}
+
+int GameManager::storedBestBefore() const {
+    return levelWritten_ ? bestBeforeWrite_ : GlobalValue::HighScore(GameMode);
 }
 
 void GameManager::writeLevelRecords() {

@@ -4,6 +4,7 @@
 // handle: empty once its scene is gone), also the board's controller (IBoardEvents). Lives and dies with
 // the play scene.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     // An empty text stands for "no text": the amount added is shown.
     void ShowFloatingText(std::string text, engine::Vec2 positon, engine::Color color);
 
+    // The mode's stored best as it was before this level's records were written (the end panels mark a
+    // new best against it; a won level's records are written as its panel comes up).
+    int storedBestBefore() const;
+
     // What Home stores, without leaving the scene (the window closed during play).
     void StoreOnClose();
     // The combo's window is over: it starts again at 0, and the mode's best combo is raised if beaten.
@@ -88,6 +93,18 @@ public:
     template <class B> static void reflect(B& b);
 
 private:
+    // What a finished level's records hold (score, hints, swaps): the win writes them at once, and they
+    // are written again only when one has changed since (the last tile scores after the win is told).
+    struct LevelRecords {
+        int score = 0, hints = 0, swaps = 0;
+        bool operator==(const LevelRecords&) const = default;
+    };
+    LevelRecords heldRecords() const { return {Score, HintLeft, SwapLeft}; }
+    bool recordsBehind() const { return levelWritten_ && !(*levelWritten_ == heldRecords()); }
+    std::optional<LevelRecords> levelWritten_;
+    int bestBeforeWrite_ = 0;
+    bool winCounted_ = false;  // an explosion can announce one win twice; it counts once
+
     void SaveLevel();
     void writeLevelRecords();
     // The mode's hint and swap counts, stored together.

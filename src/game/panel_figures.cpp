@@ -7,7 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/game_manager.h"
-#include "game/global_value.h"
 
 namespace {
 
@@ -45,8 +44,7 @@ void PanelFigures::fill() {
 
 std::vector<std::pair<const engine::Ref<engine::Text>*, std::string>> PanelFigures::figures(const GameManager& gm,
                                                                                              bool& newBestShown) const {
-    // The stored record is written when the level is left, so here it is still the best before this level.
-    const int before = GlobalValue::HighScore(gm.GameMode);
+    const int before = gm.storedBestBefore();
     newBestShown = gm.Score > before && gm.Score > 0;
     return {{&score, std::to_string(gm.Score)},
             {&best, std::to_string(std::max(before, gm.Score))},

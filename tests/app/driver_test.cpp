@@ -435,6 +435,41 @@ TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
     fs::remove_all(dir);
 }
 
+// A store whose file is kept elsewhere by the platform (the page's copy in the browser's storage): while
+// that copy is refused, the store is not durable and says why, changes are errors that say they will not
+// be kept, and once the copy is kept again the store is what it was; a store's own reason comes first.
+TEST_F(DriverTest, ARefusedCopyOfTheStoreIsNotDurableUntilItIsKeptAgain) {
+    const fs::path dir = fs::path(testing::TempDir()) / ("pairo_copy_refused_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.sqlite");  // a folder where the file should be
+    const struct {
+        std::string path;
+        bool durableOnItsOwn;
+        const char* reason;
+    } cases[] = {{(dir / "prefs.sqlite").string(), true, "refused the save"},
+                 {(dir / "folder.sqlite").string(), false, "folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Prefs::install(PrefStore::open(c.path));
+        Prefs::setCopyRefused("the browser refused the save");
+        Json prefs = ask("prefs");
+        EXPECT_EQ(prefs["durable"], false);
+        EXPECT_NE(prefs.value("unsaved", std::string()).find(c.reason), std::string::npos) << prefs;
+        for (const char* change : {"prefs-set Level int 3", "prefs-delete Level"}) {
+            Json answer = ask(change);
+            EXPECT_EQ(answer["ok"], false) << change;
+            EXPECT_NE(answer.value("error", std::string()).find("will not be kept"), std::string::npos) << answer;
+        }
+        Prefs::setCopyRefused("");
+        prefs = ask("prefs");
+        EXPECT_EQ(prefs["durable"], c.durableOnItsOwn);
+        EXPECT_EQ(prefs.contains("unsaved"), !c.durableOnItsOwn);
+        EXPECT_EQ(ask("prefs-set Level int 3")["ok"], c.durableOnItsOwn);
+    }
+    Prefs::install(nullptr);
+    fs::remove_all(dir);
+}
+
 TEST(DriverProcess, ASecondProcessOnTheStoreIsToldItIsInUse) {
     const fs::path dir = fs::path(testing::TempDir()) / ("pairo_store_in_use_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -118,6 +118,45 @@ TEST_F(EndPanels, AWonLevelCountsLevelsWonBestComboAndPlayTimeForItsMode) {
     EXPECT_FALSE(engine::Prefs::hasKey("ClassicEasyLevelsWon"));
 }
 
+// A won level's records are in the store as its success panel comes up (a player may leave from there
+// by closing the window), the last tile's points a frame later; Next then finds exactly them written.
+TEST_F(EndPanels, AWonLevelsRecordsAreStoredAsItsPanelComesUp) {
+    ok("prefs-set ClassicEasyHighScore int 1");
+    winWithACombo();
+    for (int frame = 0; frame < 60 && !active("Canvas/SuccessPanel"); ++frame) ok("frames 1");
+    ASSERT_TRUE(active("Canvas/SuccessPanel"));
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach", -1), 2);
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyLevelsWon", -1), 1);
+    EXPECT_GT(engine::Prefs::getInt("ClassicEasyCurrentScore", -1), 1);
+    ok("frames 1");
+    const int score = ok("state")["controller"]["Score"];
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyCurrentScore", -1), score);
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyHighScore", -1), score);
+    const pairo::Json won = ok("prefs")["prefs"];
+    ok("run 1");
+    ok("call GameManager Next");
+    EXPECT_EQ(ok("prefs")["prefs"], won);
+}
+
+// The last pair linked is explosive: its explosion announces the win a second time, and the mode still
+// counts one level won.
+TEST_F(EndPanels, AnExplosiveLastLinkCountsOneLevelWon) {
+    GlobalValue::Mode(PairoGame::GameMode::Explosion);
+    ok("load play");
+    ok("frames 90");
+    ok("click Canvas/StartPanel/Card/PlayButton");
+    ok("frames 2");
+    ok("prefs-set ExplosionLevelsWon int 4");
+    ok("layout 0X 0X . . . . / . . . . . . / . . . . . . / . . . . . .");
+    ok("tile 0");
+    ok("tile 1");
+    ok("run 1");
+    ASSERT_TRUE(active("Canvas/SuccessPanel"));
+    EXPECT_EQ(engine::Prefs::getInt("ExplosionLevelsWon", -1), 5);
+    ok("call GameManager Next");
+    EXPECT_EQ(engine::Prefs::getInt("ExplosionLevelsWon", -1), 5);
+}
+
 // Right after the last link, while its line and glow still play, the success panel is drawn after every
 // line and floating text (so over them), and the combo display is gone once its window ends.
 TEST_F(EndPanels, EffectsOfTheLastLinkDrawUnderTheSuccessPanel) {

@@ -180,6 +180,48 @@ TEST_F(Records, WhatIsStoredWhen) {
     }
 }
 
+// A win stores the level's records at once, as Next would; the points that come after the win (the
+// last tile scores after the board reports it empty) follow within a frame, and a second announcement
+// of the same win (an explosion's) counts nothing more. Next or Home then find it all stored.
+TEST_F(Records, AWinIsStoredAtOnceAndOnce) {
+    const Store before{{"EasyReach", 2}, {"EasyCurrentScore", 30}, {"EasyHighScore", 40}, {"EasyHINT", 5},
+                       {"EasySWAP", 6}};
+    const Store won{{"EasyReach", 3},  {"EasyCurrentScore", 80}, {"EasyHighScore", 80},
+                    {"EasyHINT", 4},   {"EasySWAP", 0},          {"EasyLevelsWon", 1}};
+    Store scoredAfter = won;
+    scoredAfter["EasyCurrentScore"] = scoredAfter["EasyHighScore"] = 90;
+    struct Case {
+        const char* leaving;
+        void (*act)(GameManager&);
+    } cases[] = {
+        {"stays on the panel", [](GameManager&) {}},
+        {"Next", [](GameManager& g) { g.Next(); }},
+        {"Home", [](GameManager& g) { g.Home(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving);
+        freshEngine();
+        Prefs::deleteAll();
+        for (const auto& [key, value] : before) Prefs::setInt(key, value);
+        loadPlay();
+        gm().StartGame();
+        gm().Score = 80;
+        gm().HintLeft = 4;
+        gm().SwapLeft = 0;
+        gm().Success();
+        EXPECT_TRUE(on("Canvas/SuccessPanel"));
+        EXPECT_EQ(store(), won) << "stored as the panel comes up";
+        gm().Score += 10;
+        frames(1);
+        EXPECT_EQ(store(), scoredAfter);
+        gm().Success();
+        frames(1);
+        EXPECT_EQ(store(), scoredAfter) << "one win, counted once";
+        c.act(gm());
+        EXPECT_EQ(store(), scoredAfter);
+    }
+}
+
 TEST_F(Records, NextKeepsAHigherStoredBest) {
     Prefs::setInt("EasyHighScore", 500);
     loadPlay();

@@ -176,6 +176,7 @@ TEST_F(Score, SuccessPanelLightsAtLeastOneStar) {
     for (const Case& c : cases) {
         SCOPED_TRACE("stars " + std::to_string(c.count));
         freshEngine();
+        engine::Prefs::deleteAll();  // each case on level 1: a win stores the next level
         startPlay();
         stars().numberStar = c.count;
         stars().is3Stars = true;  // keep the bar from changing the count

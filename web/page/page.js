@@ -36,21 +36,112 @@
     return;
   }
 
-  // One write to the browser's storage at a time; a write asked for meanwhile follows it.
-  // window.pairo.stored counts the finished ones, so a test knows when a record has reached the storage.
-  let syncing = false, syncAgain = false;
-  function syncStore() {
-    if (Module.pairoStorageRefused) return;
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    window.pairo.storing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      if (err) console.error("prefs: the browser did not store the save file: " + err);
-      else window.pairo.stored++;
-      if (syncAgain) { syncAgain = false; syncStore(); }
-      else window.pairo.storing = false;
+  // The save folder is copied into the browser's storage file by file, in one transaction that is begun
+  // at once (no read first), so a copy asked for as the page is hidden or closed is under way before the
+  // page goes. Only files changed since the last copy that was kept are written; a refused copy is
+  // written again with the next one. Each entry is what IDBFS itself keeps, so its load at start reads
+  // them. window.pairo.stored counts the kept copies, so a test knows when a record has reached storage.
+  const storeFolder = "/prefs";
+  // path -> modification time (ms) and size of the copy the storage holds: a write of the same length
+  // within the same millisecond as the last copy would go unseen until the next write.
+  let keptTimes = {};
+  const version = function (info) { return info.mtime.getTime() + ":" + info.size; };
+  let pendingCopies = 0, copyRefused = "";
+  function localFiles() {
+    const files = {};
+    FS.readdir(storeFolder).forEach(function (name) {
+      if (name === "." || name === "..") return;
+      const path = storeFolder + "/" + name;
+      const info = FS.stat(path);
+      if (FS.isFile(info.mode)) files[path] = info;
     });
+    return files;
+  }
+  // The game is told when the storage refuses a copy and when it keeps one again.
+  function copyAnswered(refusal) {
+    if (refusal === copyRefused) return;
+    copyRefused = refusal;
+    if (refusal) console.error("prefs: the browser did not store the save file: " + refusal);
+    Module.ccall("pairo_store_copy", null, ["string"], [refusal ? "the browser refused to store it (" + refusal + ")" : ""]);
+  }
+  function syncStore() {
+    if (!window.pairo.ready || Module.pairoStorageRefused || Module.pairoReadOnly) return;
+    const db = IDBFS.dbs[storeFolder];
+    if (!db) {
+      copyAnswered("no connection to it");
+      return;
+    }
+    let files, changed;
+    const gone = [];
+    try {
+      files = localFiles();
+      changed = Object.keys(files).filter(function (p) { return keptTimes[p] !== version(files[p]); });
+      Object.keys(keptTimes).forEach(function (p) { if (!files[p]) gone.push(p); });
+    } catch (e) {
+      copyAnswered(e.name || String(e));
+      return;
+    }
+    if (!changed.length && !gone.length) return;
+    let tx;
+    try {
+      tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+    } catch (e) {
+      copyAnswered(e.name || String(e));
+      return;
+    }
+    const kept = {};
+    let thrown = "";
+    ++pendingCopies;
+    window.pairo.storing = true;
+    const finished = function (refusal) {
+      window.pairo.storing = --pendingCopies > 0;
+      if (!refusal) {
+        Object.assign(keptTimes, kept);
+        gone.forEach(function (p) { delete keptTimes[p]; });
+        window.pairo.stored++;
+      }
+      copyAnswered(refusal);
+    };
+    tx.oncomplete = function () { finished(""); };
+    tx.onabort = function () { finished((tx.error && tx.error.name) || thrown || "the write was aborted"); };
+    try {
+      const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      changed.forEach(function (p) {
+        store.put({ timestamp: files[p].mtime, mode: files[p].mode, contents: FS.readFile(p) }, p);
+        kept[p] = version(files[p]);
+      });
+      gone.forEach(function (p) { store.delete(p); });
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      // A transaction that has ended already reports through onabort; one still open is ended here.
+      if (!thrown) thrown = e.name || String(e);
+      try { tx.abort(); } catch (ignored) {}
+    }
+  }
+
+  // One tab writes the browser's storage: it holds a Web Lock for as long as it lives. Another tab opened
+  // meanwhile plays from what is stored but keeps nothing, and says so; a reload after the first tab has
+  // gone makes it the writer. Without Web Locks (an insecure origin) there is no telling, and every tab
+  // writes as before.
+  function claimStore(done) {
+    if (!navigator.locks || !navigator.locks.request) { done(true); return; }
+    let answered = false;
+    const answer = function (owner) { if (!answered) { answered = true; done(owner); } };
+    navigator.locks.request("pairo-store", { ifAvailable: true }, function (lock) {
+      answer(!!lock);
+      if (lock) return new Promise(function () {});  // held until the page goes
+    }).catch(function (e) {
+      console.error("prefs: no lock on the storage (" + e + "); this tab writes it");
+      answer(true);
+    });
+  }
+  // Some private windows offer no IndexedDB at all (IDBFS would stop the program).
+  function hasIndexedDB() {
+    try {
+      return typeof indexedDB !== "undefined" && !!indexedDB;
+    } catch (e) {
+      return false;
+    }
   }
 
   // Browsers start sound only after a gesture, and full screen only inside one (the end of a touch, a
@@ -78,21 +169,33 @@
     canvas: canvas,
     preRun: [function () {
       // The save file lives in the browser's storage, read back before the game opens it.
-      FS.mkdir("/prefs");
+      FS.mkdir(storeFolder);
+      if (!hasIndexedDB()) {
+        Module.pairoStorageRefused = "no IndexedDB";
+        window.pairo.storage = "refused";
+        return;
+      }
       try {
-        FS.mount(IDBFS, {}, "/prefs");
+        FS.mount(IDBFS, {}, storeFolder);
       } catch (e) {
         Module.pairoStorageRefused = String(e);
+        window.pairo.storage = "refused";
         return;
       }
       addRunDependency("pairo-prefs");
-      FS.syncfs(true, function (err) {
-        if (err) {
-          Module.pairoStorageRefused = String(err);
-          console.error("prefs: the browser refuses storage: " + err);
-        }
-        window.pairo.storage = err ? "refused" : "ok";
-        removeRunDependency("pairo-prefs");
+      claimStore(function (owner) {
+        FS.syncfs(true, function (err) {
+          if (err) {
+            Module.pairoStorageRefused = String(err);
+            console.error("prefs: the browser refuses storage: " + err);
+          } else {
+            const files = localFiles();
+            Object.keys(files).forEach(function (p) { keptTimes[p] = version(files[p]); });
+          }
+          if (!owner) Module.pairoReadOnly = true;
+          window.pairo.storage = err ? "refused" : owner ? "ok" : "read-only";
+          removeRunDependency("pairo-prefs");
+        });
       });
     }],
     print: function (text) { console.log(text); },
@@ -115,6 +218,8 @@
     onAbort: function (what) { fail("Pairo stopped: " + what); },
   };
   window.addEventListener("pagehide", syncStore);
+  // A hidden page may be discarded without an unload (phones do): what is stored is copied now.
+  document.addEventListener("visibilitychange", function () { if (document.hidden) syncStore(); });
 
   const script = document.createElement("script");
   script.src = "pairo.js";

@@ -1,7 +1,8 @@
 // The browser's entry point: builds the same engine and game as the desktop window, then lets the
 // browser's animation frame run one engine frame at a time (no loop of our own, no waiting). It also
 // answers the page's driver calls, keeps the preference store's folder synchronised with the browser's
-// storage after each write, and pauses the game when the tab is hidden.
+// storage after each write (and is told when the browser refuses a copy, or another tab owns it), and
+// pauses the game when the tab is hidden.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
@@ -135,6 +136,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pairo_command(const char* line) {
     return game->reply.c_str();
 }
 
+// The page's answer to each copy of the store into the browser's storage: why it was refused, or empty
+// once one is kept again (the next write retries a refused one).
+extern "C" EMSCRIPTEN_KEEPALIVE void pairo_store_copy(const char* refusal) {
+    engine::Prefs::setCopyRefused(refusal ? refusal : "");
+    const std::string why = engine::Prefs::unsavedReason();  // the store's own reason stays shown
+    if (game && game->engine)
+        game->engine->services().setLastingNotice(why.empty() ? std::string() : "Progress cannot be saved: " + why);
+}
+
 int main() {
     pairo::registerAllScripts();
     pairo::installGameDriver();
@@ -161,12 +171,17 @@ int main() {
 
     pairo::Options options;
     const bool storageAllowed = EM_ASM_INT(return Module.pairoStorageRefused ? 0 : 1);
+    const bool readOnly = EM_ASM_INT(return Module.pairoReadOnly ? 1 : 0);
     options.prefsPath = storageAllowed ? std::string(storeFolder) + "/prefs.sqlite" : ":memory:";
-    pairo::openStore(options, e);
+    // The store opens either way, and says why nothing it takes will be kept (openStore's notice).
     if (!storageAllowed) {
         engine::Log::error("prefs: the browser refuses this page storage; progress will not be saved");
-        e.services().setLastingNotice("Progress cannot be saved: this browser does not let the page store data");
+        engine::Prefs::setCopyRefused("this browser does not let the page store data");
+    } else if (readOnly) {
+        engine::Log::error("prefs: another tab of the game writes the storage; progress here will not be saved");
+        engine::Prefs::setCopyRefused("the game is open in another tab");
     }
+    pairo::openStore(options, e);
     game->storeSignature = storeSignature();
     game->storeWrites = engine::Prefs::writeCount();
 

@@ -5,8 +5,10 @@
 // phone size it opens each other mode and a Journey room through their buttons and links a pair in each
 // by touch. With storage refused as in private browsing, it checks the lasting notice, plays on and
 // pauses when the tab is hidden. On the desktop size, two clicks that reach the game in one frame link a
-// pair. Screenshots go to the output folder.
-// Usage: node test-web.js SITE_DIR OUT_DIR
+// pair. The store: two tabs (one writes, the other plays read-only and says so), copies the browser
+// refuses, a browser without IndexedDB, and a won level kept however the page goes from the success
+// panel. Screenshots go to the output folder.
+// Usage: node test-web.js SITE_DIR OUT_DIR (WEB_TEST_ONLY=PART runs the cases whose name holds PART)
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
@@ -260,6 +262,9 @@ async function runRefusedStorage(browser, size, url) {
     if (prefs.durable) throw new Failure("the store claims to be durable though the browser refused storage");
     const notice = (await session.command("notice")).notice;
     if (!/cannot be saved/.test(notice)) throw new Failure(`no lasting notice that progress cannot be saved ("${notice}")`);
+    if (!prefs.unsaved) throw new Failure("the store does not say why nothing is saved");
+    const change = await answer(session, "prefs-set MusicVolume int 50");
+    if (change.ok || !/will not be kept/.test(change.error)) throw new Failure(`a change without storage answered ${JSON.stringify(change)}`);
     await sleep(300);
     await session.shot("home");
     await startLevel(session);
@@ -390,6 +395,200 @@ async function runClicksInOneFrame(browser, size, url) {
   }
 }
 
+// The driver's raw answer, for lines whose refusal is what a test checks.
+async function answer(session, line) { return JSON.parse(await session.page.evaluate((l) => window.pairo.command(l), line)); }
+
+// The quickest win: the driver stages a one-pair board on the ClassicEasy level the record opens and
+// links it.
+function onePairBoard(size) {
+  const [columns, rows] = size;
+  const row = (r) => Array.from({ length: columns }, (_, c) => (r === 0 && c < 2 ? "0" : ".")).join(" ");
+  return "layout " + Array.from({ length: rows }, (_, r) => row(r)).join(" / ");
+}
+async function winStagedLevel(session) {
+  await session.command("load play");
+  for (let tries = 0; ; ++tries) {
+    await session.command("frames 30");
+    const card = (await session.state()).ads.card;  // a first start asks for consent
+    if (card) await session.command(`ads press ${cardAnswers[card.kind] || "close"}`);
+    const a = await answer(session, "click Canvas/StartPanel/Card/PlayButton");
+    if (a.ok) break;
+    if (tries > 10) throw new Failure(`the start panel's Play cannot be clicked: ${a.error} (card ${JSON.stringify(card)})`);
+  }
+  await session.command("frames 2");
+  const board = (await session.state()).board;
+  for (const line of [onePairBoard(board.size), "tile 0", "tile 1", "frames 2"]) await session.command(line);
+  const s = await session.state();
+  if (s.controller.State !== "GameSuccess") throw new Failure(`the staged pair did not win the level (${s.controller.State})`);
+  // After a mode's last level the win panel stands for the success panel.
+  const panel = async (name) => (await session.command(`active Canvas/${name}`)).active;
+  if (!(await panel("SuccessPanel")) && !(await panel("WinPanel"))) throw new Failure(`no success panel after the win (level ${s.controller.CurrentLevel})`);
+  return s;
+}
+const storedInt = async (session, key) => {
+  const entry = (await session.command("prefs")).prefs[key];
+  return entry ? entry.value : undefined;
+};
+const waitStored = (session) => session.page.waitForFunction(() => !window.pairo.storing, { timeout: 5000 })
+  .catch(() => { throw new Failure("a copy to the browser's storage never finished"); });
+
+// Two tabs of one browser: the first writes the browser's storage, the second plays from it, keeps
+// nothing and says so. A win in the first survives whatever the second does (a setting changed, a
+// level of its own won, reloads), and the second, reloaded, shows it.
+async function runTwoTabs(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-tab1` });
+    await load(first, url);
+    const second = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-tab2` });
+    await load(second, url);
+    const roles = [await first.page.evaluate(() => window.pairo.storage), await second.page.evaluate(() => window.pairo.storage)];
+    if (roles.join() !== "ok,read-only") throw new Failure(`the tabs' storage roles are ${roles}, not ok,read-only`);
+    const prefs = await second.command("prefs");
+    const notice = (await second.command("notice")).notice;
+    if (prefs.durable || !/another tab/.test(prefs.unsaved || "") || !/^Progress cannot be saved: .*another tab/.test(notice))
+      throw new Failure(`the second tab does not say it keeps nothing: durable ${prefs.durable}, "${prefs.unsaved}", notice "${notice}"`);
+    await second.shot("read-only");
+
+    await first.page.bringToFront();
+    await winStagedLevel(first);
+    await waitStored(first);
+    await second.page.bringToFront();
+    const refused = await answer(second, "prefs-set MusicVolume int 10");
+    if (refused.ok || !/will not be kept/.test(refused.error)) throw new Failure(`a change in the second tab answered ${JSON.stringify(refused)}`);
+    await winStagedLevel(second);  // its own win, in memory only
+    await sleep(300);
+    await load(second, url);
+    if (await second.page.evaluate(() => window.pairo.storage) !== "read-only") throw new Failure("a reloaded second tab took the storage from the first");
+    const seen = await storedInt(second, "ClassicEasyLevelsWon");
+    if (seen !== 1) throw new Failure(`the reloaded second tab reads ClassicEasyLevelsWon ${seen}, not the first tab's 1`);
+    await first.page.bringToFront();
+    await load(first, url);
+    const kept = { won: await storedInt(first, "ClassicEasyLevelsWon"), reach: await storedInt(first, "ClassicEasyReach"),
+                   volume: await storedInt(first, "MusicVolume") };
+    if (kept.won !== 1 || kept.reach !== 2 || kept.volume !== undefined)
+      throw new Failure(`after both tabs played and reloaded the store holds ${JSON.stringify(kept)}, not the first tab's win alone`);
+    if (!(await first.command("prefs")).durable) throw new Failure("the reloaded first tab lost the storage");
+    // Once the first tab is gone, a reload makes the second the writer.
+    await first.page.close();
+    await load(second, url);
+    if (await second.page.evaluate(() => window.pairo.storage) !== "ok") throw new Failure("the second tab did not take the storage once the first was closed");
+    console.log(`  [${size.name}] two tabs: the second plays read-only ("${notice}"); the first tab's win survived its setting, its win and reloads`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The browser refuses a copy (a full disk): the game says so at once, answers honestly, and the next
+// write, once the browser takes it again, keeps everything and the notice goes.
+async function runRefusedWrites(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-refused-writes` });
+    await load(session, url);
+    await session.page.evaluate(() => {
+      window.realPut = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
+    });
+    await session.command("prefs-set First int 1");
+    await session.page.waitForFunction(() => JSON.parse(window.pairo.command("notice")).notice !== "", { timeout: 5000 })
+      .catch(() => { throw new Failure("no notice after the browser refused a copy"); });
+    const prefs = await session.command("prefs");
+    const notice = (await session.command("notice")).notice;
+    if (prefs.durable || !/refused/.test(prefs.unsaved || "") || !/^Progress cannot be saved: the browser refused.*QuotaExceededError/.test(notice))
+      throw new Failure(`after a refused copy: durable ${prefs.durable}, unsaved "${prefs.unsaved}", notice "${notice}"`);
+    for (const line of ["prefs-set Second int 2", "prefs-delete First"]) {
+      const a = await answer(session, line);
+      if (a.ok || !/will not be kept/.test(a.error)) throw new Failure(`"${line}" answered ${JSON.stringify(a)} while copies are refused`);
+    }
+    await session.shot("refused-write");
+    await session.page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+    await answer(session, "prefs-set Third int 3");
+    await session.page.waitForFunction(() => JSON.parse(window.pairo.command("notice")).notice === "", { timeout: 5000 })
+      .catch(() => { throw new Failure("the notice stayed after the browser took a copy again"); });
+    if (!(await session.command("prefs")).durable) throw new Failure("not durable after the browser took a copy again");
+    await waitStored(session);
+    await load(session, url);
+    const kept = [await storedInt(session, "First"), await storedInt(session, "Second"), await storedInt(session, "Third")];
+    if (kept.join() !== ",2,3") throw new Failure(`after the reload the store holds First, Second, Third = ${kept}, not ,2,3`);
+    console.log(`  [${size.name}] a refused copy: "${notice}"; once taken again every change was kept`);
+  } finally {
+    await context.close();
+  }
+}
+
+// Some private windows have no IndexedDB at all: the game starts, plays in memory and says so.
+async function runNoIndexedDB(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    await page.evaluateOnNewDocument(() => {
+      delete window.indexedDB;
+      if (window.indexedDB) Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });
+    });
+    const session = new Session(page, { ...size, name: `${size.name}-no-indexeddb` });
+    await load(session, url);
+    if (await page.evaluate(() => typeof window.indexedDB !== "undefined")) throw new Failure("window.indexedDB is still there");
+    const prefs = await session.command("prefs");
+    const notice = (await session.command("notice")).notice;
+    if (prefs.durable || !prefs.unsaved || !/cannot be saved/.test(notice))
+      throw new Failure(`without IndexedDB: durable ${prefs.durable}, unsaved "${prefs.unsaved}", notice "${notice}"`);
+    await winStagedLevel(session);
+    await session.shot("won");
+    console.log(`  [${size.name}] without IndexedDB the game started and won a level in memory ("${notice}")`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A won level is kept however the page goes from the success panel: closed at once, or hidden for a
+// second and then its renderer killed (as a phone discards a background tab). Each round wins one
+// level; the page opened again counts every one of them, once.
+async function runLeaveFromSuccess(browser, size, url, rounds) {
+  const context = await browser.createBrowserContext();
+  try {
+    const ways = {
+      "closed at once": async (session) => session.page.close(),
+      "hidden 1 s, then killed": async (session) => {
+        await session.page.evaluate(() => {
+          Object.defineProperty(document, "hidden", { value: true, configurable: true });
+          Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+          document.dispatchEvent(new Event("visibilitychange"));
+        });
+        await sleep(1000);
+        const cdp = await session.page.createCDPSession();
+        const crashed = new Promise((resolve) => session.page.once("error", resolve));
+        cdp.send("Page.crash").catch(() => {});  // the renderer dies; the call gets no answer
+        if (await Promise.race([crashed.then(() => true), sleep(5000).then(() => false)]) !== true)
+          throw new Failure("the page's renderer did not crash");
+        await Promise.race([session.page.close().catch(() => {}), sleep(3000)]);
+      },
+    };
+    let won = 0, reach;
+    for (const [way, leave] of Object.entries(ways)) {
+      for (let round = 0; round < rounds; ++round) {
+        const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-leave` });
+        await load(session, url);
+        const before = (await storedInt(session, "ClassicEasyLevelsWon")) || 0;
+        if (before !== won) throw new Failure(`${way}, round ${round}: the page opened again counts ${before} levels won, not ${won}`);
+        const reached = await storedInt(session, "ClassicEasyReach");
+        if (reach !== undefined && reached !== reach) throw new Failure(`${way}, round ${round}: the page opened again at level ${reached}, not ${reach}`);
+        const { controller } = await winStagedLevel(session);
+        ++won;
+        reach = controller.CurrentLevel < controller.TotalLevel ? controller.CurrentLevel + 1 : 1;
+        await leave(session);
+      }
+      console.log(`  [${size.name}] a level won then the page ${way}: kept ${rounds} of ${rounds}`);
+    }
+    const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-leave` });
+    await load(session, url);
+    const after = await storedInt(session, "ClassicEasyLevelsWon");
+    if (after !== won) throw new Failure(`after every round the store counts ${after} levels won, not ${won}`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -449,8 +648,10 @@ async function runSize(browser, size, url) {
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   let passed = 0, failed = 0;
+  const only = process.env.WEB_TEST_ONLY;  // a part of a case's name: only those run
   // Each case runs on its own: one failing does not stop the rest.
   const check = async (name, run) => {
+    if (only && !name.includes(only)) return;
     try {
       await run();
       ++passed;
@@ -467,6 +668,10 @@ async function runSize(browser, size, url) {
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
     await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
     await check(`${sizes[2].name}-one-frame`, () => runClicksInOneFrame(browser, sizes[2], url));
+    await check(`${sizes[0].name}-two-tabs`, () => runTwoTabs(browser, sizes[0], url));
+    await check(`${sizes[0].name}-refused-writes`, () => runRefusedWrites(browser, sizes[0], url));
+    await check(`${sizes[0].name}-no-indexeddb`, () => runNoIndexedDB(browser, sizes[0], url));
+    await check(`${sizes[0].name}-leave-from-success`, () => runLeaveFromSuccess(browser, sizes[0], url, 20));
   } finally {
     await browser.close();
     server.kill();

@@ -1095,6 +1095,10 @@ std::unique_ptr<PrefStore>& installed() {
     static std::unique_ptr<PrefStore> store;
     return store;
 }
+std::string& copyRefused() {
+    static std::string why;
+    return why;
+}
 }  // namespace
 
 void Prefs::install(std::unique_ptr<PrefStore> store) { installed() = std::move(store); }
@@ -1118,8 +1122,12 @@ bool Prefs::transaction(const std::function<void()>& writes) { return store().tr
 bool Prefs::save() { return store().save(); }
 std::vector<PrefEntry> Prefs::all() { return store().all(); }
 std::string Prefs::path() { return store().path(); }
-bool Prefs::durable() { return store().durable(); }
+bool Prefs::durable() { return store().durable() && copyRefused().empty(); }
 int64_t Prefs::writeCount() { return store().writeCount(); }
-std::string Prefs::unsavedReason() { return store().unsavedReason(); }
+std::string Prefs::unsavedReason() {
+    const std::string& own = store().unsavedReason();
+    return own.empty() ? copyRefused() : own;
+}
+void Prefs::setCopyRefused(std::string why) { copyRefused() = std::move(why); }
 
 }  // namespace engine

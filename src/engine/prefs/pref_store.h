@@ -120,9 +120,15 @@ public:
     static bool save();
     static std::vector<PrefEntry> all();
     static std::string path();
+    // False also while copyRefused is set, whatever the store says.
     static bool durable();
     static int64_t writeCount();
+    // The store's own reason first, else copyRefused's.
     static std::string unsavedReason();
+    // Where the store's file is only a working copy that the platform keeps elsewhere (the page copies it
+    // into the browser's storage), why that copy is not being kept: refused, or owned by another tab.
+    // Empty when it is kept again. Outlives install(), as the copy belongs to the platform, not the store.
+    static void setCopyRefused(std::string why);
 };
 
 }  // namespace engine
