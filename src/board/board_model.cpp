@@ -11,7 +11,10 @@ namespace {
 
 constexpr Cell kStep[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};  // right, left, up (toward row 0), down
 Cell step(Cell c, int d, int times = 1) { return {c.column + kStep[d].column * times, c.row + kStep[d].row * times}; }
-const Tile kNoTile{};
+int lowest(uint64_t bits) { return __builtin_ctzll(bits); }
+int highest(uint64_t bits) { return 63 - __builtin_clzll(bits); }
+// Bits strictly between two positions.
+uint64_t between(int lo, int hi) { return hi - lo < 2 ? 0 : ((~0ull >> (64 - (hi - lo - 1))) << (lo + 1)); }
 
 }  // namespace
 
@@ -35,23 +38,37 @@ BoardModel::BoardModel(int columns, int rows, Rules rules)
     : columns_(std::max(columns, 0)),
       rows_(std::max(rows, 0)),
       rules_(rules),
-      cells_(static_cast<size_t>((columns_ + 2) * (rows_ + 2))) {}
+      cells_(static_cast<size_t>((columns_ + 2) * (rows_ + 2))),
+      bits_(columns_ + 2 <= 64 && rows_ + 2 <= 64) {
+    if (bits_) {
+        rowBits_.assign(static_cast<size_t>(rows_ + 2), 0);
+        columnBits_.assign(static_cast<size_t>(columns_ + 2), 0);
+    }
+}
 
-const Tile& BoardModel::at(Cell c) const { return inRing(c) ? cells_[index(c)] : kNoTile; }
+void BoardModel::setBit(Cell c, bool on) {
+    if (!bits_) return;
+    uint64_t& row = rowBits_[static_cast<size_t>(c.row + 1)];
+    uint64_t& column = columnBits_[static_cast<size_t>(c.column + 1)];
+    const uint64_t x = 1ull << (c.column + 1), y = 1ull << (c.row + 1);
+    row = on ? row | x : row & ~x;
+    column = on ? column | y : column & ~y;
+}
 
 void BoardModel::place(Cell c, Tile tile) {
     if (!onBoard(c)) return;
     Tile& cell = cells_[index(c)];
     tiles_ += (tile.empty() ? 0 : 1) - (cell.empty() ? 0 : 1);
+    setBit(c, !tile.empty());
+    if (!cell.empty()) hash_ -= key(index(c), cell);
+    if (!tile.empty()) hash_ += key(index(c), tile);
     cell = tile;
 }
 
 std::vector<Cell> BoardModel::tiles() const {
     std::vector<Cell> out;
     out.reserve(static_cast<size_t>(tiles_));
-    for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c)
-            if (occupied({c, r})) out.push_back({c, r});
+    forEachTile([&](Cell c, const Tile&) { out.push_back(c); });
     return out;
 }
 
@@ -63,6 +80,24 @@ std::vector<Cell> BoardModel::tilesInOrder() const {
 
 BoardModel::Probe BoardModel::probe(Cell origin, Dir d) const {
     Probe met;
+    if (bits_ && inRing(origin)) {
+        // The nearest occupied bit beyond the origin's along its line; none: the run ends on the ring.
+        const bool across = d == kRight || d == kLeft;
+        const uint64_t line = across ? rowBits_[static_cast<size_t>(origin.row + 1)]
+                                     : columnBits_[static_cast<size_t>(origin.column + 1)];
+        const int at = (across ? origin.column : origin.row) + 1, last = across ? columns_ : rows_;
+        const bool forward = d == kRight || d == kDown;
+        const uint64_t ahead = forward ? (at >= 63 ? 0 : line & ~((2ull << at) - 1)) : line & ((1ull << at) - 1);
+        if (!ahead) {
+            met.run = forward ? last - (at - 1) : at;
+            return met;
+        }
+        const int hit = (forward ? lowest(ahead) : highest(ahead)) - 1;
+        met.hit = true;
+        met.run = forward ? hit - at : at - 2 - hit;
+        met.cell = across ? Cell{hit, origin.row} : Cell{origin.column, hit};
+        return met;
+    }
     for (Cell c = step(origin, d); inRing(c); c = step(c, d)) {
         if (occupied(c)) {
             met.hit = true;
@@ -177,36 +212,69 @@ Path BoardModel::partner(Cell from) const {
     return {};
 }
 
+void BoardModel::rowRun(Cell c, int& lo, int& hi) const {
+    if (bits_) {
+        const uint64_t row = rowBits_[static_cast<size_t>(c.row + 1)];
+        const int at = c.column + 1;
+        const uint64_t right = row & ~((2ull << at) - 1), left = row & ((1ull << at) - 1);
+        hi = right ? lowest(right) - 2 : columns_;
+        lo = left ? highest(left) : -1;
+        return;
+    }
+    hi = c.column;
+    while (hi + 1 <= columns_ && !occupied({hi + 1, c.row})) ++hi;
+    lo = c.column;
+    while (lo - 1 >= -1 && !occupied({lo - 1, c.row})) --lo;
+}
+
+void BoardModel::columnRun(Cell c, int& lo, int& hi) const {
+    if (bits_) {
+        const uint64_t column = columnBits_[static_cast<size_t>(c.column + 1)];
+        const int at = c.row + 1;
+        const uint64_t below = column & ~((2ull << at) - 1), above = column & ((1ull << at) - 1);
+        hi = below ? lowest(below) - 2 : rows_;
+        lo = above ? highest(above) : -1;
+        return;
+    }
+    hi = c.row;
+    while (hi + 1 <= rows_ && !occupied({c.column, hi + 1})) ++hi;
+    lo = c.row;
+    while (lo - 1 >= -1 && !occupied({c.column, lo - 1})) --lo;
+}
+
+bool BoardModel::columnFree(int column, int top, int bottom) const {
+    if (bits_) return (columnBits_[static_cast<size_t>(column + 1)] & between(top + 1, bottom + 1)) == 0;
+    for (int r = top + 1; r < bottom; ++r)
+        if (occupied({column, r})) return false;
+    return true;
+}
+
+bool BoardModel::rowFree(int row, int left, int right) const {
+    if (bits_) return (rowBits_[static_cast<size_t>(row + 1)] & between(left + 1, right + 1)) == 0;
+    for (int c = left + 1; c < right; ++c)
+        if (occupied({c, row})) return false;
+    return true;
+}
+
 bool BoardModel::connects(Cell a, Cell b) const {
-    if (a == b) return false;
-    auto free = [&](Cell c) { return !occupied(c) || c == a || c == b; };
-    // The free run through a cell along one axis: the lowest and highest coordinate it reaches.
-    auto run = [&](Cell from, int d, int& lo, int& hi) {
-        Cell c = from;
-        for (Cell n = step(c, d); inRing(n) && free(n); n = step(n, d)) c = n;
-        hi = d == kRight ? c.column : c.row;
-        c = from;
-        const int back = d == kRight ? kLeft : kUp;
-        for (Cell n = step(c, back); inRing(n) && free(n); n = step(n, back)) c = n;
-        lo = d == kRight ? c.column : c.row;
-    };
-    int aLo, aHi, bLo, bHi;
-    run(a, kRight, aLo, aHi);
-    run(b, kRight, bLo, bHi);
+    if (a == b || !onBoard(a) || !onBoard(b)) return false;
     const int top = std::min(a.row, b.row), bottom = std::max(a.row, b.row);
-    for (int x = std::max(aLo, bLo); x <= std::min(aHi, bHi); ++x) {
-        int r = top + 1;
-        while (r < bottom && !occupied({x, r})) ++r;
-        if (r >= bottom) return true;
-    }
-    run(a, kDown, aLo, aHi);
-    run(b, kDown, bLo, bHi);
     const int left = std::min(a.column, b.column), right = std::max(a.column, b.column);
-    for (int y = std::max(aLo, bLo); y <= std::min(aHi, bHi); ++y) {
-        int c = left + 1;
-        while (c < right && !occupied({c, y})) ++c;
-        if (c >= right) return true;
-    }
+    // Straight along a shared line; otherwise through a column (row) that both runs reach and that is free
+    // between the two rows (columns). A run stops at the other tile, which a bend never passes through.
+    if (a.row == b.row && rowFree(a.row, left, right)) return true;
+    if (a.column == b.column && columnFree(a.column, top, bottom)) return true;
+    // A corner inside a run is free or the tile itself, so any column in both runs that is free between
+    // the rows joins them.
+    int aLo, aHi, bLo, bHi;
+    rowRun(a, aLo, aHi);
+    rowRun(b, bLo, bHi);
+    for (int x = std::max(aLo, bLo), end = std::min(aHi, bHi); x <= end; ++x)
+        if (columnFree(x, top, bottom)) return true;
+    columnRun(a, aLo, aHi);
+    columnRun(b, bLo, bHi);
+    for (int y = std::max(aLo, bLo), end = std::min(aHi, bHi); y <= end; ++y)
+        if (rowFree(y, left, right)) return true;
     return false;
 }
 
@@ -255,12 +323,14 @@ int BoardModel::take(Cell first, Cell second) {
     correct(first);
     correct(second);
     // Explosions go off after both tiles of the link: the second one is still on the board then.
-    for (int kind : exploded)
-        for (Cell c : tiles())
-            if (at(c).kind == kind) {
-                clear(c);
-                ++removed;
-            }
+    for (int kind : exploded) {
+        std::vector<Cell> cells;
+        forEachTile([&](Cell c, const Tile& t) {
+            if (t.kind == kind) cells.push_back(c);
+        });
+        for (Cell c : cells) clear(c);
+        removed += static_cast<int>(cells.size());
+    }
     slide(rules_.slide);
     return removed;
 }
@@ -270,19 +340,28 @@ void BoardModel::slide(Slide direction) {
     const bool vertical = direction == Slide::Up || direction == Slide::Down;
     const bool towardStart = direction == Slide::Up || direction == Slide::Left;
     const int lines = vertical ? columns_ : rows_, length = vertical ? rows_ : columns_;
-    std::vector<Tile> line;
+    // Step between neighbouring cells of a line in cells_.
+    const ptrdiff_t along = vertical ? columns_ + 2 : 1;
     for (int l = 0; l < lines; ++l) {
-        auto cell = [&](int k) { return vertical ? Cell{l, k} : Cell{k, l}; };
-        line.clear();
-        for (int k = 0; k < length; ++k) {
-            const int at_ = towardStart ? k : length - 1 - k;
-            if (occupied(cell(at_))) line.push_back(at(cell(at_)));
-            clear(cell(at_));
+        Tile* first = &cells_[index(vertical ? Cell{l, 0} : Cell{0, l})];
+        const ptrdiff_t from = towardStart ? 0 : length - 1, stepBy = towardStart ? 1 : -1;
+        ptrdiff_t to = from;
+        bool moved = false;
+        for (ptrdiff_t k = from; k >= 0 && k < length; k += stepBy) {
+            Tile& tile = first[k * along];
+            if (tile.empty()) continue;
+            if (k != to) {
+                const size_t base = static_cast<size_t>(first - cells_.data());
+                hash_ += key(base + static_cast<size_t>(to * along), tile) -
+                         key(base + static_cast<size_t>(k * along), tile);
+                first[to * along] = tile;
+                tile = Tile{};
+                moved = true;
+            }
+            to += stepBy;
         }
-        for (size_t k = 0; k < line.size(); ++k) {
-            const int at_ = towardStart ? static_cast<int>(k) : length - 1 - static_cast<int>(k);
-            place(cell(at_), line[k]);
-        }
+        if (!moved || !bits_) continue;
+        for (int k = 0; k < length; ++k) setBit(vertical ? Cell{l, k} : Cell{k, l}, !first[k * along].empty());
     }
 }
 
@@ -300,20 +379,14 @@ void BoardModel::shuffle(const std::function<int(int)>& index) {
     }
 }
 
-uint64_t BoardModel::hash() const {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(columns_ * 131 + rows_);
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        const Tile& t = cells_[i];
-        if (t.empty()) continue;
-        uint64_t x = (static_cast<uint64_t>(i) << 32) ^ (static_cast<uint64_t>(static_cast<uint32_t>(t.kind)) << 2) ^
-                     (t.locked ? 1u : 0u) ^ (t.explosive ? 2u : 0u);
-        // splitmix64 of the cell, summed: the same set in any order hashes the same.
-        x += 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        h += x ^ (x >> 31);
-    }
-    return h;
+uint64_t BoardModel::key(size_t index, const Tile& tile) {
+    uint64_t x = (static_cast<uint64_t>(index) << 32) ^ (static_cast<uint64_t>(static_cast<uint32_t>(tile.kind)) << 2) ^
+                 (tile.locked ? 1u : 0u) ^ (tile.explosive ? 2u : 0u);
+    // splitmix64 of the tile and its cell.
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
 }
 
 }  // namespace board

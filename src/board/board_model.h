@@ -58,13 +58,22 @@ public:
     bool onBoard(Cell c) const { return c.column >= 0 && c.column < columns_ && c.row >= 0 && c.row < rows_; }
     bool inRing(Cell c) const { return c.column >= -1 && c.column <= columns_ && c.row >= -1 && c.row <= rows_; }
     // Ring and outside cells read as empty; writes go to board cells only.
-    const Tile& at(Cell c) const;
+    const Tile& at(Cell c) const { return inRing(c) ? cells_[index(c)] : kNoTile; }
     void place(Cell c, Tile tile);
     void clear(Cell c) { place(c, Tile{}); }
-    bool occupied(Cell c) const { return !at(c).empty(); }
+    bool occupied(Cell c) const { return inRing(c) && !cells_[index(c)].empty(); }
     int tileCount() const { return tiles_; }
     // Cells holding a tile, in grid order (top row first).
     std::vector<Cell> tiles() const;
+    // Calls f(cell, tile) for every tile, in grid order.
+    template <class F>
+    void forEachTile(F&& f) const {
+        for (int r = 0; r < rows_; ++r) {
+            const Tile* line = &cells_[index({0, r})];
+            for (int c = 0; c < columns_; ++c)
+                if (!line[c].empty()) f(Cell{c, r}, line[c]);
+        }
+    }
     // Cells holding a tile, in board-list order.
     std::vector<Cell> tilesInOrder() const;
 
@@ -93,7 +102,7 @@ public:
     void shuffle(const std::function<int(int)>& index);
 
     // A hash of the whole position (cells, kinds, marks) for memoised searches.
-    uint64_t hash() const;
+    uint64_t hash() const { return hash_; }
 
 private:
     enum Dir { kRight, kLeft, kUp, kDown };
@@ -110,9 +119,25 @@ private:
     bool stage3(Search& s, Cell corner, Dir second, int run, Dir d) const;
     size_t index(Cell c) const { return static_cast<size_t>((c.row + 1) * (columns_ + 2) + c.column + 1); }
 
+    // The free run through a tile along its row (column): the outermost free cells it reaches each way.
+    void rowRun(Cell c, int& lo, int& hi) const;
+    void columnRun(Cell c, int& lo, int& hi) const;
+    // Whether the cells of a column strictly between two rows are free (of a row between two columns).
+    bool columnFree(int column, int top, int bottom) const;
+    bool rowFree(int row, int left, int right) const;
+    void setBit(Cell c, bool on);
+    // One tile's share of the hash: positions hash as the sum over their tiles, kept up as tiles change.
+    static uint64_t key(size_t index, const Tile& tile);
+
+    static inline const Tile kNoTile{};
     int columns_ = 0, rows_ = 0, tiles_ = 0;
     Rules rules_;
     std::vector<Tile> cells_;  // the board and its ring
+    uint64_t hash_ = 0;
+    // Occupancy by row (bit column + 1) and by column (bit row + 1), on boards whose lines with the ring
+    // fit in 64 bits: runs and free spans are then a few bit operations.
+    bool bits_ = false;
+    std::vector<uint64_t> rowBits_, columnBits_;
 };
 
 }  // namespace board
