@@ -102,5 +102,63 @@ TEST(BoardSolverTest, OrdersOnRandomDealsReplay) {
     EXPECT_GE(solvable, 20);
 }
 
+// Every link the board allows, in every order, with no shortcut: the verdict to hold the solver to.
+bool clearable(const BoardModel& board) {
+    if (board::cleared(board)) return true;
+    const std::vector<board::Cell> tiles = board.tiles();
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t j = i + 1; j < tiles.size(); ++j) {
+            if (board.at(tiles[i]).kind != board.at(tiles[j]).kind || !board.link(tiles[j], tiles[i])) continue;
+            BoardModel next = board;
+            next.take(tiles[i], tiles[j]);
+            if (clearable(next)) return true;
+        }
+    return false;
+}
+
+// Small random boards of every rule, bombs and locks among them: the solver's verdict is the exhaustive
+// search's (its forced clears and restarts lose no clearable board), and its orders replay.
+TEST(BoardSolverTest, AgreesWithAnExhaustiveSearchOnSmallBoards) {
+    std::mt19937 random(20270106);
+    const Slide slides[] = {Slide::None, Slide::Up, Slide::Down, Slide::Left, Slide::Right};
+    int unclearable = 0, clearableBoards = 0;
+    for (int deal = 0; deal < 600; ++deal) {
+        const int columns = 3 + static_cast<int>(random() % 3), rows = 2 + static_cast<int>(random() % 3);
+        const int tiles = columns * rows / 2 * 2,
+                  kinds = 1 + static_cast<int>(random() % static_cast<unsigned>(tiles / 2));
+        std::vector<board::Tile> records;
+        for (int p = 0; p < tiles / 2; ++p) {
+            const int kind = p < kinds ? p : static_cast<int>(random() % static_cast<unsigned>(kinds));
+            records.insert(records.end(), 2, board::Tile{kind});
+        }
+        if (deal % 3 == 0) records[random() % records.size()].explosive = true;
+        if (deal % 4 == 0 && static_cast<int>(records.size()) < columns * rows) {
+            board::Tile locked = records[random() % records.size()];
+            locked.locked = true;
+            locked.explosive = false;
+            records.push_back(locked);
+        }
+        std::shuffle(records.begin(), records.end(), random);
+        BoardModel model(columns, rows, {slides[deal % 5]});
+        for (size_t i = 0; i < records.size(); ++i) {
+            board::Tile tile = records[i];
+            tile.order = static_cast<int>(i);
+            model.place({static_cast<int>(i) % columns, static_cast<int>(i) / columns}, tile);
+        }
+        SCOPED_TRACE(testing::Message() << "deal " << deal);
+        const board::Solution solution = board::solve(model, 1000000);
+        ASSERT_NE(solution.verdict, Verdict::Unknown);
+        const bool expected = clearable(model);
+        ASSERT_EQ(solution.verdict == Verdict::Solvable, expected);
+        if (expected) {
+            EXPECT_TRUE(board::replay(model, solution.order));
+        }
+        unclearable += !expected;
+        clearableBoards += expected;
+    }
+    EXPECT_GT(unclearable, 20);
+    EXPECT_GT(clearableBoards, 300);
+}
+
 }  // namespace
 }  // namespace boardtest
