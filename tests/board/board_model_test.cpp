@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "board/board_solver.h"
 #include "board_fixture.h"
 #include "model_layout.h"
 
@@ -341,6 +342,47 @@ TEST_F(BoardModelLiveTest, SlidesComeToTheRestOfTheLiveGravity) {
         model.slide(slide);
         EXPECT_EQ(rowsOf(modelOfLive()), rowsOf(model));
     }
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// The dealt board (not yet frozen) as a model: tiles in list order over the grid's cells.
+board::BoardModel dealtModel(HandleGameplay* board, int columns, board::Slide slide) {
+    board::BoardModel model(columns, static_cast<int>(board->pairoItems.size()) / columns, {slide});
+    for (size_t t = 0; t < board->pairoItems.size(); ++t) {
+        PairoItem* tile = board->pairoItems[t].get();
+        model.place({static_cast<int>(t) % columns, static_cast<int>(t) / columns},
+                    {tile->ID, tile->isLocked(), tile->isExplosive(), static_cast<int>(t)});
+    }
+    return model;
+}
+
+// Seeded deals of a board whose plain spreads are often not clearable (a still 12 x 7 board of 36 kinds,
+// most of them on two tiles only): every deal the board shows is one the solver clears, and a seed deals
+// the same board again.
+TEST_F(BoardTest, EveryDealIsOneTheSolverClears) {
+    const BoardSetup setup{.rows = 7, .columns = 12, .kinds = 36, .pictures = 40};
+    int checked = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<std::string> dealt[2];
+        for (auto& rows : dealt) {
+            engine_.clearScene();
+            engine::Random::seed(seed);
+            makeBoard(setup);
+            frames(1);
+            const board::BoardModel model = dealtModel(board_, setup.columns, board::Slide::None);
+            rows = rowsOf(model);
+            ASSERT_EQ(board::solve(model).verdict, board::Verdict::Solvable);
+            ++checked;
+        }
+        EXPECT_EQ(dealt[0], dealt[1]) << "the same seed, the same deal";
+    }
+    EXPECT_EQ(checked, 16);
 }
 
 }  // namespace
