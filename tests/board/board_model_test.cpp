@@ -193,7 +193,9 @@ TEST(BoardModelTest, RangeTestAgreesWithTheOrderedSearch) {
     std::mt19937 random(20270103);
     int pairs = 0, joined = 0;
     for (int deal = 0; deal < 60; ++deal) {
-        const int columns = 3 + static_cast<int>(random() % 14), rows = 2 + static_cast<int>(random() % 8);
+        // The first boards are wider than a line of occupancy bits: the model walks their cells instead.
+        const int columns = deal < 3 ? 63 + deal : 3 + static_cast<int>(random() % 14);
+        const int rows = deal < 3 ? 2 + deal : 2 + static_cast<int>(random() % 8);
         BoardModel model(columns, rows);
         const int keep = 30 + static_cast<int>(random() % 70);
         for (int r = 0; r < rows; ++r)
