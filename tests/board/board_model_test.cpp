@@ -325,6 +325,37 @@ TEST_F(BoardModelLiveTest, EveryAnswerIsTheLiveSearchsOnRandomBoards) {
     EXPECT_GT(partners, 300);
 }
 
+TEST_F(BoardModelLiveTest, TakeLeavesTheBoardTheLiveLinkLeaves) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        board::Cell first, second;  // picked first, then tapped
+    };
+    const Case cases[] = {
+        {"a plain pair", {"1 1 2", "3 4 2"}, {0, 0}, {1, 0}},
+        {"a locked first tile", {"1L 1 1", "2 3 2"}, {0, 0}, {1, 0}},
+        {"a locked second tile", {"1 1L 1", "2 3 2"}, {0, 0}, {1, 0}},
+        {"two locked tiles", {"1L 1L 1", "2 3 2"}, {0, 0}, {1, 0}},
+        {"an explosive first tile", {"1X 1 2", "1L 1 2"}, {0, 0}, {1, 0}},
+        {"an explosive second tile", {"1 1X 2", "1 1L 2"}, {0, 0}, {1, 0}},
+        {"a locked explosive tile", {"1LX 1 2", "1 3 2"}, {0, 0}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.clearScene();
+        frozenBoard({.rows = 2, .columns = 3, .kinds = 3});
+        play();
+        layout(c.before);
+        BoardModel model = modelOfLive();
+        live(c.first)->Pick();
+        live(c.second)->Pick();
+        ASSERT_GT(board_->numberLine, 0);
+        frames(3);  // explosions go off a frame later
+        model.take(c.first, c.second);
+        EXPECT_EQ(rowsOf(modelOfLive()), rowsOf(model));
+    }
+}
+
 TEST_F(BoardModelLiveTest, SlidesComeToTheRestOfTheLiveGravity) {
     const std::pair<Gravity, Slide> directions[] = {{Gravity::Up, Slide::Up},
                                                     {Gravity::Down, Slide::Down},
