@@ -2,7 +2,7 @@
 // availability check over a board without a linkable pair, each answered by the board's occupancy grid
 // (every tile on its cell) and by rays (a stray box off the lattice, as while a tile glides), beside a
 // row/column range-intersection reference on the same board; one shuffle and one frame of play with
-// gravity on at 112 tiles.
+// gravity on at 112 tiles; the board model's pair query and availability check on the same boards.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/script_registry.h"
+#include "board/board_model.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/log.h"
@@ -222,6 +223,33 @@ void BM_ReferencePairQuery(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(b.tiles());
 }
 
+// The board model of the same cells (rows from the top, as the model counts them).
+board::BoardModel modelOf(const Board& b) {
+    board::BoardModel model(b.columns, b.rows);
+    for (int r = 0; r < b.rows; ++r)
+        for (int c = 0; c < b.columns; ++c)
+            if (PairoItem* t = b.tile(c, r); t && t->enabled())
+                model.place({c, r}, {t->ID, false, false, r * b.columns + c});
+    return model;
+}
+
+// The model's link search (the tiles' probe order, corners and all) and its order-free range test.
+void BM_ModelPairQuery(benchmark::State& state, bool ordered) {
+    Board b(kShapes[state.range(0)]);
+    b.uniqueKinds();
+    const int far = std::min(b.columns, 16) - 1;
+    b.tile(0, b.rows - 1)->ID = b.tile(far, b.rows - 1)->ID = 1;
+    const board::BoardModel model = modelOf(b);
+    const board::Cell tapped{0, b.rows - 1}, start{far, b.rows - 1};
+    if (ordered)
+        for (auto _ : state) benchmark::DoNotOptimize(model.link(tapped, start).segments);
+    else
+        for (auto _ : state) benchmark::DoNotOptimize(model.connects(tapped, start));
+    if (model.link(tapped, start).segments != 3 || !model.connects(tapped, start))
+        state.SkipWithError("no three-segment link");
+    state.counters["tiles"] = static_cast<double>(b.tiles());
+}
+
 // Every third cell empty, every tile its own kind: nothing links.
 void deadBoard(Board& b) {
     b.uniqueKinds();
@@ -260,6 +288,16 @@ void BM_PartnerSearchesDeadBoard(benchmark::State& state, bool rays) {
     state.counters["tiles"] = static_cast<double>(tiles);
 }
 
+void BM_ModelAvailabilityDeadBoard(benchmark::State& state) {
+    Board b(kShapes[state.range(0)]);
+    const size_t tiles = b.tiles();
+    deadBoard(b);
+    const board::BoardModel model = modelOf(b);
+    for (auto _ : state) benchmark::DoNotOptimize(model.anyLinkable());
+    if (model.anyLinkable()) state.SkipWithError("the model links");
+    state.counters["tiles"] = static_cast<double>(tiles);
+}
+
 void BM_ReferenceAvailabilityDeadBoard(benchmark::State& state) {
     Board b(kShapes[state.range(0)]);
     const size_t tiles = b.tiles();
@@ -277,10 +315,13 @@ BENCHMARK_CAPTURE(BM_PairQueryThreeSegments, grid, false)->Apply(shapes);
 BENCHMARK_CAPTURE(BM_PairQueryThreeSegments, rays, true)->Apply(shapes);
 BENCHMARK(BM_LinkThreeSegments)->Apply(shapes);
 BENCHMARK(BM_ReferencePairQuery)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_ModelPairQuery, ordered, true)->Apply(shapes);
+BENCHMARK_CAPTURE(BM_ModelPairQuery, range, false)->Apply(shapes);
 BENCHMARK_CAPTURE(BM_AvailabilityCheckDeadBoard, grid, false)->Apply(shapes);
 BENCHMARK_CAPTURE(BM_AvailabilityCheckDeadBoard, rays, true)->Apply(shapes);
 BENCHMARK_CAPTURE(BM_PartnerSearchesDeadBoard, grid, false)->Apply(shapes);
 BENCHMARK_CAPTURE(BM_PartnerSearchesDeadBoard, rays, true)->Apply(shapes);
+BENCHMARK(BM_ModelAvailabilityDeadBoard)->Apply(shapes);
 BENCHMARK(BM_ReferenceAvailabilityDeadBoard)->Apply(shapes);
 
 void BM_Swap(benchmark::State& state) {

@@ -18,6 +18,10 @@
 namespace {
 // Far beyond any screen, small enough that a typo in a scene cannot stall the program.
 constexpr int kMaxTiles = 4096;
+// Solver positions one deal may spend on finding a spread it can clear: a few tenths of a second on the
+// largest boards, where deals that slide sideways are often not decided.
+constexpr long kDealPositions = 60000;
+constexpr int kDealSpreads = 64;
 }  // namespace
 
 bool HandleGameplay::checkConfiguration(int tiles) {
@@ -167,12 +171,22 @@ void HandleGameplay::RandomItem() {
 
 void HandleGameplay::RandomPosition() {
     const size_t m = listFull.size();
+    const std::vector<Item> records = listFull;
     std::vector<Item> mixed;
     mixed.reserve(m);
-    for (size_t c = 0; c < m; ++c) {
-        const int r = engine::Random::index(static_cast<int>(listFull.size()));
-        mixed.push_back(listFull[static_cast<size_t>(r)]);
-        listFull.erase(listFull.begin() + r);
+    // Spread again, from the same random sequence, until the solver finds an order that clears the
+    // board; after so many spreads, or once the positions it may spend on one deal are gone, the last
+    // spread stands.
+    long spent = 0;
+    for (int spread = 1;; ++spread) {
+        listFull = records;
+        mixed.clear();
+        for (size_t c = 0; c < m; ++c) {
+            const int r = engine::Random::index(static_cast<int>(listFull.size()));
+            mixed.push_back(listFull[static_cast<size_t>(r)]);
+            listFull.erase(listFull.begin() + r);
+        }
+        if (spread >= kDealSpreads || spent >= kDealPositions || ClearableDeal(mixed, spent)) break;
     }
     engine::Log::info("mixedListPairo size: " + std::to_string(mixed.size()) +
                       "pairoItem size: " + std::to_string(pairoItems.size()));

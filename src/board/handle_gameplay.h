@@ -94,6 +94,10 @@ public:
 
     void IPlay() override;
 
+    // Whether the solver finds an order that clears these records laid over the cells in list order, in
+    // its budget of positions (board_clearable.cpp); `spent` adds the positions it looked at.
+    bool ClearableDeal(const std::vector<Item>& records, long& spent) const;
+
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }
     // The occupancy grid of the colliders while all rest on cells of the board's pitch, else null.

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "board/board_model.h"
 #include "board_fixture.h"
 
 namespace boardtest {
@@ -249,7 +250,8 @@ private:
 };
 
 // A 30 x 30 board (wider than a ray's old 20-cell count) on random deals: every answer of the partner
-// search and of the link search agrees with the grid model, pairs joined only through the ring among them.
+// search and of the link search agrees with the grid model, pairs joined only through the ring among them,
+// and with the board model of the same cells.
 TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
     constexpr int size = 30, kinds = 6;
     std::mt19937 random(20261224);
@@ -260,6 +262,8 @@ TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
         frozenBoard({.rows = size, .columns = size, .kinds = kinds});
         play();
         GridReference grid(size, size);
+        board::BoardModel model(size, size);
+        auto modelCell = [](Cell c) { return board::Cell{c.column, size - 1 - c.row}; };
         // Sparse deals leave long free runs and open paths to the ring on every side.
         const int keep = 20 + 15 * deal;  // per cent of the tiles left on the board
         std::vector<std::string> rows;
@@ -268,6 +272,7 @@ TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
             for (int c = 0; c < size; ++c) {
                 const bool kept = static_cast<int>(random() % 100) < keep;
                 if (kept) grid.kind({c, r}) = static_cast<int>(random() % kinds);
+                if (kept) model.place(modelCell({c, r}), {grid.kind({c, r})});
                 row += (c ? " " : "") + (kept ? std::to_string(grid.kind({c, r})) : std::string("."));
             }
             rows.push_back(row);
@@ -282,6 +287,7 @@ TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
             const Cell t = tiles[random() % tiles.size()];
             SCOPED_TRACE(testing::Message() << "partner of " << t.column << "," << t.row);
             ASSERT_EQ(at(t.column, t.row)->CheckHint(false), grid.hasPartner(t));
+            ASSERT_EQ(static_cast<bool>(model.partner(modelCell(t))), grid.hasPartner(t));
             ++partnerAnswers;
         }
         // Links: picks of same-kind pairs; a found link takes both tiles away, and the model follows.
@@ -297,6 +303,7 @@ TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
             const Cell b = mates[random() % mates.size()];
             SCOPED_TRACE(testing::Message() << "link " << a.column << "," << a.row << " to " << b.column << "," << b.row);
             const bool expected = grid.linked(b, a);
+            ASSERT_EQ(static_cast<bool>(model.link(modelCell(b), modelCell(a))), expected);
             ringOnly += expected && !grid.linked(b, a, false);
             PairoItem* start = at(a.column, a.row);
             PairoItem* tapped = at(b.column, b.row);
@@ -309,6 +316,7 @@ TEST_F(LinkSearchTest, ALargeBoardAgreesWithAGridReference) {
             if (made) {
                 ++linksMade;
                 grid.kind(a) = grid.kind(b) = -1;
+                model.take(modelCell(a), modelCell(b));
             }
         }
     }

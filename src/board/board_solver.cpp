@@ -1,0 +1,217 @@
+// The clearing search: depth first, dead positions remembered, forced links taken on still boards.
+#include "board/board_solver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace board {
+
+namespace {
+
+// The tiles of a board grouped by kind: cells_[start_[k] .. start_[k + 1]) hold kind k's, in grid order.
+// Kinds are the solver's dense renumbering, 0 up to `kinds`.
+class Groups {
+public:
+    Groups(const BoardModel& board, int kinds) : start_(static_cast<size_t>(kinds) + 1, 0) {
+        board.forEachTile([&](Cell, const Tile& t) { ++start_[static_cast<size_t>(t.kind) + 1]; });
+        for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+        cells_.resize(static_cast<size_t>(board.tileCount()));
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        board.forEachTile(
+            [&](Cell c, const Tile& t) { cells_[static_cast<size_t>(next[static_cast<size_t>(t.kind)]++)] = c; });
+    }
+    int kinds() const { return static_cast<int>(start_.size()) - 1; }
+    int size(int k) const { return start_[static_cast<size_t>(k) + 1] - start_[static_cast<size_t>(k)]; }
+    Cell at(int k, int i) const { return cells_[static_cast<size_t>(start_[static_cast<size_t>(k)] + i)]; }
+    bool cleared() const {
+        for (int k = 0; k < kinds(); ++k)
+            if (size(k) >= 2) return false;
+        return true;
+    }
+
+private:
+    std::vector<int> start_;
+    std::vector<Cell> cells_;
+};
+
+// On a board that does not slide, removing tiles only frees cells: a kind that its own links can clear
+// now is cleared in any order of play that clears the board, so taking it first blocks nothing. Such a
+// kind is one whose only two tiles link, one where a linking pair holds an unlocked bomb, or four
+// unlocked tiles that pair off now. Appends the links to `out`.
+bool forcedKind(const BoardModel& board, const Groups& groups, std::vector<Move>& out) {
+    for (int k = 0; k < groups.kinds(); ++k) {
+        const int n = groups.size(k);
+        if (n < 2) continue;
+        bool locks = false;
+        for (int i = 0; i < n; ++i) locks |= board.at(groups.at(k, i)).locked;
+        if (n == 2 && !locks && board.connects(groups.at(k, 0), groups.at(k, 1))) {
+            out.push_back({groups.at(k, 0), groups.at(k, 1)});
+            return true;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Tile& bomb = board.at(groups.at(k, i));
+            if (!bomb.explosive || bomb.locked) continue;
+            for (int j = 0; j < n; ++j)
+                if (j != i && board.connects(groups.at(k, i), groups.at(k, j))) {
+                    out.push_back({groups.at(k, i), groups.at(k, j)});
+                    return true;
+                }
+        }
+        if (n == 4 && !locks) {
+            static constexpr int kPairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+            for (const auto& p : kPairings)
+                for (int flip = 0; flip < 2; ++flip) {
+                    const Cell a = groups.at(k, p[flip * 2]), b = groups.at(k, p[flip * 2 + 1]);
+                    const Cell c = groups.at(k, p[2 - flip * 2]), d = groups.at(k, p[3 - flip * 2]);
+                    if (!board.connects(a, b)) continue;
+                    BoardModel after = board;
+                    after.take(a, b);
+                    if (!after.connects(c, d)) continue;
+                    out.push_back({a, b});
+                    out.push_back({c, d});
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
+std::vector<Move> linksOf(const BoardModel& board, const Groups& groups) {
+    struct Ranked {
+        Move move;
+        int rank;
+    };
+    std::vector<Ranked> ranked;
+    for (int k = 0; k < groups.kinds(); ++k) {
+        const int n = groups.size(k);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) {
+                const Cell a = groups.at(k, i), b = groups.at(k, j);
+                if (!board.connects(a, b)) continue;
+                const int distance = std::abs(a.column - b.column) + std::abs(a.row - b.row);
+                ranked.push_back({{a, b}, (n == 2 ? 0 : 1000) + distance});
+            }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    std::vector<Move> moves;
+    moves.reserve(ranked.size());
+    for (const Ranked& r : ranked) moves.push_back(r.move);
+    return moves;
+}
+
+// The board with its kinds numbered 0 up, in order of first appearance, and how many there are.
+BoardModel renumbered(const BoardModel& board, int& kinds) {
+    BoardModel out = board;
+    std::unordered_map<int, int> dense;
+    for (Cell c : board.tiles()) {
+        Tile tile = board.at(c);
+        const auto [it, added] = dense.emplace(tile.kind, static_cast<int>(dense.size()));
+        tile.kind = it->second;
+        out.place(c, tile);
+    }
+    kinds = static_cast<int>(dense.size());
+    return out;
+}
+
+class Search {
+public:
+    Search(long positions, int kinds) : budget_(positions), kinds_(kinds) {
+        dead_.reserve(static_cast<size_t>(std::min(positions, 1L << 16)));
+    }
+
+    // Passes of growing size over the same dead positions, each trying the links in another order: a
+    // board that one order makes hard is often easy in another, and a dead position stays dead.
+    int solve(const BoardModel& root) {
+        for (long pass = 0, limit = kFirstPass;; ++pass, limit *= 2) {
+            passEnd_ = std::min(budget_, positions_ + limit);
+            shuffle_ = pass > 0;
+            random_.seed(static_cast<uint32_t>(pass));
+            order_.clear();
+            const int result = run(root);
+            if (result >= 0 || positions_ >= budget_) return result;
+        }
+    }
+
+    // 1: cleared, 0: dead, -1: out of budget. order_ holds the links from the root when cleared.
+    int run(const BoardModel& start) {
+        const uint64_t key = start.hash();
+        if (dead_.count(key)) return 0;
+        Groups groups(start, kinds_);
+        if (groups.cleared()) return 1;
+        if (positions_ >= passEnd_) return -1;
+        ++positions_;
+        const size_t mark = order_.size();
+        BoardModel board = start;
+        if (board.rules().slide == Slide::None) {
+            size_t done = order_.size();
+            while (forcedKind(board, groups, order_)) {
+                for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
+                groups = Groups(board, kinds_);
+            }
+            if (groups.cleared()) return 1;
+        }
+        std::vector<Move> moves = linksOf(board, groups);
+        if (shuffle_) std::shuffle(moves.begin(), moves.end(), random_);
+        for (const Move& move : moves) {
+            BoardModel next = board;
+            next.take(move.first, move.second);
+            order_.push_back(move);
+            const int result = run(next);
+            if (result == 1) return 1;
+            order_.pop_back();
+            if (result < 0) {
+                order_.resize(mark);
+                return -1;
+            }
+        }
+        order_.resize(mark);
+        dead_.insert(key);
+        return 0;
+    }
+    long positions() const { return positions_; }
+    std::vector<Move>& order() { return order_; }
+
+private:
+    static constexpr long kFirstPass = 256;
+    long budget_, positions_ = 0, passEnd_ = 0;
+    int kinds_;
+    bool shuffle_ = false;
+    std::minstd_rand random_;
+    std::unordered_set<uint64_t> dead_;
+    std::vector<Move> order_;
+};
+
+}  // namespace
+
+bool cleared(const BoardModel& board) { return !board.hasMatchableKind(); }
+
+std::vector<Move> links(const BoardModel& board) {
+    int kinds = 0;
+    const BoardModel dense = renumbered(board, kinds);
+    return linksOf(dense, Groups(dense, kinds));
+}
+
+Solution solve(const BoardModel& board, long positions) {
+    int kinds = 0;
+    const BoardModel dense = renumbered(board, kinds);
+    Search search(positions, kinds);
+    const int result = search.solve(dense);
+    Solution solution;
+    solution.positions = search.positions();
+    solution.verdict = result > 0 ? Verdict::Solvable : result == 0 ? Verdict::Unsolvable : Verdict::Unknown;
+    if (result > 0) solution.order = std::move(search.order());
+    return solution;
+}
+
+bool replay(BoardModel board, const std::vector<Move>& order) {
+    for (const Move& move : order) {
+        if (!board.link(move.second, move.first)) return false;
+        board.take(move.first, move.second);
+    }
+    return cleared(board);
+}
+
+}  // namespace board
