@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/asset_file.h"
 
 namespace engine {
 namespace {
@@ -73,9 +74,10 @@ raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, i
 
 TTF_Font* openEmojiFont(std::vector<std::string>& problems) {
     for (const char* path : emojiFontPaths) {
-        SDL_RWops* probe = SDL_RWFromFile(path, "rb");
-        if (!probe) continue;
-        SDL_RWclose(probe);
+        std::string unreadable;
+        const AssetRead found = regularAssetFile(path, "", unreadable);
+        if (found == AssetRead::Refused) problems.push_back("render: cannot open emoji font " + unreadable);
+        if (found != AssetRead::Read) continue;
         if (TTF_Font* font = TTF_OpenFont(path, emojiStrike)) return font;
         problems.push_back(std::string("render: cannot open emoji font ") + path + ": " + TTF_GetError());
     }

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/stretch_blend.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -604,9 +605,16 @@ bool SdlRenderer::makeImage(const PictureDesc& desc, BitmapImage& out) {
         }
         return true;
     }
-    SDL_Surface* surface = desc.file.empty() ? nullptr : IMG_Load(desc.file.c_str());
+    std::string bytes, problem;
+    if (readAssetFile(desc.file, "", maxPictureBytes, bytes, problem) == AssetRead::Read)
+        problem = pictureFileProblem(desc.file, bytes);
+    if (!problem.empty()) {
+        Log::error("render: picture not drawn: " + problem);
+        return false;
+    }
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
-        Log::error("render: cannot load picture " + describe(desc) + ": " + (desc.file.empty() ? "no path" : IMG_GetError()));
+        Log::error("render: cannot load picture " + describe(desc) + ": " + IMG_GetError());
         return false;
     }
     raster::Pixels image = readSurface(surface);
@@ -1089,9 +1097,12 @@ TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
     auto key = std::make_pair(static_cast<int>(face), pixelSize);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    TTF_Font* f = libs_.textReady() ? TTF_OpenFont(fontPath(face), pixelSize) : nullptr;
+    std::string unreadable;
+    const bool regular = libs_.textReady() && regularAssetFile(fontPath(face), "", unreadable) == AssetRead::Read;
+    TTF_Font* f = regular ? TTF_OpenFont(fontPath(face), pixelSize) : nullptr;
     if (!f && fontFacesReported_.insert(static_cast<int>(face)).second)
-        Log::error(std::string("render: cannot open font ") + fontPath(face) + ": " + TTF_GetError());
+        Log::error("render: cannot open font " +
+                   (unreadable.empty() ? std::string(fontPath(face)) + ": " + TTF_GetError() : unreadable));
     fonts_[key] = f;
     return f;
 }
