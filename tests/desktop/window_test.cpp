@@ -357,5 +357,26 @@ TEST_F(DummyWindowTest, PictureFilesAreCheckedBeforeTheyAreOpenedOrDecoded) {
     fs::remove_all(dir, ec);
 }
 
+// The hint that keeps a software window's pixels off OpenGL suits X11 alone; on Wayland (or any other
+// driver) SDL then has no window surface and no window opens.
+TEST(SoftwareFramebuffer, TheHintIsForX11Alone) {
+    EXPECT_TRUE(plainFramebufferSuits("x11"));
+    for (const char* other : {"wayland", "KMSDRM", "dummy", "offscreen", "emscripten", "windows", ""})
+        EXPECT_FALSE(plainFramebufferSuits(other)) << other;
+    EXPECT_FALSE(plainFramebufferSuits(nullptr));
+    // A software window on another driver leaves the hint alone.
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* oldRender = std::getenv("SDL_RENDER_DRIVER");
+    const std::string keep = oldRender ? oldRender : "";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    {
+        DummyWindow window(160, 90);
+        ASSERT_TRUE(window.opened());
+        EXPECT_EQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), nullptr) << SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+    if (oldRender) setenv("SDL_RENDER_DRIVER", keep.c_str(), 1);
+    else unsetenv("SDL_RENDER_DRIVER");
+}
+
 }  // namespace
 }  // namespace engine
