@@ -163,15 +163,14 @@ std::string escapeUnsafeText(const std::string& json) {
     return out;
 }
 
-}  // namespace
-
-namespace {
+// An error answer for a line refused before it is read.
 std::string errorLine(const std::string& error) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["ok"] = false;
     out["error"] = error;
     return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
 }  // namespace
 
 std::string Driver::handle(const std::string& rawLine) {
