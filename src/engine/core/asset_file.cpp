@@ -33,7 +33,8 @@ int openRegular(const std::string& file, const std::string& folder, const char* 
     if (fd < 0) {
         const int why = errno;
         result = why == ENOENT ? AssetRead::Missing : AssetRead::Refused;
-        problem = file + (why == ENOENT ? ": no such file" : ": cannot be opened (" + std::string(std::strerror(why)) + ")");
+        problem =
+            file + (why == ENOENT ? ": no such file" : ": cannot be opened (" + std::string(std::strerror(why)) + ")");
         return -1;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -22,6 +22,6 @@ AssetRead readAssetFile(const std::string& file, const std::string& folder, size
 // For a library that opens the file by its name itself (fonts): Read when it may, after the same checks
 // as readAssetFile; the library's own open follows.
 AssetRead regularAssetFile(const std::string& file, const std::string& folder, std::string& problem,
-                      const char* folderName = "the assets folder");
+                           const char* folderName = "the assets folder");
 
 }  // namespace engine
