@@ -276,8 +276,8 @@ TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFu
 // some other way); a FIFO in a picture's place is refused at once, not waited on.
 TEST_F(DummyWindowTest, PictureFilesAreCheckedBeforeTheyAreOpenedOrDecoded) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/pairo-pictures-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = testing::TempDir() + "pairo-pictures-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(red, nullptr);
