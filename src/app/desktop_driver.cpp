@@ -1,11 +1,11 @@
 #include "app/desktop_driver.h"
 
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/driver.h"
+#include "app/number_text.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
@@ -41,22 +41,14 @@ WindowResizer& resizer() {
 }
 
 bool resizeCommand(Driver& d, const std::vector<std::string>& args, Json& reply, std::string& error) {
-    int size[2] = {0, 0};
+    int64_t size[2] = {0, 0};
     bool good = args.size() == 3;
-    for (size_t i = 1; good && i < 3; ++i) {
-        try {
-            size_t used = 0;
-            size[i - 1] = std::stoi(args[i], &used);
-            good = used == args[i].size() && size[i - 1] >= 64 && size[i - 1] <= 8192;
-        } catch (const std::exception&) {
-            good = false;
-        }
-    }
+    for (size_t i = 1; good && i < 3; ++i) good = parseWhole(args[i], 64, 8192, size[i - 1]);
     if (!good) {
         error = "usage: resize WIDTH HEIGHT (pixels from 64 to 8192)";
         return false;
     }
-    resizer()(d.engine(), size[0], size[1]);
+    resizer()(d.engine(), static_cast<int>(size[0]), static_cast<int>(size[1]));
     d.runFrames(1);
     const engine::Vec2 screen = d.engine().input().screenSize();
     reply["screen"] = Json::array({screen.x, screen.y});

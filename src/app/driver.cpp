@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "engine/audio/audio.h"
 #include "engine/runtime/engine.h"
 #include "engine/backend/sdl/sdl_keys.h"
@@ -56,18 +57,6 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
         out.push_back({text, i});
     }
     return true;
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && *end == '\0' && std::isfinite(out);
-}
-
-bool parseLong(const std::string& s, long& out) {
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && *end == '\0';
 }
 
 std::string trim(const std::string& s) {
@@ -174,9 +163,21 @@ std::string escapeUnsafeText(const std::string& json) {
     return out;
 }
 
+// An error answer for a line refused before it is read.
+std::string errorLine(const std::string& error) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["ok"] = false;
+    out["error"] = error;
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::string Driver::handle(const std::string& rawLine) {
+    if (rawLine.size() > maxLineBytes)
+        return errorLine("line too long: at most " + std::to_string(maxLineBytes) + " bytes per command");
+    // Names, keys and values go on as C strings in places, which would end them at a NUL unseen.
+    if (rawLine.find('\0') != std::string::npos) return errorLine("the line holds a NUL byte");
     std::string line = rawLine;
     if (size_t hash = line.find('#'); hash != std::string::npos) {
         // A '#' inside quotes or JSON text is kept; only a leading or blank-preceded one starts a comment.
@@ -233,10 +234,10 @@ bool quitCommand(Driver& d, const std::vector<std::string>&, Json&, std::string&
 bool loadCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
     if (!need(w, 1, "load SCENE", error)) return false;
     std::string name = w[1];
-    long index;
-    if (parseLong(name, index)) {
+    if (spelledWhole(name)) {
         const auto& list = d.engine().scenes().buildList();
-        if (index < 0 || index >= static_cast<long>(list.size())) {
+        int64_t index = 0;
+        if (!parseWhole(name, 0, static_cast<int64_t>(list.size()) - 1, index)) {
             error = "no scene with build index " + name;
             return false;
         }
@@ -254,15 +255,15 @@ bool loadCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std:
 bool framesCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
     const std::string& cmd = w[0];
     if (!need(w, 1, cmd == "frames" ? "frames N" : "run SECONDS", error)) return false;
-    long frames = 0;
+    int64_t frames = 0;
     if (cmd == "frames") {
-        if (!parseLong(w[1], frames) || frames < 0 || frames > Driver::maxFramesPerCommand) {
+        if (!parseWhole(w[1], 0, Driver::maxFramesPerCommand, frames)) {
             error = "frames takes a whole number from 0 to " + std::to_string(Driver::maxFramesPerCommand);
             return false;
         }
     } else {
         float seconds;
-        if (!parseFloat(w[1], seconds) || seconds < 0) {
+        if (!parseFinite(w[1], seconds) || seconds < 0) {
             error = "run takes seconds (a number from 0)";
             return false;
         }
@@ -275,9 +276,9 @@ bool framesCommand(Driver& d, const std::vector<std::string>& w, Json& reply, st
             error = text;
             return false;
         }
-        frames = static_cast<long>(wanted);
+        frames = static_cast<int64_t>(wanted);
     }
-    d.runFrames(frames);
+    d.runFrames(static_cast<long>(frames));
     reply["frame"] = engine::Time::frameCount();
     return true;
 }
@@ -285,7 +286,7 @@ bool framesCommand(Driver& d, const std::vector<std::string>& w, Json& reply, st
 bool tapCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
     float x, y;
     if (!need(w, 2, "tap X Y", error)) return false;
-    if (!parseFloat(w[1], x) || !parseFloat(w[2], y)) {
+    if (!parseFinite(w[1], x) || !parseFinite(w[2], y)) {
         error = "tap takes two numbers";
         return false;
     }
@@ -296,10 +297,10 @@ bool tapCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::
 
 bool dragCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
     float x1, y1, x2, y2;
-    long n;
+    int64_t n;
     if (!need(w, 5, "drag X1 Y1 X2 Y2 N", error)) return false;
-    if (!parseFloat(w[1], x1) || !parseFloat(w[2], y1) || !parseFloat(w[3], x2) || !parseFloat(w[4], y2) ||
-        !parseLong(w[5], n) || n < 1 || n > 10000) {
+    if (!parseFinite(w[1], x1) || !parseFinite(w[2], y1) || !parseFinite(w[3], x2) || !parseFinite(w[4], y2) ||
+        !parseWhole(w[5], 1, 10000, n)) {
         error = "drag takes four numbers and a frame count from 1 to 10000";
         return false;
     }
@@ -311,7 +312,7 @@ bool dragCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std:
     send(Kind::TouchDown, px(x1, y1));
     send(Kind::PointerDown, px(x1, y1));
     engine.step(d.dt());
-    for (long i = 1; i <= n; ++i) {
+    for (int64_t i = 1; i <= n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
         engine::Vec2 p = px(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
         send(Kind::TouchMove, p);
@@ -333,14 +334,14 @@ bool keyCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::
         error = "unknown key \"" + w[1] + "\" (use an SDL key name such as Left, Up, F3, Space, A)";
         return false;
     }
-    long hold = 1;
-    if (w.size() > 2 && (!parseLong(w[2], hold) || hold < 1 || hold > 10000)) {
+    int64_t hold = 1;
+    if (w.size() > 2 && !parseWhole(w[2], 1, 10000, hold)) {
         error = "key takes a frame count from 1 to 10000";
         return false;
     }
     const int id = engine::keyId(name);
     d.engine().input().inject({engine::PlatformEvent::Kind::KeyDown, {}, 0, id});
-    d.runFrames(hold);
+    d.runFrames(static_cast<long>(hold));
     d.engine().input().inject({engine::PlatformEvent::Kind::KeyUp, {}, 0, id});
     d.engine().step(d.dt());
     reply["key"] = name;
@@ -505,15 +506,15 @@ bool prefsSetCommand(Driver& d, const std::vector<std::string>& w, Json&, std::s
     const std::string value = w.size() > 3 ? d.rest() : std::string();
     bool stored = false;
     if (type == "int") {
-        long v;
-        if (!parseLong(value, v) || v < INT32_MIN || v > INT32_MAX) {
+        int64_t v;
+        if (!parseWhole(value, INT32_MIN, INT32_MAX, v)) {
             error = "int value must be a 32-bit whole number";
             return false;
         }
         stored = engine::Prefs::setInt(key, static_cast<int32_t>(v));
     } else if (type == "float") {
         float v;
-        if (!parseFloat(value, v)) {
+        if (!parseFinite(value, v)) {
             error = "float value must be a number";
             return false;
         }
@@ -582,10 +583,30 @@ bool Driver::dispatch(const std::vector<std::string>& w, Json& reply, std::strin
     return false;
 }
 
+namespace {
+// Like getline, but keeps at most one byte past the cap (enough for handle to refuse the line) and drops
+// the rest up to the line's end, so no single line can take the memory.
+bool readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::istream::sentry ok(in, true);
+    if (!ok) return false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() <= Driver::maxLineBytes) line.push_back(static_cast<char>(c));
+    }
+}
+}  // namespace
+
 int runDriver(Engine& engine, double dt, std::istream& in, std::ostream& out) {
     Driver driver(engine, dt);
     std::string line;
-    while (!driver.quitRequested() && std::getline(in, line)) {
+    while (!driver.quitRequested() && readLine(in, line)) {
         std::string answer = driver.handle(line);
         if (answer.empty()) continue;
         out << answer << '\n';

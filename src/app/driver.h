@@ -29,6 +29,8 @@ public:
 
     // The most frames one `frames` or `run` command may ask for.
     static constexpr long maxFramesPerCommand = 1000000;
+    // The longest line the driver reads (bytes, without its end); a longer one answers an error unread.
+    static constexpr size_t maxLineBytes = 64 * 1024;
 
     // Handles one line; returns the JSON answer, or an empty string for a blank or comment line.
     std::string handle(const std::string& line);
@@ -61,7 +63,8 @@ private:
     std::string rest_;
 };
 
-// Runs the driver over a stream of lines (stdin or a file) until quit or end of input.
+// Runs the driver over a stream of lines (stdin or a file) until quit or end of input. A line is read up to
+// maxLineBytes; the rest of a longer one is skipped, not kept.
 int runDriver(engine::Engine& engine, double dt, std::istream& in, std::ostream& out);
 
 }  // namespace pairo

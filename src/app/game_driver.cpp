@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/driver.h"
+#include "app/number_text.h"
 #include "board/handle_gameplay.h"
 #include "board/item.h"
 #include "board/pairo_item.h"
@@ -98,14 +99,13 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     }
     HandleGameplay* board = liveBoard(error);
     if (!board) return false;
-    char* end = nullptr;
-    const long k = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0') {
+    const int64_t count = static_cast<int64_t>(board->pairoItems.size());
+    int64_t k = 0;
+    if (!spelledWhole(args[1])) {
         error = "tile takes a whole number, got \"" + args[1] + "\"";
         return false;
     }
-    const long count = static_cast<long>(board->pairoItems.size());
-    if (k < 0 || k >= count) {
+    if (!parseWhole(args[1], 0, count - 1, k)) {
         error = "no tile " + args[1] + ": the board lists " + std::to_string(count) + " tile(s)";
         return false;
     }
@@ -346,7 +346,9 @@ bool parseLayout(const std::string& text, std::vector<std::vector<LayoutCell>>& 
             while (d < word.size() && std::isdigit(static_cast<unsigned char>(word[d]))) ++d;
             if (d == 0) return bad("expected a kind number or '.'");
             if (d > 4) return bad("kind numbers go up to 9999");
-            cell.kind = std::stoi(word.substr(0, d));
+            int64_t kind = 0;
+            parseWhole(std::string_view(word).substr(0, d), 0, 9999, kind);  // four digits at most, checked above
+            cell.kind = static_cast<int>(kind);
             for (size_t m = d; m < word.size(); ++m) {
                 const char mark = static_cast<char>(std::toupper(static_cast<unsigned char>(word[m])));
                 bool& flag = mark == 'L' ? cell.locked : cell.explosive;

@@ -1,16 +1,22 @@
 #include "app/start_emoji.h"
 
-#include <fstream>
+#include <sstream>
 
+#include "engine/core/asset_file.h"
 #include "engine/scene/asset_codecs.h"
+#include "engine/scene/scene_builder.h"
 
 namespace pairo {
 namespace {
 
-engine::Json readJson(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    engine::Json j = engine::Json::parse(in, nullptr, false);
+std::string readText(const std::string& file, const std::string& assetsDir) {
+    std::string text, problem;  // loading the scene reports what is wrong with it
+    engine::readAssetFile(file, assetsDir, engine::SceneLimits::maxFileBytes, text, problem);
+    return text;
+}
+
+engine::Json readJson(const std::string& file, const std::string& assetsDir) {
+    engine::Json j = engine::Json::parse(readText(file, assetsDir), nullptr, false);
     return j.is_discarded() ? engine::Json() : j;
 }
 
@@ -19,14 +25,14 @@ engine::Json readJson(const std::string& file) {
 std::vector<std::vector<uint32_t>> startSceneEmoji(const std::string& assetsDir, const std::string& startScene) {
     std::string name = startScene;
     if (name.empty()) {
-        const engine::Json build = readJson(assetsDir + "/build.json");
+        const engine::Json build = readJson(assetsDir + "/build.json", assetsDir);
         const auto scenes = build.is_object() ? build.find("scenes") : build.end();
         if (scenes != build.end() && scenes->is_array() && !scenes->empty() && scenes->front().is_string())
             name = scenes->front().get<std::string>();
     }
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-    std::ifstream scene(assetsDir + "/scenes/" + name + ".json", std::ios::binary);
-    return scene ? engine::emojiInJson(scene) : std::vector<std::vector<uint32_t>>{};
+    std::istringstream scene(readText(assetsDir + "/scenes/" + name + ".json", assetsDir));
+    return engine::emojiInJson(scene);
 }
 
 }  // namespace pairo

@@ -1,11 +1,10 @@
 #include "game/links.h"
 
-#include <fstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/real_path.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/services.h"
@@ -13,16 +12,17 @@
 Links Links::load(const std::string& assetsDir) {
     Links links;
     const std::string file = assetsDir + "/settings/links.json";
-    if (std::string outside; !engine::realPathInside(file, assetsDir, outside) && !outside.empty()) {
-        engine::Log::error(outside + "; the link buttons do nothing");
+    std::string text, problem;
+    const engine::AssetRead read = engine::readAssetFile(file, assetsDir, engine::settingsFileBytes, text, problem);
+    if (read == engine::AssetRead::Refused) {
+        engine::Log::error(problem + "; the link buttons do nothing");
         return links;
     }
-    std::ifstream in(file);
-    if (!in) {
+    if (read == engine::AssetRead::Missing) {
         engine::Log::error("no links file at " + file + ": the link buttons do nothing");
         return links;
     }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         engine::Log::error(file + ": not a JSON object; the link buttons do nothing");
         return links;

@@ -131,6 +131,55 @@ TEST_F(DriverTest, BadLinesAnswerErrorsAndTheSessionGoesOn) {
     EXPECT_EQ(driver_->handle("   "), "");
 }
 
+// Numbers out of range, signs, blanks or junk around them, NUL bytes and overlong lines: each line is
+// refused with a message, nothing it names is changed, and the driver goes on answering.
+TEST_F(DriverTest, BadNumbersAndLinesAreRefusedAndChangeNothing) {
+    const std::string nul("\0", 1);
+    struct Case {
+        std::string line;
+        const char* error;  // part of the message
+    };
+    const Case cases[] = {
+        {"prefs-set k int 99999999999999999999", "32-bit whole number"},
+        {"prefs-set k int 2147483648", "32-bit whole number"},
+        {"prefs-set k int -2147483649", "32-bit whole number"},
+        {"prefs-set k int 12abc", "32-bit whole number"},
+        {"prefs-set k int +5", "32-bit whole number"},
+        {"prefs-set k int \" 5\"", "32-bit whole number"},
+        {"prefs-set k float 1e39", "must be a number"},
+        {"prefs-set k int 5" + nul + "9", "NUL byte"},
+        {"prefs-set k" + nul + "x int 5", "NUL byte"},
+        {"frames 1" + nul + "000", "NUL byte"},
+        {"frames 99999999999999999999", "whole number from 0"},
+        {"frames -5", "whole number from 0"},
+        {"frames 3x", "whole number from 0"},
+        {"frames \" 3\"", "whole number from 0"},
+        {"run -1e39", "run takes seconds"},
+        {"tap \" 1\" 2", "two numbers"},
+        {"tap 1 2junk", "two numbers"},
+        {"drag 0 0 1 1 99999999999999999999", "frame count from 1 to 10000"},
+        {"key Left 4294967297", "frame count from 1 to 10000"},
+        {"load -1", "no scene with build index -1"},
+        {"load 99999999999999999999", "no scene with build index"},
+        {"prefs-set k string " + std::string(Driver::maxLineBytes, 'a'), "line too long"},
+        {std::string(1400000, 'x'), "line too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        Json j = ask(c.line);
+        ASSERT_EQ(j["ok"], false) << j.dump().substr(0, 200);
+        EXPECT_NE(j["error"].get<std::string>().find(c.error), std::string::npos) << j["error"];
+    }
+    EXPECT_EQ(ask("state")["scene"], "Main");
+    EXPECT_EQ(ask("get Root DriverCounter.updates")["value"], 0) << "no frame ran";
+    EXPECT_FALSE(ask("prefs")["prefs"].contains("k")) << "nothing was stored";
+    // The edges of the ranges still pass.
+    EXPECT_TRUE(ask("prefs-set k int -2147483648")["ok"]);
+    EXPECT_TRUE(ask("prefs-set top int 2147483647")["ok"]);
+    EXPECT_EQ(ask("prefs")["prefs"]["top"]["value"], 2147483647);
+    EXPECT_TRUE(ask("prefs-set long string " + std::string(Driver::maxLineBytes - 30, 'a'))["ok"]);
+}
+
 TEST_F(DriverTest, AddedCommandsShareTheTableButNeverReplaceTheDriversOwn) {
     Driver::addCommand("echo-words", [](Driver& d, const std::vector<std::string>& w, Json& reply, std::string&) {
         reply["words"] = w;
@@ -292,6 +341,18 @@ ProcessRun runBinary(const std::string& args, const std::string& script) {
     run.status = pclose(p);
     std::remove(scriptFile.c_str());
     return run;
+}
+
+// A line far past the cap on standard input is refused unread, and the next line is answered.
+TEST(DriverProcess, AnOverlongLineOnTheInputIsRefusedAndTheNextAnswered) {
+    const ProcessRun run = runBinary("--prefs :memory: --assets " + std::string(PAIRO_TEST_FIXTURES) + "/driver",
+                                     "prefs-set Long string " + std::string(1400000, 'a') + "\nprefs\nquit\n");
+    ASSERT_EQ(run.answers.size(), 3u) << "one answer per line, quit included";
+    EXPECT_EQ(run.answers[0]["ok"], false);
+    EXPECT_NE(run.answers[0]["error"].get<std::string>().find("line too long"), std::string::npos);
+    EXPECT_EQ(run.answers[1]["ok"], true);
+    EXPECT_FALSE(run.answers[1]["prefs"].contains("Long"));
+    EXPECT_EQ(run.status, 0);
 }
 
 // A damaged store of ours is moved aside and replaced; a file that is not ours (the player's notes given

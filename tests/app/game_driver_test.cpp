@@ -405,6 +405,13 @@ TEST(GameDriver, BadCommandsAnswerClearErrorsAndTheSessionGoesOn) {
         {"layout 0 0 0 0 0 0 / 1 1 Q 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "cell \"Q\" (row 1, column 2)"},
         {"layout 0 0 0 0 0 0 / / 0 0 0 0 0 0 / 1 1 1 1 1 1", "row 1 is empty"},
         {"layout 0 0 0 0 0 0 / 1LL 1 1 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "once each"},
+        {"layout 0 0 0 0 0 0 / 12345 1 1 1 1 1 / 0 0 0 0 0 0 / 1 1 1 1 1 1", "kind numbers go up to 9999"},
+        {"tile 99999999999999999999", "no tile 99999999999999999999"},
+        {"tile 1x", "whole number"},
+        {"resize 3000000000 100", "usage: resize WIDTH HEIGHT"},
+        {"resize 640 -480", "usage: resize WIDTH HEIGHT"},
+        {"resize 640 480x", "usage: resize WIDTH HEIGHT"},
+        {"resize 63 480", "usage: resize WIDTH HEIGHT"},
     };
     std::vector<std::string> c = {"tile 0", "layout 0", untilReady};
     for (const Case& k : cases) c.push_back(k.command);

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/start_emoji.h"
+#include "dummy_window.h"
+#include "engine/backend/sdl/bitmap_raster.h"
+#include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
@@ -90,6 +96,47 @@ TEST(EmojiPreloadTest, AWindowWithPreloadedEmojiDrawsWhatOneWithoutDraws) {
     // Something was drawn: the apple's red.
     const Color apple = plain.at(50, 60);
     EXPECT_GT(apple.r, apple.b + 0.2f);
+}
+
+// SDL_ttf is called under its one lock alone: while another thread holds it, neither the emoji preload
+// nor a frame's text preparation gets anything done; once it is let go, both finish.
+TEST(EmojiPreloadTest, SdlTtfIsCalledUnderItsOneLockAlone) {
+    using namespace std::chrono_literals;
+    std::promise<void> lockTaken;
+    std::shared_future<void> taken = lockTaken.get_future().share();
+    EmojiPreload preload([taken] {
+        taken.wait();  // the worker goes on once the test holds the lock
+        return Codepoints{{0x1F34E}, {0x1F431}, {0x1F680}};
+    });
+    std::unique_lock held(ttfMutex());
+    lockTaken.set_value();
+    auto result = std::async(std::launch::async, [&] { return preload.take(); });
+    EXPECT_EQ(result.wait_for(300ms), std::future_status::timeout) << "the preload called SDL_ttf without the lock";
+    held.unlock();
+    EmojiPreload::Result made = result.get();
+    EXPECT_EQ(made.emoji.size(), 3u);
+    if (made.font) {
+        const std::lock_guard ttf(ttfMutex());
+        TTF_CloseFont(made.font);
+    }
+
+    DummyWindow window(320, 180);
+    ASSERT_TRUE(window.opened());
+    Renderer& r = window.window().renderer();
+    std::promise<void> holding;
+    std::thread holder([&] {
+        const std::lock_guard ttf(ttfMutex());
+        holding.set_value();
+        std::this_thread::sleep_for(300ms);
+    });
+    holding.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    r.beginFrame(Color::black());
+    for (const char* text : {"one", "two", "three", "four"})
+        r.drawText(text, {{160, 90}, {300, 40}, 24, FontFace::Regular, TextAlign::Center, Color::white(), 0});
+    r.endFrame();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms) << "the frame's texts were made without the lock";
+    holder.join();
 }
 
 }  // namespace

@@ -2,13 +2,22 @@
 // window changes size or is exposed, nothing is drawn while the window is hidden, and frames drawn over a
 // kept backdrop, or drawn again only where they changed, look exactly like frames drawn in full.
 #include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -260,6 +269,113 @@ TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFu
     }
     EXPECT_GT(presented, 120);
     EXPECT_GT(partial, presented / 3) << "small changes are drawn again alone";
+}
+
+// Picture files: a PNG is drawn; one whose header claims more than the pixel limit is refused, naming the
+// file, before it is decoded (the bytes past the header are the small PNG's, so decoding would fail in
+// some other way); a FIFO in a picture's place is refused at once, not waited on.
+TEST_F(DummyWindowTest, PictureFilesAreCheckedBeforeTheyAreOpenedOrDecoded) {
+    namespace fs = std::filesystem;
+    std::string pattern = testing::TempDir() + "pairo-pictures-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(red, nullptr);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, (dir / "small.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(red);
+    std::string png;
+    {
+        std::ifstream in(dir / "small.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 24u);
+    // The small PNG with another size in its header, the header's CRC made good, so only the size is wrong.
+    auto withSize = [&](const char* name, uint32_t w, uint32_t h) {
+        std::string bytes = png;
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
+        };
+        put(16, w);
+        put(20, h);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 29; ++i) {  // "IHDR" and its 13 bytes
+            crc ^= static_cast<unsigned char>(bytes[i]);
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        put(29, ~crc);
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    };
+    withSize("huge.png", 16384, 16384);
+    withSize("wide.png", maxPictureSide + 1, 2);
+    std::ofstream(dir / "text.png") << "not a picture at all";
+    ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    // A load that waits on the FIFO is let go after a while, so the case fails rather than hangs.
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done) return;
+        const int writer = ::open((dir / "fifo.png").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    });
+    struct Case {
+        const char* file;
+        const char* error;  // part of the log line; nullptr: drawn
+    };
+    const Case cases[] = {
+        {"small.png", nullptr},
+        {"huge.png", "16384x16384 pixels, more than the 4096 a side"},
+        {"wide.png", "4097x2 pixels"},
+        {"text.png", "not a PNG file"},
+        {"fifo.png", "not a regular file"},
+    };
+    Renderer& r = window_->renderer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (dir / c.file).string();
+        Log::clear();
+        const auto start = std::chrono::steady_clock::now();
+        r.beginFrame(Color::black());
+        const Vec2 size = r.outputSize();
+        r.drawPicture(Picture::file(path, "p"), {{size.x / 2, size.y / 2}, {40, 40}, 0, Color::white()});
+        r.endFrame();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        std::string errorLine;
+        for (const auto& line : Log::lines())
+            if (line.level == LogLevel::Error && errorLine.empty()) errorLine = line.text;
+        if (!c.error) {
+            EXPECT_EQ(errorLine, "");
+            EXPECT_GT(r.readFrame().at(static_cast<int>(size.x / 2), static_cast<int>(size.y / 2)).r, 0.9f);
+        } else {
+            EXPECT_NE(errorLine.find(c.error), std::string::npos) << errorLine;
+            EXPECT_NE(errorLine.find(path), std::string::npos) << "the line names the file: " << errorLine;
+        }
+    }
+    done = true;
+    release.join();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The hint that keeps a software window's pixels off OpenGL suits X11 alone; on Wayland (or any other
+// driver) SDL then has no window surface and no window opens.
+TEST(SoftwareFramebuffer, TheHintIsForX11Alone) {
+    EXPECT_TRUE(plainFramebufferSuits("x11"));
+    for (const char* other : {"wayland", "KMSDRM", "dummy", "offscreen", "emscripten", "windows", ""})
+        EXPECT_FALSE(plainFramebufferSuits(other)) << other;
+    EXPECT_FALSE(plainFramebufferSuits(nullptr));
+    // A software window on another driver leaves the hint alone.
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const char* oldRender = std::getenv("SDL_RENDER_DRIVER");
+    const std::string keep = oldRender ? oldRender : "";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    {
+        DummyWindow window(160, 90);
+        ASSERT_TRUE(window.opened());
+        EXPECT_EQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), nullptr) << SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+    if (oldRender) setenv("SDL_RENDER_DRIVER", keep.c_str(), 1);
+    else unsetenv("SDL_RENDER_DRIVER");
 }
 
 }  // namespace

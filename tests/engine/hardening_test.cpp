@@ -1,13 +1,17 @@
 // Files that ask for too much or hold values of the wrong kind: each is refused (or clamped) with one clear
 // message, without a crash, a hang or a stack overflow; and leaving a huge scene is linear in its size.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_asset.h"
+#include "engine/services/mobile_services.h"
 
 using namespace engine;
 
@@ -455,6 +460,77 @@ TEST_F(HardeningTest, ALinkThatLeadsOutOfTheAssetsFolderIsRefusedForEveryAssetKi
                     lines.front().find("leaves the sound folder") != std::string::npos)
             << lines.front();
         engine.reset();
+    }
+    std::error_code ec;
+    fs::remove_all(outside, ec);
+}
+
+// A FIFO where an asset should be, or a link to one outside the folder: each kind of asset is refused at
+// once (a FIFO opened to read waits for a writer, for ever), with a message saying why. A read that
+// does wait is let go by opening the FIFO for writing, and fails the case.
+TEST_F(HardeningTest, AFifoOrALinkToOneIsRefusedAtOnceForEveryAssetKind) {
+    const fs::path outside = dir.string() + "-outside";
+    struct Kind {
+        const char* name;
+        fs::path file;                       // relative to the assets folder
+        std::function<bool(Engine&)> read;  // whether the read was accepted
+    };
+    const std::vector<Kind> kinds = {
+        {"a scene", "scenes/Out.json", [](Engine& e) { return e.scenes().loadNow("Out"); }},
+        {"the build list", "build.json", [](Engine& e) { return e.scenes().readBuildList(); }},
+        {"a template", "templates/Out.json", [](Engine&) { return static_cast<bool>(Template::load("Out")); }},
+        {"a tile set", "tilesets/out.json",
+         [](Engine&) {
+             std::vector<Picture> pictures;
+             std::string problem;
+             const bool ok = loadTileSet(World::current().assetsDir(), "out", pictures, problem);
+             if (!ok) Log::error(problem);
+             return ok;
+         }},
+        {"an animation controller", "animations/out.json",
+         [](Engine&) { return !AnimatorController::load("out")->states().empty(); }},
+        {"a sound clip", "sound/out.wav", [](Engine&) { return static_cast<bool>(AudioClip::load("out")); }},
+        {"the ad settings", "settings/ads.json",
+         [](Engine&) { return AdSettings::load(World::current().assetsDir()).timerset == 7; }},
+    };
+    for (const bool linked : {false, true}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + (linked ? ", a link to a FIFO outside" : ", a FIFO"));
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+            fs::remove_all(outside, ec);
+            writeText(dir / "scenes" / "Main.json", R"({"objects": []})");
+            writeText(dir / "build.json", R"({"scenes": ["Main", "Out"]})");
+            const fs::path at = dir / kind.file;
+            const fs::path fifo = linked ? outside / "fifo" : at;
+            fs::create_directories(at.parent_path());
+            fs::create_directories(fifo.parent_path());
+            fs::remove(at, ec);
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            if (linked) fs::create_symlink(fifo, at);
+            EngineConfig config;
+            config.assetsDir = dir.string();
+            config.soundDir = (dir / "sound").string();
+            config.headless = true;
+            engine = std::make_unique<Engine>(config);
+            if (kind.file != "build.json") engine->scenes().readBuildList();
+            Template::clearCache();
+            AnimatorController::clearCache();
+            Log::clear();
+            auto read = std::async(std::launch::async, [&] { return kind.read(*engine); });
+            const bool prompt = read.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+            if (!prompt) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+            EXPECT_TRUE(prompt) << "the read waited on the FIFO";
+            EXPECT_FALSE(read.get());
+            const auto lines = errors();
+            ASSERT_FALSE(lines.empty());
+            const char* why = !linked ? "not a regular file" : kind.file == "sound/out.wav" ? "leaves the sound folder" : "leaves the assets folder";
+            EXPECT_NE(lines.front().find(why), std::string::npos) << lines.front();
+            engine.reset();
+        }
     }
     std::error_code ec;
     fs::remove_all(outside, ec);

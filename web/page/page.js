@@ -210,7 +210,7 @@
     pairoSyncStore: syncStore,
     pairoStarted: function () {
       status.classList.add("hidden");
-      window.pairo.command = function (line) { return Module.ccall("pairo_command", "string", ["string"], [String(line)]); };
+      window.pairo.command = function (line) { return Module.pairoCommand(line); };
       window.pairo.ready = true;
       canvas.focus();
     },

@@ -1,9 +1,7 @@
 #include "web_driver.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "app/driver.h"
+#include "app/number_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/viewport.h"
 #include "engine/render/draw_pass.h"
@@ -17,19 +15,13 @@
 namespace pairo {
 namespace {
 
-bool number(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && std::isfinite(out);
-}
-
 // Output pixels (y down) of what `kind` names, as `drag`, `click` and `ads press` would touch it.
 bool locate(Driver& d, const std::vector<std::string>& w, engine::Vec2& at, std::string& error) {
     const engine::Vec2 output = d.engine().renderer().outputSize();
     const engine::Viewport viewport = d.engine().renderer().viewport();
     const std::string kind = w.size() > 1 ? w[1] : "";
     float x = 0, y = 0;
-    if (kind == "world" && w.size() == 4 && number(w[2], x) && number(w[3], y)) {
+    if (kind == "world" && w.size() == 4 && parseFinite(w[2], x) && parseFinite(w[3], y)) {
         at = viewport.toOutput(engine::Camera::worldToScreenPoint({x, y}));
         return true;
     }

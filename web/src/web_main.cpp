@@ -128,10 +128,11 @@ EM_BOOL onUnload(int, const void*, void*) {
 }
 }  // namespace
 
-// window.pairo.command(line): the headless driver's one-line protocol, answered with its JSON line.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* pairo_command(const char* line) {
+// window.pairo.command(line): the headless driver's one-line protocol, answered with its JSON line. The
+// page hands the line's bytes and their count (library.js), at most one past the driver's cap.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pairo_command(const char* line, size_t length) {
     if (!game || !game->driver) return "{\"ok\":false,\"error\":\"the game has not started\"}";
-    game->reply = game->driver->handle(line ? line : "");
+    game->reply = game->driver->handle(line ? std::string(line, length) : std::string());
     syncStoreIfWritten();
     return game->reply.c_str();
 }
@@ -144,6 +145,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pairo_store_copy(const char* refusal) {
     if (game && game->engine)
         game->engine->services().setLastingNotice(why.empty() ? std::string() : "Progress cannot be saved: " + why);
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE size_t pairo_command_max_bytes() { return pairo::Driver::maxLineBytes; }
 
 int main() {
     pairo::registerAllScripts();

@@ -278,6 +278,34 @@ async function runRefusedStorage(browser, size, url) {
   }
 }
 
+// No line stops the page: a line of 1.4 million characters (once past the stack), a size that does not
+// fit a number, an int past 32 bits, a NUL byte; each is answered an error and the game still answers.
+async function runBadLines(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    const session = new Session(page, size);
+    await load(session, url);
+    const lines = ["prefs-set Long string " + "x".repeat(1400000), "resize 3000000000 100",
+                   "prefs-set k int 99999999999999999999", "frames 1\u00000", "tile 99999999999999999999",
+                   "x".repeat(1400000)];
+    for (const line of lines) {
+      const text = await page.evaluate((l) => window.pairo.command(l), line);
+      const reply = JSON.parse(text);
+      if (reply.ok !== false || typeof reply.error !== "string" || !reply.error)
+        throw new Failure(`"${line.slice(0, 40)}" answered ${text.slice(0, 200)}`);
+    }
+    const failed = await page.evaluate(() => window.pairo.failed);
+    if (failed) throw new Failure(`the page stopped: ${failed}`);
+    const state = await session.state();
+    const prefs = (await session.command("prefs")).prefs;
+    if ("k" in prefs || "Long" in prefs) throw new Failure(`a refused line was stored: ${Object.keys(prefs)}`);
+    console.log(`  [${size.name}-bad-lines] ${lines.length} bad lines answered errors; still in ${state.scene}`);
+  } finally {
+    await context.close();
+  }
+}
+
 // The Journey's map follows a finger dragged across it.
 async function dragJourneyMap(session, url) {
   await load(session, url);
@@ -672,6 +700,7 @@ async function runSize(browser, size, url) {
     await check(`${sizes[0].name}-refused-writes`, () => runRefusedWrites(browser, sizes[0], url));
     await check(`${sizes[0].name}-no-indexeddb`, () => runNoIndexedDB(browser, sizes[0], url));
     await check(`${sizes[0].name}-leave-from-success`, () => runLeaveFromSuccess(browser, sizes[0], url, 20));
+    await check(`${sizes[2].name}-bad-lines`, () => runBadLines(browser, sizes[2], url));
   } finally {
     await browser.close();
     server.kill();

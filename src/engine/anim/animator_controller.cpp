@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
-#include <sstream>
 
-#include "engine/core/real_path.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_builder.h"
@@ -414,18 +412,16 @@ AnimatorControllerPtr AnimatorController::load(const std::string& name) {
     if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;
 
     AnimatorControllerPtr result;
-    std::string outside;
-    std::ifstream in(path);
-    if (!realPathInside(path, World::current().assetsDir(), outside) && !outside.empty()) {
-        result = refuse(path, outside);
-    } else if (!in) {
+    std::string text, unread;
+    const AssetRead read = readAssetFile(path, World::current().assetsDir(), SceneLimits::maxFileBytes, text, unread);
+    if (read == AssetRead::Missing) {
         result = refuse(path, "cannot open the file");
+    } else if (read == AssetRead::Refused) {
+        result = refuse(path, unread);
     } else {
-        std::stringstream text;
-        text << in.rdbuf();
         Json json;
         std::string why;
-        if (!parseJsonText(text.str(), json, why) && why.empty()) why = "cannot be read";
+        if (!parseJsonText(text, json, why) && why.empty()) why = "cannot be read";
         if (!why.empty()) {
             result = refuse(path, why);
         } else {

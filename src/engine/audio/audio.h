@@ -16,6 +16,9 @@
 
 namespace engine {
 
+// The largest clip file read (a few minutes of CD-quality stereo).
+constexpr size_t maxClipBytes = 64u << 20;
+
 struct ClipData {
     std::string name;
     std::string path;

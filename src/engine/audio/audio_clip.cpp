@@ -1,13 +1,14 @@
-// Clip loading: plain names resolve to <soundDir>/<name>.wav; only the header is read (the length is
-// all the engine needs; the mixer loads samples itself). Loaded clips are cached by file path.
+// Clip loading: plain names resolve to <soundDir>/<name>.wav; the file is read (readAssetFile) for its
+// header alone (the length is all the engine needs; the mixer loads samples itself). Loaded clips are
+// cached by file path.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "engine/audio/audio.h"
-#include "engine/core/real_path.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/world.h"
 #include "engine/core/log.h"
 
@@ -29,19 +30,14 @@ uint32_t le32(const unsigned char* p) {
 }
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-// Reads the RIFF/WAVE chunk headers; returns an empty string and the length in seconds, or the reason.
-std::string readWavLength(const std::string& path, double& seconds) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return "no file " + path;
-    const uint64_t fileSize = std::filesystem::file_size(path, ec);
-    if (ec) return "cannot read " + path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open " + path;
+// Reads the RIFF/WAVE chunk headers of a file's bytes; returns an empty string and the length in seconds, or
+// the reason.
+std::string readWavLength(const std::string& path, const std::string& bytes, double& seconds) {
+    const uint64_t fileSize = bytes.size();
     auto readAt = [&](uint64_t at, unsigned char* buf, size_t n) {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(at));
-        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(in.gcount()) == n;
+        if (at > fileSize || n > fileSize - at) return false;
+        std::copy_n(bytes.data() + at, n, reinterpret_cast<char*>(buf));
+        return true;
     };
     unsigned char head[12];
     if (fileSize < 12 || !readAt(0, head, 12)) return path + " is too short for a WAV file";
@@ -108,13 +104,12 @@ AudioClip loadClip(const std::string& name, std::string& problem) {
         if (it != c.byPath.end()) return AudioClip(it->second);
     }
     // The sound folder is ours too: a link in it may not lead a read outside.
-    if (std::string outside; !realPathInside(path, World::current().soundDir(), outside, "the sound folder") &&
-                                       !outside.empty()) {
-        problem = outside;
-        return {};
-    }
+    std::string bytes;
+    const AssetRead read = readAssetFile(path, World::current().soundDir(), maxClipBytes, bytes, problem, "the sound folder");
+    if (read == AssetRead::Missing) problem = "no file " + path;
+    if (read != AssetRead::Read) return {};
     double seconds = 0;
-    problem = readWavLength(path, seconds);
+    problem = readWavLength(path, bytes, seconds);
     if (!problem.empty()) return {};  // failures are not cached: the file may appear later
     auto data = std::make_shared<const ClipData>(ClipData{name, path, seconds});
     std::lock_guard lock(c.mutex);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -155,8 +156,12 @@ private:
     Mix_Chunk* chunkFor(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) Log::error("audio: cannot load " + path + ": " + Mix_GetError());
+        std::string bytes, problem;
+        Mix_Chunk* chunk = nullptr;
+        if (readAssetFile(path, "", maxClipBytes, bytes, problem) != AssetRead::Read)
+            Log::error("audio: cannot load " + problem);
+        else if (!(chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)))
+            Log::error("audio: cannot load " + path + ": " + Mix_GetError());
         chunks_[path] = chunk;  // a failure is remembered so the log says it once
         return chunk;
     }

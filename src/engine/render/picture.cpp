@@ -4,6 +4,10 @@
 
 namespace engine {
 namespace {
+uint32_t bigEndian32(std::string_view b, size_t at) {
+    auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
 std::string hexName(const std::vector<uint32_t>& codepoints) {
     std::string out;
     char buf[16];
@@ -83,6 +87,18 @@ bool Picture::operator==(const Picture& other) const {
         case PictureKind::None: return true;
     }
     return false;
+}
+
+std::string pictureFileProblem(const std::string& file, std::string_view bytes) {
+    // The signature, then the IHDR chunk, which must come first: length 13, "IHDR", width, height.
+    static constexpr std::string_view signature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != signature || bytes.substr(12, 4) != "IHDR")
+        return file + ": not a PNG file (pictures are PNG files)";
+    const uint32_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
+    if (width > maxPictureSide || height > maxPictureSide)
+        return file + ": " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than the " +
+               std::to_string(maxPictureSide) + " a side a picture may have";
+    return {};
 }
 
 }  // namespace engine

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 enum class PictureKind { None, Emoji, Shape, File };
+
+// A picture file is a PNG of at most maxPictureSide pixels a side and maxPictureBytes: its header is read
+// before anything decodes it (a small file can claim a picture of gigabytes).
+constexpr uint32_t maxPictureSide = 4096;
+constexpr size_t maxPictureBytes = 64u << 20;
+// Empty when a picture file's bytes may be decoded, else why not, naming the file.
+std::string pictureFileProblem(const std::string& file, std::string_view bytes);
 enum class ShapeKind { Rect, RoundRect, Circle, Ring, RoundRectOutline };
 
 struct PictureDesc {

@@ -1,10 +1,9 @@
 #include "engine/scene/scene_builder.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
-#include "engine/core/real_path.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -61,31 +60,19 @@ bool parseJsonText(const std::string& text, Json& out, std::string& problem) {
 }
 
 bool readJsonFile(const std::string& path, Json& out, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = path + ": cannot be read";
-        return false;
-    }
+    return readAssetJsonFile(path, "", out, problem);
+}
+
+bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem) {
     std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > SceneLimits::maxFileBytes) break;  // parseJsonText names the cap
-    }
+    const AssetRead read = readAssetFile(path, assetsDir, SceneLimits::maxFileBytes, text, problem);
+    if (read == AssetRead::Missing) problem = path + ": cannot be read";
+    if (read != AssetRead::Read) return false;
     if (!parseJsonText(text, out, problem)) {
         problem = path + ": " + problem;
         return false;
     }
     return true;
-}
-
-bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem) {
-    std::string outside;
-    if (!realPathInside(path, assetsDir, outside) && !outside.empty()) {
-        problem = outside;
-        return false;
-    }
-    return readJsonFile(path, out, problem);
 }
 
 SceneBuilder::SceneBuilder(std::string file, std::string assetsDir)

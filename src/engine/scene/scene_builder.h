@@ -70,7 +70,8 @@ private:
 };
 
 // Reads a JSON file; on failure returns false with a message naming the file. Files larger than
-// SceneLimits::maxFileBytes or nested deeper than SceneLimits::maxJsonNesting are refused.
+// SceneLimits::maxFileBytes or nested deeper than SceneLimits::maxJsonNesting are refused, and so is
+// anything but a regular file (readAssetFile), never waited on.
 bool readJsonFile(const std::string& path, Json& out, std::string& problem);
 // readJsonFile for a file of the assets folder: refused when its real path (links resolved) leaves it.
 bool readAssetJsonFile(const std::string& path, const std::string& assetsDir, Json& out, std::string& problem);

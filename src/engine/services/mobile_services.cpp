@@ -1,10 +1,9 @@
 #include "engine/services/mobile_services.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/real_path.h"
+#include "engine/core/asset_file.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -76,16 +75,17 @@ AdSettings AdSettings::load(const std::string& assetsDir) {
     AdSettings s;
     if (assetsDir.empty()) return s;
     const std::string file = assetsDir + "/settings/ads.json";
-    if (std::string outside; !realPathInside(file, assetsDir, outside) && !outside.empty()) {
-        Log::error(outside + "; the ad settings keep their defaults");
+    std::string bytes, problem;
+    const AssetRead read = readAssetFile(file, assetsDir, settingsFileBytes, bytes, problem);
+    if (read == AssetRead::Refused) {
+        Log::error(problem + "; the ad settings keep their defaults");
         return s;
     }
-    std::ifstream in(file);
-    if (!in) {
+    if (read == AssetRead::Missing) {
         Log::info("no ad settings at " + file + ": ads use empty unit ids");
         return s;
     }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::error(file + ": not a JSON object; the ad settings keep their defaults");
         return s;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/asset_file.h"
 
 namespace engine {
 namespace {
@@ -71,11 +72,18 @@ raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, i
     return out;
 }
 
+std::mutex& ttfMutex() {
+    static std::mutex m;
+    return m;
+}
+
 TTF_Font* openEmojiFont(std::vector<std::string>& problems) {
     for (const char* path : emojiFontPaths) {
-        SDL_RWops* probe = SDL_RWFromFile(path, "rb");
-        if (!probe) continue;
-        SDL_RWclose(probe);
+        std::string unreadable;
+        const AssetRead found = regularAssetFile(path, "", unreadable);
+        if (found == AssetRead::Refused) problems.push_back("render: cannot open emoji font " + unreadable);
+        if (found != AssetRead::Read) continue;
+        const std::lock_guard ttf(ttfMutex());
         if (TTF_Font* font = TTF_OpenFont(path, emojiStrike)) return font;
         problems.push_back(std::string("render: cannot open emoji font ") + path + ": " + TTF_GetError());
     }
@@ -84,16 +92,23 @@ TTF_Font* openEmojiFont(std::vector<std::string>& problems) {
 }
 
 std::string renderEmoji(TTF_Font* font, const std::vector<uint32_t>& codepoints, BitmapImage& out) {
-    if (codepoints.empty() || !TTF_GlyphIsProvided32(font, codepoints[0])) return "is not in the emoji font";
     std::string utf8;
     for (uint32_t cp : codepoints) appendUtf8(utf8, cp);
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return std::string("failed to render: ") + TTF_GetError();
+    SDL_Surface* surface = nullptr;
+    {
+        const std::lock_guard ttf(ttfMutex());
+        if (codepoints.empty() || !TTF_GlyphIsProvided32(font, codepoints[0])) return "is not in the emoji font";
+        surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) return std::string("failed to render: ") + TTF_GetError();
+    }
     raster::Pixels glyph = readSurface(surface);
     SDL_FreeSurface(surface);
-    // SDL_ttf keeps every glyph's pixels it rendered (70 kB an emoji); selecting the strike again lets
-    // them go, now that they are copied out.
-    TTF_SetFontSize(font, emojiStrike);
+    {
+        // SDL_ttf keeps every glyph's pixels it rendered (70 kB an emoji); selecting the strike again lets
+        // them go, now that they are copied out.
+        const std::lock_guard ttf(ttfMutex());
+        TTF_SetFontSize(font, emojiStrike);
+    }
     // Crop to the visible glyph and centre it in a square, so every emoji fills its box the same way.
     int x0 = glyph.width, y0 = glyph.height, x1 = -1, y1 = -1;
     for (int y = 0; y < glyph.height; ++y)

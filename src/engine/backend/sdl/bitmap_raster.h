@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ raster::Pixels readSurface(SDL_Surface* surface);
 // levels keep the picture's box at the same texture coordinates.
 raster::Pixels placeOnCanvas(const raster::Pixels& src, int sx, int sy, int w, int h, int boxW, int boxH, int& boxX,
                              int& boxY);
+
+// The one lock every SDL_ttf call is made under: SDL_ttf does not promise that calls on several threads,
+// even on fonts of their own, are safe (they share FreeType and SDL's surfaces), so the threads that
+// render emoji and texts ahead take turns there and share only the work around it.
+std::mutex& ttfMutex();
 
 // The first colour emoji font installed, at its one bitmap size; null without one. What went wrong on the
 // way goes to `problems` as log lines (the caller logs them: a worker thread must not).

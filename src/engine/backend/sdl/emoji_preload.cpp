@@ -22,26 +22,19 @@ EmojiPreload::EmojiPreload(std::function<std::vector<std::vector<uint32_t>>()> f
         result_.fontTried = true;
         result_.font = openEmojiFont(result_.problems);
         if (!result_.font) return;
-        // A font for each of a few threads: SDL_ttf renders one font on one thread at a time, and fonts
-        // open and close on this one.
-        std::vector<TTF_Font*> fonts{result_.font};
-        std::vector<std::string> again;
-        while (fonts.size() < std::min(wanted.size(), emojiThreads)) {
-            TTF_Font* more = openEmojiFont(again);
-            if (!more) break;
-            fonts.push_back(more);
-        }
+        // A few threads share the font: they take turns in SDL_ttf (ttfMutex) and crop and bleed the
+        // glyphs side by side.
         std::vector<Emoji> made;
         for (const std::vector<uint32_t>& codepoints : wanted) made.push_back({codepoints, {}});
         std::vector<char> rendered(made.size(), 0);
+        const size_t threads = std::min(made.size(), emojiThreads);
         std::vector<std::function<void()>> pieces;
-        for (size_t k = 0; k < fonts.size(); ++k)
+        for (size_t k = 0; k < threads; ++k)
             pieces.push_back([&, k] {
-                for (size_t i = k; i < made.size(); i += fonts.size())
-                    rendered[i] = renderEmoji(fonts[k], made[i].codepoints, made[i].image).empty();
+                for (size_t i = k; i < made.size(); i += threads)
+                    rendered[i] = renderEmoji(result_.font, made[i].codepoints, made[i].image).empty();
             });
         runInParallel(pieces);
-        for (size_t k = 1; k < fonts.size(); ++k) TTF_CloseFont(fonts[k]);
         for (size_t i = 0; i < made.size(); ++i)
             if (rendered[i]) result_.emoji.push_back(std::move(made[i]));
     });
@@ -49,6 +42,7 @@ EmojiPreload::EmojiPreload(std::function<std::vector<std::vector<uint32_t>>()> f
 
 EmojiPreload::~EmojiPreload() {
     Result left = take();
+    const std::lock_guard ttf(ttfMutex());
     if (left.font) TTF_CloseFont(left.font);
 }
 

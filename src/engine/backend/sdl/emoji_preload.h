@@ -1,8 +1,7 @@
 // The start scene's emoji rendered while the window and its renderer open, so the first frame does not wait
-// for them (each takes a millisecond or two from the emoji font): a worker opens the font, and a few more
-// copies of it, and renders with each on a thread of its own (SDL_ttf renders one font on one thread at a
-// time). The renderer takes the results over before it first touches a font (SdlRenderer::adopt): from
-// then on SDL_ttf is the renderer's.
+// for them (each takes a millisecond or two from the emoji font): a worker opens the font and renders on
+// a few threads, which take turns in SDL_ttf (ttfMutex) and crop the glyphs side by side. The renderer
+// takes the results over before it first touches the emoji font (SdlRenderer::adopt).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/stretch_blend.h"
+#include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
 }  // namespace
 
 SdlMediaLibs::SdlMediaLibs() {
+    const std::lock_guard ttf(ttfMutex());
     if (mediaUsers++ > 0) return;
     ttfReady = TTF_Init() == 0;
     if (!ttfReady) Log::error(std::string("render: SDL_ttf failed to start: ") + TTF_GetError());
@@ -76,6 +78,7 @@ SdlMediaLibs::SdlMediaLibs() {
 }
 
 SdlMediaLibs::~SdlMediaLibs() {
+    const std::lock_guard ttf(ttfMutex());
     if (--mediaUsers > 0) return;
     if (ttfReady) TTF_Quit();
     ttfReady = false;
@@ -140,9 +143,12 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, whole] : uncut_) SDL_DestroyTexture(whole.texture);
     for (auto& text : texts_) SDL_DestroyTexture(text.texture);
     if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
-    for (auto& [key, f] : fonts_)
-        if (f) TTF_CloseFont(f);
-    if (emojiFont_) TTF_CloseFont(emojiFont_);
+    {
+        const std::lock_guard ttf(ttfMutex());
+        for (auto& [key, f] : fonts_)
+            if (f) TTF_CloseFont(f);
+        if (emojiFont_) TTF_CloseFont(emojiFont_);
+    }
     if (ownedSurface_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(ownedSurface_);
@@ -565,6 +571,7 @@ void SdlRenderer::settlePreload() {
         emojiFontTried_ = true;
         emojiFont_ = made.font;
     } else if (made.font) {
+        const std::lock_guard ttf(ttfMutex());
         TTF_CloseFont(made.font);
     }
     for (EmojiPreload::Emoji& e : made.emoji)
@@ -604,9 +611,16 @@ bool SdlRenderer::makeImage(const PictureDesc& desc, BitmapImage& out) {
         }
         return true;
     }
-    SDL_Surface* surface = desc.file.empty() ? nullptr : IMG_Load(desc.file.c_str());
+    std::string bytes, problem;
+    if (readAssetFile(desc.file, "", maxPictureBytes, bytes, problem) == AssetRead::Read)
+        problem = pictureFileProblem(desc.file, bytes);
+    if (!problem.empty()) {
+        Log::error("render: picture not drawn: " + problem);
+        return false;
+    }
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
-        Log::error("render: cannot load picture " + describe(desc) + ": " + (desc.file.empty() ? "no path" : IMG_GetError()));
+        Log::error("render: cannot load picture " + describe(desc) + ": " + IMG_GetError());
         return false;
     }
     raster::Pixels image = readSurface(surface);
@@ -1089,9 +1103,13 @@ TTF_Font* SdlRenderer::font(FontFace face, int pixelSize) {
     auto key = std::make_pair(static_cast<int>(face), pixelSize);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
-    TTF_Font* f = libs_.textReady() ? TTF_OpenFont(fontPath(face), pixelSize) : nullptr;
-    if (!f && fontFacesReported_.insert(static_cast<int>(face)).second)
-        Log::error(std::string("render: cannot open font ") + fontPath(face) + ": " + TTF_GetError());
+    std::string unreadable;
+    const bool regular = libs_.textReady() && regularAssetFile(fontPath(face), "", unreadable) == AssetRead::Read;
+    std::unique_lock ttf(ttfMutex());
+    TTF_Font* f = regular ? TTF_OpenFont(fontPath(face), pixelSize) : nullptr;
+    const std::string why = f ? "" : unreadable.empty() ? std::string(fontPath(face)) + ": " + TTF_GetError() : unreadable;
+    ttf.unlock();
+    if (!f && fontFacesReported_.insert(static_cast<int>(face)).second) Log::error("render: cannot open font " + why);
     fonts_[key] = f;
     return f;
 }
@@ -1123,9 +1141,10 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
             jobs.push_back({key, utf8, multiLine, align});
         return nullptr;
     } else {
-        pixels = renderText(f, utf8, multiLine, align);
+        std::string why;
+        pixels = renderText(f, utf8, multiLine, align, &why);
         if (pixels.empty()) {
-            Log::error("render: cannot render text '" + utf8.substr(0, 40) + "': " + TTF_GetError());
+            Log::error("render: cannot render text '" + utf8.substr(0, 40) + "': " + why);
             return nullptr;
         }
     }
@@ -1142,9 +1161,11 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
     return &texts_.front();
 }
 
-raster::Pixels SdlRenderer::renderText(TTF_Font* f, const std::string& utf8, bool multiLine, TextAlign align) {
+raster::Pixels SdlRenderer::renderText(TTF_Font* f, const std::string& utf8, bool multiLine, TextAlign align,
+                                       std::string* why) {
     SDL_Surface* surface = nullptr;
     SDL_Color white{255, 255, 255, 255};
+    std::unique_lock ttf(ttfMutex());
     if (multiLine) {
         TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
@@ -1153,6 +1174,8 @@ raster::Pixels SdlRenderer::renderText(TTF_Font* f, const std::string& utf8, boo
     } else {
         surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
     }
+    if (!surface && why) *why = TTF_GetError();
+    ttf.unlock();
     if (!surface) return {};
     raster::Pixels pixels = readSurface(surface);
     SDL_FreeSurface(surface);
@@ -1210,6 +1233,7 @@ Vec2 SdlRenderer::measureText(const std::string& utf8, float pixelSize, FontFace
     float scale = pixelSize / px;
     int widest = 0, lines = 0;
     size_t start = 0;
+    const std::lock_guard ttf(ttfMutex());
     while (true) {
         size_t end = utf8.find('\n', start);
         std::string line = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);

@@ -207,7 +207,9 @@ private:
     void prepare(const FrameRecord& record);
     // A shape's pixels: made by prepare, or now; while preparing, `make` is queued and nothing returned.
     raster::Pixels shapePixels(const ShapeKey& key, std::function<raster::Pixels()> make);
-    static raster::Pixels renderText(TTF_Font* font, const std::string& utf8, bool multiLine, TextAlign align);
+    // Empty on failure, with SDL_ttf's reason in *why when given.
+    static raster::Pixels renderText(TTF_Font* font, const std::string& utf8, bool multiLine, TextAlign align,
+                                     std::string* why = nullptr);
     // How many of the record's first draws the backdrop holds (0: it serves none).
     size_t backdropUnder(const FrameRecord& record) const;
     // Draws `stable` leading draws of the frame into the backdrop when they are worth keeping; answers

@@ -303,9 +303,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         return nullptr;
     }
     // SDL would put a software renderer's window surface on an OpenGL texture, loading the whole GL stack
-    // (tens of megabytes, a tenth of a second) only to copy pixels; plain X11 or Wayland copies do.
-    // The environment variable still overrides this.
-    auto plainFramebuffer = [] { SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT); };
+    // (tens of megabytes, a tenth of a second) only to copy pixels; on X11 a plain copy does. The
+    // environment variable still overrides this.
+    auto plainFramebuffer = [] {
+        if (plainFramebufferSuits(SDL_GetCurrentVideoDriver()))
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    };
     SDL_Renderer* renderer = nullptr;
     if (const std::optional<std::string> cpu = probe ? probe->cpuRasteriser() : std::nullopt) {
         // A GL driver that rasterises on the CPU costs about three times SDL's own software renderer per
@@ -336,6 +339,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     if (meanwhile.joinable()) meanwhile.join();
     return std::make_unique<SdlWindowImpl>(window, renderer, std::move(screen));
 }
+
+bool plainFramebufferSuits(const char* videoDriver) { return videoDriver && SDL_strcasecmp(videoDriver, "x11") == 0; }
 
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize) {
     int w = static_cast<int>(outputSize.x), h = static_cast<int>(outputSize.y);

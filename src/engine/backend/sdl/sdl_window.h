@@ -34,6 +34,11 @@ public:
     virtual void resize(int width, int height) = 0;
 };
 
+// Whether a software renderer's window may skip SDL's OpenGL copy of its surface
+// (SDL_FRAMEBUFFER_ACCELERATION=0) on this video driver: only on X11, whose plain copy SDL does itself;
+// Wayland has no surface without it and no window opens.
+bool plainFramebufferSuits(const char* videoDriver);
+
 // An offscreen SDL software renderer of the given size (benchmarks, screenshots without a window).
 std::unique_ptr<Renderer> makeSoftwareRenderer(Vec2 outputSize);
 
