@@ -73,13 +73,13 @@ engine::Component* componentOf(GameObject& object, const std::string& type) {
     return nullptr;
 }
 
-// A change to a store that was asked for a file but cannot keep anything is an error for the driver: the
-// game goes on with it in memory, but it will not be kept.
+// A change to a store that was asked for a file but cannot write it now is an error for the driver: the
+// game goes on with it in memory, and a store that takes writes again saves what it held.
 bool notKept(const char* what, std::string& error) {
     const std::string why = engine::Prefs::unsavedReason();
     if (why.empty()) return true;
-    error = std::string("the ") + what + " will not be kept: progress cannot be saved (" + why +
-            "); it holds in memory for this run only";
+    error = std::string("the ") + what + " is not saved: progress cannot be saved (" + why +
+            "); it is held in memory and saved only if the store takes writes again";
     return false;
 }
 

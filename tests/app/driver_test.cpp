@@ -415,7 +415,7 @@ TEST(DriverProcess, DamagedStoreOfOursIsReplacedAndAnyOtherFileIsLeftAlone) {
             EXPECT_FALSE(fs::exists(db.string() + "-wal"));
             EXPECT_NE(first.value("unsaved", std::string()).find("not a Pairo save file"), std::string::npos)
                 << first.dump();
-            EXPECT_EQ(answers[1]["ok"], false) << "a change that will not be kept is an error";
+            EXPECT_EQ(answers[1]["ok"], false) << "a change that cannot be saved now is an error";
         }
         fs::remove_all(dir);
     }
@@ -473,7 +473,7 @@ TEST_F(DriverTest, AStoreThatCannotKeepAnythingSaysSoAndTheWindowShowsIt) {
     EXPECT_FALSE(Prefs::durable());
     Json set = ask("prefs-set Level int 3");
     EXPECT_EQ(set["ok"], false);
-    EXPECT_NE(set["error"].get<std::string>().find("will not be kept"), std::string::npos) << set;
+    EXPECT_NE(set["error"].get<std::string>().find("is not saved"), std::string::npos) << set;
     EXPECT_NE(set["error"].get<std::string>().find("folder"), std::string::npos) << set;
     EXPECT_EQ(ask("prefs")["prefs"]["Level"]["value"], 3) << "the game goes on with it for this run";
     EXPECT_EQ(ask("prefs")["durable"], false);
@@ -519,7 +519,7 @@ TEST_F(DriverTest, ARefusedCopyOfTheStoreIsNotDurableUntilItIsKeptAgain) {
         for (const char* change : {"prefs-set Level int 3", "prefs-delete Level"}) {
             Json answer = ask(change);
             EXPECT_EQ(answer["ok"], false) << change;
-            EXPECT_NE(answer.value("error", std::string()).find("will not be kept"), std::string::npos) << answer;
+            EXPECT_NE(answer.value("error", std::string()).find("is not saved"), std::string::npos) << answer;
         }
         Prefs::setCopyRefused("");
         prefs = ask("prefs");

@@ -77,7 +77,7 @@ TEST(StoreFaults, AHealthyStoreSQLiteCannotOpenIsLeftUntouchedAndTheGameRunsInMe
     EXPECT_NE(text(answers[0], "unsaved").find("prefs.sqlite-wal"), std::string::npos) << answers[0];
     EXPECT_EQ(answers[0]["prefs"]["Level"]["value"], 4) << "the player's records show";
     EXPECT_EQ(answers[1]["ok"], false);
-    EXPECT_NE(text(answers[1], "error").find("will not be kept"), std::string::npos) << answers[1];
+    EXPECT_NE(text(answers[1], "error").find("is not saved"), std::string::npos) << answers[1];
     EXPECT_EQ(readBytes(db), original);
     for (const auto& item : fs::directory_iterator(dir))
         EXPECT_EQ(item.path().filename().string().find(".corrupt-"), std::string::npos) << item.path();
@@ -94,7 +94,7 @@ TEST(StoreFaults, AStoreThatStopsTakingWritesSaysSoFromTheFirstRefusedWrite) {
     const auto answers = runBinary("--prefs " + db.string(), "prefs-set Level int 5\nprefs\nquit\n");
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0]["ok"], false) << answers[0];
-    EXPECT_NE(text(answers[0], "error").find("will not be kept"), std::string::npos) << answers[0];
+    EXPECT_NE(text(answers[0], "error").find("is not saved"), std::string::npos) << answers[0];
     EXPECT_EQ(answers[1]["durable"], false) << answers[1];
     EXPECT_NE(text(answers[1], "unsaved").find("prefs.sqlite-shm"), std::string::npos) << answers[1];
     EXPECT_EQ(answers[1]["prefs"]["Level"]["value"], 5) << "play goes on with what is in memory";
@@ -150,7 +150,7 @@ TEST(StoreFaults, ADiskThatFillsDuringPlayShowsTheNoticeUntilAWriteGetsThrough) 
     signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(refused["ok"], false);
-    EXPECT_NE(text(refused, "error").find("will not be kept"), std::string::npos) << refused;
+    EXPECT_NE(text(refused, "error").find("is not saved"), std::string::npos) << refused;
     EXPECT_EQ(during["durable"], false) << during;
     EXPECT_FALSE(text(during, "unsaved").empty()) << during;
     EXPECT_EQ(during["prefs"]["Level"]["value"], 2) << "play goes on with what is in memory";

@@ -264,7 +264,7 @@ async function runRefusedStorage(browser, size, url) {
     if (!/cannot be saved/.test(notice)) throw new Failure(`no lasting notice that progress cannot be saved ("${notice}")`);
     if (!prefs.unsaved) throw new Failure("the store does not say why nothing is saved");
     const change = await answer(session, "prefs-set MusicVolume int 50");
-    if (change.ok || !/will not be kept/.test(change.error)) throw new Failure(`a change without storage answered ${JSON.stringify(change)}`);
+    if (change.ok || !/is not saved/.test(change.error)) throw new Failure(`a change without storage answered ${JSON.stringify(change)}`);
     await sleep(300);
     await session.shot("home");
     await startLevel(session);
@@ -483,7 +483,7 @@ async function runTwoTabs(browser, size, url) {
     await waitStored(first);
     await second.page.bringToFront();
     const refused = await answer(second, "prefs-set MusicVolume int 10");
-    if (refused.ok || !/will not be kept/.test(refused.error)) throw new Failure(`a change in the second tab answered ${JSON.stringify(refused)}`);
+    if (refused.ok || !/is not saved/.test(refused.error)) throw new Failure(`a change in the second tab answered ${JSON.stringify(refused)}`);
     await winStagedLevel(second);  // its own win, in memory only
     await sleep(300);
     await load(second, url);
@@ -527,7 +527,7 @@ async function runRefusedWrites(browser, size, url) {
       throw new Failure(`after a refused copy: durable ${prefs.durable}, unsaved "${prefs.unsaved}", notice "${notice}"`);
     for (const line of ["prefs-set Second int 2", "prefs-delete First"]) {
       const a = await answer(session, line);
-      if (a.ok || !/will not be kept/.test(a.error)) throw new Failure(`"${line}" answered ${JSON.stringify(a)} while copies are refused`);
+      if (a.ok || !/is not saved/.test(a.error)) throw new Failure(`"${line}" answered ${JSON.stringify(a)} while copies are refused`);
     }
     await session.shot("refused-write");
     await session.page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
