@@ -1,6 +1,7 @@
 #include "app/script_registry.h"
 
 #include "board/auto_destroy.h"
+#include "board/board_fit.h"
 #include "board/draw_line_effect.h"
 #include "board/effect_lighning.h"
 #include "board/handle_gameplay.h"
@@ -60,6 +61,7 @@ void registerAllScripts() {
     Registry::add<PairoItem>("PairoItem");
     Registry::add<Moving>("Moving");
     Registry::add<HandleGameplay>("HandleGameplay");
+    Registry::add<BoardFit>("BoardFit");
     Registry::add<DrawLineEffect>("DrawLineEffect");
     Registry::add<EffectLighning>("EffectLighning");
     Registry::add<ParticleAutoDestroy>("ParticleAutoDestroy");

@@ -7,8 +7,9 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (ASSETS, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, anchored, assets_dir, at_fraction, call,  # noqa: E402
-                      emoji, fill_safe, fill_window, image, node, ref, shape, text, write_scene)
+from scenekit import (ASSETS, BOTTOM, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT,  # noqa: E402
+                      UPRIGHT_TOP, anchored, assets_dir, at_fraction, call, emoji, fill_safe, fill_window, image, node,
+                      ref, shape, text, upright, write_scene)
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -22,6 +23,17 @@ WHITE = "#FFFFFF"
 PRESETS = {"Small": (12, 101, ""), "Medium": (14, 89, "Medium"), "Large": (16, 60, "Large")}
 CUSTOM_CELL = 101
 SLIDING = ("None", "Up", "Down", "Left", "Right")
+
+# The upright play screen, on the 1920 x 3413 upright canvas: a top band for the HUD, a bottom band for
+# the buttons within thumb reach, and the board's rectangle between them (the board turns and scales
+# into it). At 390 x 844 CSS px one CSS px is 4.9 units: 12 px text is 59 units, a 44 px button 217.
+TOP_BAND = 400
+BOTTOM_BAND = 300
+BOARD_AREA = (UPRIGHT_TOP - TOP_BAND) - (UPRIGHT_BOTTOM + BOTTOM_BAND)
+BOARD_CENTRE = (UPRIGHT_TOP - TOP_BAND + UPRIGHT_BOTTOM + BOTTOM_BAND) / 2
+BUTTONS_Y = UPRIGHT_BOTTOM + 30 + 121  # 242-unit buttons 30 units above the safe area's bottom
+# Tiles stop growing at this pitch (65 CSS px at 390 wide), so a small board does not become giant.
+UPRIGHT_MAX_PITCH = 320
 MODE_FIELDS = ("branch", "record", "message", "hints", "swaps", "home", "levels")
 
 
@@ -92,7 +104,10 @@ def board(mode, number, row):
         play[key] = value
     grid = {"type": "GridLayout", "cellSize": [cell, cell], "spacing": [4, 4], "constraintCount": columns,
             "startCorner": "TopLeft", "startAxis": "Horizontal", "childAlignment": "MiddleCenter"}
-    return node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940], components=[play, grid])
+    # Upright, the board fills the space between the bands; BoardFit turns and scales it there.
+    level = node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940],
+                 components=[play, grid, {"type": "BoardFit", "margin": 0.5, "maxPitch": UPRIGHT_MAX_PITCH}])
+    return upright(anchored(level, (0.5, 0.5)), [0, BOARD_CENTRE], (0, 0), (1, 1), size=[1920, BOARD_AREA])
 
 
 def mode_branch(mode):
@@ -103,7 +118,8 @@ def mode_branch(mode):
              "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
     levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
     # The branch fills the safe area (its size is what anchored objects inside it keep to); the boards stay centred.
-    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels))
+    return upright(fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels)),
+                   [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
 # ---------- HUD ----------
@@ -153,25 +169,35 @@ def hud():
         label("Number", [0, 0], [90, 56], "0", 44, WHITE),
     ])
     # The HUD fills the safe area: the level label keeps to its top-left corner, the buttons to its
-    # top-right, the scores, stars, clock and time bar to the middle of its top edge.
-    return fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
-        anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+    # top-right, the scores, stars, clock and time bar to the middle of its top edge. Upright, the labels
+    # and the clock make the top band and the buttons the bottom band, each grown for a phone's thumb.
+    row1, row2 = UPRIGHT_TOP - 80, UPRIGHT_TOP - 180
+    return upright(fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
+        upright(anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+                [-546, row1], scale=1.7),
         # The mode's name for players, from the mode table; it goes with the HUD.
-        anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
-        anchored(combo, TOP),
-        anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP),
-        anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP),
-        anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP),
-        anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP),
-        stars_bar(),
-        anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
-        anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
-        anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
-        anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
-        anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
-        anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
-        anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP),
-    ]))
+        upright(anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
+                [-920 + 440 * 1.2, row2], scale=2.4),
+        upright(anchored(combo, TOP), [-840, UPRIGHT_TOP - 300], TOP_LEFT, scale=1.8),
+        upright(anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP), [60, row1 + 20], scale=2.6),
+        upright(anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP), [60, row2 + 10], scale=2),
+        upright(anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP), [360, row1 + 20], scale=2.6),
+        upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
+        upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
+        upright(anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+                [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
+        upright(anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
+                [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
+        upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+                [-480, BUTTONS_Y], BOTTOM, scale=2.2),
+        upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+                [0, BUTTONS_Y], BOTTOM, scale=2.2),
+        upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+                [480, BUTTONS_Y], BOTTOM, scale=2.2),
+        upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
+                [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
+        upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
+    ])), [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
 # ---------- panels ----------
@@ -375,7 +401,8 @@ def play_scene(modes=MODES):
         at_fraction(pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)), [700, -300]),
         fill_window(node("Vignette", size=[2400, 1500],
                          components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
-        anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
+        upright(anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
+                [0, UPRIGHT_TOP - TOP_BAND / 2 + 10], size=[1920, TOP_BAND + 20]),
     ]
     shown = panels()
     # The interstitial and the review ask when a won level's panel comes up: never over a board in play,
