@@ -7,11 +7,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/viewport.h"
+#include "engine/runtime/engine_components.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
-#include "engine/runtime/engine_components.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/ui/button.h"
@@ -130,8 +130,7 @@ TEST_F(AnchorTest, EachAnchorKindFollowsTheWindow) {
         GameObject* e = element(canvas, k.at, k.size, k.min, k.max);
         for (Vec2 shape : shapes) {
             resize(shape);
-            const std::string what =
-                std::string(k.name) + " at " + std::to_string(shape.x) + "x" + std::to_string(shape.y);
+            const std::string what = std::string(k.name) + " at " + std::to_string(shape.x) + "x" + std::to_string(shape.y);
             const Rect window = engine.renderer().viewport().canvasRect();
             const Vec2 grow = window.size - referenceCanvasSize;  // extra canvas units
             // Anchor points move by the anchor fraction of the growth (from the centre, which stays).
@@ -241,9 +240,8 @@ TEST_F(AnchorTest, SceneFilesCarryAnchors) {
     EXPECT_EQ(a->pivot, Vec2(1, 1));
     EXPECT_TRUE(a->safeArea);
     SceneBuilder bad("anchors.json", "");
-    EXPECT_TRUE(
-        bad.buildList(Json::parse(R"([{"name": "A", "components": [{"type": "RectAnchor", "anchorMin": "top"}]}])"))
-            .empty());
+    EXPECT_TRUE(bad.buildList(Json::parse(R"([{"name": "A", "components": [{"type": "RectAnchor", "anchorMin": "top"}]}])"))
+                    .empty());
     EXPECT_NE(bad.error().find("RectAnchor.anchorMin"), std::string::npos) << bad.error();
 }
 
