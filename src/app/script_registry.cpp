@@ -24,7 +24,6 @@
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
-#include "game/turn_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
@@ -91,7 +90,6 @@ void registerAllScripts() {
     Registry::add<KeyboardCursor>("KeyboardCursor");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
-    Registry::add<TurnHint>("TurnHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

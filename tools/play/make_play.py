@@ -34,6 +34,16 @@ BOARD_CENTRE = (UPRIGHT_TOP - TOP_BAND + UPRIGHT_BOTTOM + BOTTOM_BAND) / 2
 BUTTONS_Y = UPRIGHT_BOTTOM + 30 + 121  # 242-unit buttons 30 units above the safe area's bottom
 # Tiles stop growing at this pitch (65 CSS px at 390 wide), so a small board does not become giant.
 UPRIGHT_MAX_PITCH = 320
+# Upright, a panel's card grows to nearly the screen's width; its buttons and small captions grow a little
+# more, to a thumb's 44 CSS px and to 12 CSS px.
+CARD_GROWTH = 1.9
+BUTTON_GROWTH = 1.06
+CAPTION_GROWTH = 1.3
+
+
+def grown(o, growth):
+    """o (a child of a panel's card) a little larger again on an upright screen, about its own centre."""
+    return upright(anchored(o, (0.5, 0.5)), o.get("position", [0, 0]), scale=growth)
 MODE_FIELDS = ("branch", "record", "message", "hints", "swaps", "home", "levels")
 
 
@@ -207,9 +217,9 @@ def button(name, pos, size, caption, calls, primary=True):
     comps = [image(GOLD if primary else TEAL, shape("roundrect", 0.5), True), {"type": "Button", "onClick": calls}]
     if primary:
         comps.append({"type": "DefaultButton"})
-    return node(name, position=pos, size=size, components=comps, children=[
+    return grown(node(name, position=pos, size=size, components=comps, children=[
         node("Label", size=size, components=[text(caption, 44, INK if primary else WHITE, True)]),
-    ])
+    ]), BUTTON_GROWTH)
 
 
 def home_button(pos, size=(300, 110)):
@@ -232,6 +242,7 @@ def panel(name, height, body, extra=None, icon=None, title=None, backdrop="#0000
         head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
+    card = upright(anchored(card, (0.5, 0.5)), [0, 0], scale=CARD_GROWTH)
     return fill_window(node(name, active=False, size=[1920, 1080],
                             components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
                             children=[card]))
@@ -273,11 +284,11 @@ def figures(panel_name, y, columns):
     cells, fields = [], {}
     for k, (field, caption) in enumerate(columns):
         name = caption.title().replace(" ", "")
-        parts = [label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY),
+        parts = [grown(label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY), CAPTION_GROWTH),
                  label("Value", [0, -14], [width, 60], "0", 48, WHITE)]
         if field == "best":
-            parts.append(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
-                text("New best!", 26, GOLD, True)]))
+            parts.append(grown(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
+                text("New best!", 26, GOLD, True)]), CAPTION_GROWTH))
             fields["newBest"] = ref(row + name + "/NewBest")
         cells.append(node(name, position=[left + width * k, 0], children=parts))
         fields[field] = ref(row + name + "/Value")
@@ -335,8 +346,8 @@ def panels():
             button("CloseButton", [170, -190], [300, 110], "Later", [close("VideoAdsPanel")], primary=False),
         ], icon="1F3AC", title="More hints?"),
         panel("PausePanel", 680, [
-            square_button("MusicButton", [-80, 115], "1F3B5", [call("MenuManager", "TurnMusic")]),
-            square_button("SoundButton", [80, 115], "1F50A", [call("MenuManager", "TurnSound")]),
+            grown(square_button("MusicButton", [-80, 115], "1F3B5", [call("MenuManager", "TurnMusic")]), BUTTON_GROWTH),
+            grown(square_button("SoundButton", [80, 115], "1F50A", [call("MenuManager", "TurnSound")]), BUTTON_GROWTH),
             button("ResumeButton", [0, -45], [600, 110], "Resume", [call("MenuManager", "Pause")]),
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),

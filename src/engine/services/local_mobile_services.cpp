@@ -493,7 +493,22 @@ public:
     }
     ServiceFailures& failures() override { return failures_; }
 
+    // The calm cards (consent, review) grow on an upright screen to nearly its width; the full-screen ad
+    // cards and the banner keep to the window's edges.
+    float cardZoom() const {
+        const bool calm = card_.kind == ServiceCardKind::Consent || card_.kind == ServiceCardKind::PrivacyOptions ||
+                          card_.kind == ServiceCardKind::Review;
+        return calm && view_.upright() ? 1.65f : 1.0f;
+    }
+
     std::vector<ServiceButton> buttons() const override {
+        std::vector<ServiceButton> out = cardButtons();
+        if (const float zoom = cardZoom(); zoom != 1)
+            for (ServiceButton& b : out) b = {b.id, b.label, b.center * zoom, b.size * zoom};
+        return out;
+    }
+    // The buttons as the card is drawn, before the zoom.
+    std::vector<ServiceButton> cardButtons() const {
         std::vector<ServiceButton> out;
         switch (card_.kind) {
             case ServiceCardKind::Interstitial:
@@ -874,9 +889,10 @@ void drawBanner(const Painter& p, const ServiceButton& b) {
 
 void LocalMobileServices::drawOverlay(Renderer& renderer, const Viewport& view) {
     view_ = view;
-    const ViewMapping canvas = canvasMapping(view.output);
+    ViewMapping canvas = canvasMapping(view.output);
+    canvas.pixelsPerUnit *= cardZoom();
     const Painter p{renderer, canvas, view.canvasRect(), view.safeCanvasRect()};
-    const std::vector<ServiceButton> list = buttons();
+    const std::vector<ServiceButton> list = cardButtons();
     switch (card_.kind) {
         case ServiceCardKind::Interstitial:
         case ServiceCardKind::Rewarded: drawFullScreenAd(p, card_, list, settings_, closeCorner()); break;
