@@ -100,13 +100,13 @@ def mode_panel(name, title, color, modes):
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),
             # Dark ink on the bright faces: white on them read at 2 to 3:1.
             label("Name", home["button"], [560, 60], 48, NAVY, [20, 28], True),
-            label("Record", "", [320, 40], 28, NAVY, [-100, -32], True),
-            label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]),
+            centred(label("Record", "", [320, 40], 28, NAVY, [-100, -32], True), [-100, -32], 1.4),
+            centred(label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]), [240, -32], 1.4),
         ], extra))
-    children.append(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
+    children.append(centred(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
         img("Face", [300, 90], NAVY, rr(0.5)),
         label("Label", "\u2190 Back", [280, 60], 38, "#FFF6E5", None, True),
-    ], [{"type": "BackButton"}]))
+    ], [{"type": "BackButton"}]), [0, 105 - top], 1.35))
     return full(overlay(name, children), 1.8)
 
 
@@ -301,7 +301,7 @@ def settings_panels(modes):
         obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
         volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
         help_button, stats_button, privacy, erase, close,
-    ]), 2.3)
+    ]), 2.45)
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)

@@ -31,7 +31,7 @@ TOP_BAND = 400
 BOTTOM_BAND = 300
 BOARD_AREA = (UPRIGHT_TOP - TOP_BAND) - (UPRIGHT_BOTTOM + BOTTOM_BAND)
 BOARD_CENTRE = (UPRIGHT_TOP - TOP_BAND + UPRIGHT_BOTTOM + BOTTOM_BAND) / 2
-BUTTONS_Y = UPRIGHT_BOTTOM + 30 + 121  # 242-unit buttons 30 units above the safe area's bottom
+BUTTONS_Y = UPRIGHT_BOTTOM + 30 + 127  # 253-unit buttons 30 units above the safe area's bottom
 # Tiles stop growing at this pitch (65 CSS px at 390 wide), so a small board does not become giant.
 UPRIGHT_MAX_PITCH = 320
 # Upright, a panel's card grows to nearly the screen's width; its buttons and small captions grow a little
@@ -199,11 +199,11 @@ def hud():
         upright(anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
                 [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
         upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
-                [-480, BUTTONS_Y], BOTTOM, scale=2.2),
+                [-480, BUTTONS_Y], BOTTOM, scale=2.3),
         upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
-                [0, BUTTONS_Y], BOTTOM, scale=2.2),
+                [0, BUTTONS_Y], BOTTOM, scale=2.3),
         upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
-                [480, BUTTONS_Y], BOTTOM, scale=2.2),
+                [480, BUTTONS_Y], BOTTOM, scale=2.3),
         upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
                 [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
         upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
