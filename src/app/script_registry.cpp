@@ -24,6 +24,7 @@
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
+#include "game/key_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
@@ -90,6 +91,7 @@ void registerAllScripts() {
     Registry::add<KeyboardCursor>("KeyboardCursor");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
+    Registry::add<KeyHint>("KeyHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

@@ -461,3 +461,19 @@ TEST_F(Home, CornersFollowTheWindowInEachHold) {
         EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, c.linksUp * scale, 0.5);
     }
 }
+
+// How to play names the Hint and Swap keys only once the player has pressed a key in this run.
+TEST_F(Home, HowToPlayNamesKeysOnlyAfterAKeyWasPressed) {
+    auto line = [&](const char* row) {
+        return find(std::string("Canvas/HowToPlay/") + row + "/Text")->getComponent<engine::Text>()->text;
+    };
+    find("Canvas/HowToPlay")->setActive(true);
+    ok("frames 2");
+    EXPECT_EQ(line("Hint"), "Hint lights up a pair you can join");
+    EXPECT_EQ(line("Swap"), "Swap shuffles the tiles when no pair can be joined");
+    ok("key Tab");
+    ok("frames 1");
+    EXPECT_EQ(line("Hint"), "Hint (H) lights up a pair you can join");
+    EXPECT_EQ(line("Swap"), "Swap (S) shuffles the tiles when no pair can be joined");
+    EXPECT_EQ(line("Ring"), "The free lane round the board counts as empty: lines may run through it");
+}

@@ -225,13 +225,21 @@ def how_to_play(modes):
                      [("A", (-130, -40), "1F680"), ("B", (130, -40), "1F680"), ("Other", (0, -40), "1F352")],
                      [(-130, 2), (-130, 80), (130, 80), (130, 2)], board=True),
     ]
-    notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it"),
-             ("Hint", "1F4A1", "Hint (H) lights up a pair you can join"),
-             ("Swap", "1F500", "Swap (S) shuffles the tiles when no pair can be joined")]
+    # Each line as a touch player reads it, and with its key once a key was pressed.
+    notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it", None),
+             ("Hint", "1F4A1", "Hint lights up a pair you can join", "Hint (H) lights up a pair you can join"),
+             ("Swap", "1F500", "Swap shuffles the tiles when no pair can be joined",
+              "Swap (S) shuffles the tiles when no pair can be joined")]
+
+    def note_text(line, keyed):
+        comps = [text(line, 32, IVORY, False, "Left")]
+        if keyed:
+            comps.append({"type": "KeyHint", "withKeys": keyed, "withoutKeys": line})
+        return comps
     rows = [obj(name, (-700, -52 * i), (1400, 50), None, [
         obj("Icon", (24, 0), (48, 48), [image("#FFFFFF", emoji(icon))]),
-        obj("Text", (720, 0), (1300, 54), [text(line, 32, IVORY, False, "Left")]),
-    ]) for i, (name, icon, line) in enumerate(notes)]
+        obj("Text", (720, 0), (1300, 54), note_text(line, keyed)),
+    ]) for i, (name, icon, line, keyed) in enumerate(notes)]
     # What each mode adds, two columns; names and lines come from the mode table when the card opens.
     tips = []
     for i, mode in enumerate(modes):

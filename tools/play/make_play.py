@@ -182,7 +182,14 @@ def hud():
     # top-right, the scores, stars, clock and time bar to the middle of its top edge. Upright, the labels
     # and the clock make the top band and the buttons the bottom band, each grown for a phone's thumb.
     row1, row2 = UPRIGHT_TOP - 80, UPRIGHT_TOP - 180
+    # The band's backdrop keeps to the safe area's top and reaches OVER units beyond it on the other
+    # sides, so a notch's inset above it (and one at either side) is covered too: the band grows by it.
+    over, upright_band = 600, TOP_BAND + 20
+    bar = upright(anchored(pic("TopBar", [0, 478 + over / 2], [1920 + 2 * over, 124 + over], "#06202A99"),
+                           TOP_LEFT, TOP_RIGHT),
+                  [0, UPRIGHT_TOP - upright_band / 2 + over / 2], size=[1920 + 2 * over, upright_band + over])
     return upright(fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
+        bar,
         upright(anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
                 [-546, row1], scale=1.7),
         # The mode's name for players, from the mode table; it goes with the HUD.
@@ -412,8 +419,6 @@ def play_scene(modes=MODES):
         at_fraction(pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)), [700, -300]),
         fill_window(node("Vignette", size=[2400, 1500],
                          components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
-        upright(anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
-                [0, UPRIGHT_TOP - TOP_BAND / 2 + 10], size=[1920, TOP_BAND + 20]),
     ]
     shown = panels()
     # The interstitial and the review ask when a won level's panel comes up: never over a board in play,
