@@ -112,7 +112,8 @@ def select_level():
          "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
-        anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]), TOP_LEFT, TOP_RIGHT, safe=False),
+        # The bar takes the taps that land on it, so none reaches a stop drawn beneath.
+        anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC", raycast=True)]), TOP_LEFT, TOP_RIGHT, safe=False),
         anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
         anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
         anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
