@@ -569,7 +569,7 @@ TEST_F(CodeMap, AnEntryWithoutPicturesOrRenderersIsReportedAndSkipped) {
 
 }  // namespace
 
-// The map's top bar takes the taps that land on it: a quick tap just right of the Upgrades button,
+// The map's top bar takes the taps that land on it: a quick tap just beside the Upgrades button,
 // with the map's last held point still on an open stop, opens nothing, at every window shape.
 TEST_F(JourneyDriver, TheMapsTopBarTakesItsTaps) {
     for (const engine::Vec2 size : {engine::Vec2{1920, 1080}, {844, 390}, {390, 844}, {1080, 1920}}) {
@@ -583,8 +583,11 @@ TEST_F(JourneyDriver, TheMapsTopBarTakesItsTaps) {
         engine::GameObject* upgrades = engine_->sceneRoot().find("Canvas/Upgrades");
         ASSERT_TRUE(upgrades);
         const float scale = engine_->renderer().viewport().canvasScale();
+        // 11 px beside it, towards the bar's middle.
+        const engine::Vec2 centre = engine::buttonCenterPixels(*upgrades);
+        const float side = centre.x < size.x / 2 ? 1.0f : -1.0f;
         const engine::Vec2 beside =
-            engine::buttonCenterPixels(*upgrades) + engine::Vec2{upgrades->size().x * upgrades->worldScale().x / 2 * scale + 11, 0};
+            centre + engine::Vec2{side * (upgrades->size().x * upgrades->worldScale().x / 2 * scale + 11), 0};
         EXPECT_EQ(engine::topButtonAt(beside), nullptr) << "the point is beside the button, on the bar";
         engine::injectTap(beside);
         ok("frames 3");
