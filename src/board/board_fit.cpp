@@ -36,8 +36,11 @@ void BoardFit::fit() {
     const int columns = std::clamp(grid->constraintCount, 1, std::max(tiles, 1));
     const int rows = std::max(1, (tiles + columns - 1) / columns);
     const bool turn = view.upright() && columns > rows;
+    // A window twice as wide as tall or more (a phone held sideways) is short: there the board grows into
+    // its rectangle too. Up to that shape the landscape board is as the scene made it.
+    const bool wide = view.output.x >= wideAspect * view.output.y;
     float scale = 1;
-    if (view.upright() && tiles > 0) {
+    if ((view.upright() || wide) && tiles > 0) {
         const Vec2 pitch = grid->cellSize + grid->spacing;
         const float across = static_cast<float>(turn ? rows : columns),
                     down = static_cast<float>(turn ? columns : rows);

@@ -98,7 +98,7 @@ struct Hold {
     const char* size;
     bool turned;
 };
-const Hold holds[] = {{"1920 1080", false}, {"1080 1920", true}, {"1170 2532", true}, {"1000 1000", false}};
+const Hold holds[] = {{"1920 1080", false}, {"1080 1920", true}, {"1170 2532", true}, {"1000 1000", false}, {"844 390", false}};
 
 }  // namespace
 

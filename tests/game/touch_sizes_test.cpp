@@ -139,53 +139,63 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     }
 }
 
-// The tiles of every shipped board upright at 390 x 844: a board with a shorter long side has tiles at
-// least as large, none grows beyond the cap, and the tiles of the largest board (16 x 7) are no smaller
-// than this layout reaches with square cells on 16 rows (33.9 px; 44 would need cells taller than wide).
-TEST_F(TouchSizes, TilesOfEveryBoardUpright) {
-    const Size phone = kSizes[0];
+// The tiles of every shipped board on a phone, upright (390 x 844) and sideways (844 x 390): a board of
+// fewer tiles has tiles at least as large, none grows beyond the cap, and the tiles of the
+// largest board (16 x 7) are at least 36 px sideways and, upright, no smaller than this layout reaches
+// with square cells on 16 rows (33.9 px; 44 would need cells taller than wide).
+TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
     ok("prefs-set services.consentStatus string Obtained");
-    resize(phone);
-    struct Measured {
-        std::string board;
-        int longSide;
-        float px;
+    struct Hold {
+        Size size;
+        float largestAtLeast;
     };
-    std::vector<Measured> all;
-    for (const char* mode : {"ClassicEasy", "ClassicMedium", "ClassicHard", "NoMistake", "Explosion", "TimeChallenge"})
-        for (int level = 1; level <= 8; ++level) {
-            ok(std::string("prefs-set ") + mode + "Reach int " + std::to_string(level));
-            ok(std::string("mode ") + mode);
-            ok("load play");
-            ok("frames 5");
-            HandleGameplay* board = HandleGameplay::Instance.get();
-            ASSERT_TRUE(board);
-            if (board->pairoItems.empty() || !board->pairoItems.front()) continue;
-            float px = 0;
-            engine::walkScene({static_cast<float>(phone.w), static_cast<float>(phone.h)}, engine::WalkPurpose::HitTest,
-                              [&](const engine::DrawnNode& n) {
-                                  if (n.object == &board->pairoItems.front()->gameObject()) {
-                                      const engine::Vec2 s = n.rectSize() * n.view.pixelsPerUnit;
-                                      px = std::min(s.x, s.y);
-                                  }
-                              });
-            const int columns = board->gridLayout ? board->gridLayout->constraintCount : 1;
-            const int rows = static_cast<int>(board->pairoItems.size()) / std::max(columns, 1);
-            all.push_back({std::string(mode) + " " + std::to_string(level), std::max(rows, columns), px});
-        }
-    ASSERT_FALSE(all.empty());
-    const auto largest =
-        std::max_element(all.begin(), all.end(), [](auto& a, auto& b) { return a.longSide < b.longSide; });
-    std::string sizes;
-    for (const Measured& m : all) {
-        sizes += " " + m.board + ": " + std::to_string(m.px);
-        EXPECT_LE(m.px, 66.0f) << m.board << " grows beyond the cap";
-        for (const Measured& other : all)
-            if (other.longSide > m.longSide) {
-                EXPECT_GE(m.px + 0.01f, other.px) << m.board << " against " << other.board;
+    for (const Hold& hold : {Hold{kSizes[0], 33.5f}, Hold{kSizes[1], 36}}) {
+        const Size phone = hold.size;
+        SCOPED_TRACE(phone.name);
+        resize(phone);
+        struct Measured {
+            std::string board;
+            int longSide, cells;
+            float px;
+        };
+        std::vector<Measured> all;
+        for (const char* mode :
+             {"ClassicEasy", "ClassicMedium", "ClassicHard", "NoMistake", "Explosion", "TimeChallenge"})
+            for (int level = 1; level <= 8; ++level) {
+                ok(std::string("prefs-set ") + mode + "Reach int " + std::to_string(level));
+                ok(std::string("mode ") + mode);
+                ok("load play");
+                ok("frames 5");
+                HandleGameplay* board = HandleGameplay::Instance.get();
+                ASSERT_TRUE(board);
+                if (board->pairoItems.empty() || !board->pairoItems.front()) continue;
+                float px = 0;
+                engine::walkScene({static_cast<float>(phone.w), static_cast<float>(phone.h)},
+                                  engine::WalkPurpose::HitTest, [&](const engine::DrawnNode& n) {
+                                      if (n.object == &board->pairoItems.front()->gameObject()) {
+                                          const engine::Vec2 s = n.rectSize() * n.view.pixelsPerUnit;
+                                          px = std::min(s.x, s.y);
+                                      }
+                                  });
+                const int columns = board->gridLayout ? board->gridLayout->constraintCount : 1;
+                const int rows = static_cast<int>(board->pairoItems.size()) / std::max(columns, 1);
+                all.push_back(
+                    {std::string(mode) + " " + std::to_string(level), std::max(rows, columns), rows * columns, px});
             }
+        ASSERT_FALSE(all.empty());
+        const auto largest =
+            std::max_element(all.begin(), all.end(), [](auto& a, auto& b) { return a.longSide < b.longSide; });
+        std::string sizes;
+        for (const Measured& m : all) {
+            sizes += " " + m.board + ": " + std::to_string(m.px);
+            EXPECT_LE(m.px, 66.0f) << m.board << " grows beyond the cap";
+            for (const Measured& other : all)
+                if (other.cells > m.cells) {
+                    EXPECT_GE(m.px + 0.01f, other.px) << m.board << " against " << other.board;
+                }
+        }
+        EXPECT_EQ(largest->longSide, 16);
+        EXPECT_GE(largest->px, hold.largestAtLeast) << largest->board << sizes;
+        std::cout << "tile sizes at " << phone.name << " (CSS px):" << sizes << std::endl;
     }
-    EXPECT_EQ(largest->longSide, 16);
-    EXPECT_GE(largest->px, 33.5f) << largest->board << sizes;
-    std::cout << "tile sizes at 390x844 (CSS px):" << sizes << std::endl;
 }

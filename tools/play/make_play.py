@@ -114,10 +114,11 @@ def board(mode, number, row):
         play[key] = value
     grid = {"type": "GridLayout", "cellSize": [cell, cell], "spacing": [4, 4], "constraintCount": columns,
             "startCorner": "TopLeft", "startAxis": "Horizontal", "childAlignment": "MiddleCenter"}
-    # Upright, the board fills the space between the bands; BoardFit turns and scales it there.
+    # The board's rectangle is the space under the HUD's band (upright, between the bands), where BoardFit
+    # turns and scales it on an upright or a sideways phone's screen.
     level = node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940],
                  components=[play, grid, {"type": "BoardFit", "margin": 0.5, "maxPitch": UPRIGHT_MAX_PITCH}])
-    return upright(anchored(level, (0.5, 0.5)), [0, BOARD_CENTRE], (0, 0), (1, 1), size=[1920, BOARD_AREA])
+    return upright(anchored(level, (0, 0), (1, 1)), [0, BOARD_CENTRE], (0, 0), (1, 1), size=[1920, BOARD_AREA])
 
 
 def mode_branch(mode):
