@@ -32,7 +32,9 @@ void BoardFit::fit() {
     const engine::Viewport view = renderer->viewport();
     engine::GameObject& self = gameObject();
 
-    const int tiles = static_cast<int>(board->pairoItems.size());
+    // The board's shape is the one it was dealt: linked tiles leave the list, not the grid.
+    dealt_ = std::max(dealt_, static_cast<int>(board->pairoItems.size()));
+    const int tiles = dealt_;
     const int columns = std::clamp(grid->constraintCount, 1, std::max(tiles, 1));
     const int rows = std::max(1, (tiles + columns - 1) / columns);
     const bool turn = view.upright() && columns > rows;

@@ -35,6 +35,7 @@ public:
 
 private:
     bool turned_ = false;
+    int dealt_ = 0;      // tiles the board was dealt
     bool seen_ = false;  // origin_ and scale_ hold the board's last world placement
     engine::Vec2 origin_;
     float scale_ = 1;

@@ -98,7 +98,8 @@ struct Hold {
     const char* size;
     bool turned;
 };
-const Hold holds[] = {{"1920 1080", false}, {"1080 1920", true}, {"1170 2532", true}, {"1000 1000", false}, {"844 390", false}};
+const Hold holds[] = {
+    {"1920 1080", false}, {"1080 1920", true}, {"1170 2532", true}, {"1000 1000", false}, {"844 390", false}};
 
 }  // namespace
 
@@ -254,4 +255,27 @@ TEST(UprightBoard, TurningMidLevelKeepsTheLevel) {
             }
     EXPECT_EQ(a[12]["board"]["tiles"].size(), 22u) << "upright, the ring pair links";
     EXPECT_EQ(a[17]["board"]["tiles"].size(), 20u) << "turned back, another pair links";
+}
+
+// The board keeps its size and place while it empties: half the tiles gone, the rest stay where they were.
+TEST(UprightBoard, TheBoardKeepsItsSizeAsItEmpties) {
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.size);
+        std::vector<std::string> c = {"resize " + std::string(hold.size), ready, play,
+                                      "layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11", "state"};
+        for (int k = 0; k < 6; ++k) c.insert(c.end(), {"tile 0", "tile 1"});
+        c.insert(c.end(), {"frames 30", "state", "quit"});
+        const auto a = session(c);
+        ASSERT_EQ(a.size(), c.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(a[i]["ok"]) << c[i] << " -> " << a[i].dump();
+        const Json &full = a[4]["board"], &half = a[a.size() - 2]["board"];
+        ASSERT_EQ(half["tiles"].size(), 12u);
+        EXPECT_EQ(half["distance2items"], full["distance2items"]);
+        for (const Json& t : half["tiles"])
+            for (const Json& o : full["tiles"])
+                if (o["name"] == t["name"]) {
+                    EXPECT_EQ(t["x"], o["x"]) << t["name"];
+                    EXPECT_EQ(t["y"], o["y"]) << t["name"];
+                }
+    }
 }
