@@ -296,5 +296,22 @@ TEST_F(AnchorTest, AnUprightDesignIsTakenOnUprightWindowsAndLeftOnTurningBack) {
     }
 }
 
+
+// An upright design with anchors far outside the parent places nothing either, and says so once.
+TEST_F(AnchorTest, OutOfRangeUprightAnchorsPlaceNothing) {
+    Log::clear();
+    GameObject* e = element(canvas, {100, 50}, {80, 40}, {0.5f, 0.5f}, {0.5f, 0.5f});
+    RectAnchor* a = e->getComponent<RectAnchor>();
+    a->upright = true;
+    a->uprightAnchorMin = a->uprightAnchorMax = {3e38f, 0};
+    a->uprightPosition = {0, 300};
+    resize({1080, 1920});
+    resize({390, 844});
+    expectNear(at(e), {100, 50}, "unmoved");
+    int errors = 0;
+    for (const auto& line : Log::lines()) errors += line.text.find("RectAnchor on Canvas/E") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
 }  // namespace engine

@@ -92,7 +92,8 @@ void RectAnchor::takeDesign(bool uprightDesign, const Rect& reference) {
 bool RectAnchor::layout(const Viewport& view) {
     // Fractions far outside the parent would only overflow into infinities; such an anchor places nothing.
     auto sane = [](Vec2 v) { return std::fabs(v.x) <= maxFraction && std::fabs(v.y) <= maxFraction; };
-    if (!sane(anchorMin) || !sane(anchorMax) || !sane(pivot)) {
+    const bool uprightSane = !upright || (sane(uprightAnchorMin) && sane(uprightAnchorMax) && sane(uprightPivot));
+    if (!sane(anchorMin) || !sane(anchorMax) || !sane(pivot) || !uprightSane) {
         if (!complained_)
             Log::error("RectAnchor on " + gameObject().path() + ": anchors and pivot must lie within -" +
                        std::to_string(static_cast<int>(maxFraction)) + ".." +
