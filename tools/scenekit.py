@@ -99,6 +99,28 @@ def anchored(o, low, high=None, pivot=None, safe=True):
     return o
 
 
+UPRIGHT_HEIGHT = 1920 * 16 / 9  # the upright design: the canvas's width on a 9:16 screen
+UPRIGHT_TOP, UPRIGHT_BOTTOM = UPRIGHT_HEIGHT / 2, -UPRIGHT_HEIGHT / 2
+
+
+def upright(o, pos, low=None, high=None, size=None, scale=None, pivot=None):
+    """o's anchor given a second design for an upright window: anchors (low, high as in anchor(); the
+    landscape ones when left out), its position and size on the 1920 x 3413 upright canvas (or in its
+    parent's upright design), and a scale for the whole element."""
+    a = next(c for c in o["components"] if c["type"] == "RectAnchor")
+    a["upright"] = True
+    a["uprightAnchorMin"] = list(low) if low is not None else a["anchorMin"]
+    a["uprightAnchorMax"] = list(high if high is not None else low) if low is not None else a["anchorMax"]
+    if pivot is not None:
+        a["uprightPivot"] = list(pivot)
+    a["uprightPosition"] = [round(v, 1) for v in pos]
+    if size is not None:
+        a["uprightSize"] = [round(v, 1) for v in size]
+    if scale is not None:
+        a["uprightScale"] = scale
+    return o
+
+
 def fill_window(o):
     """o stretched over the whole window (backdrops, dims), keeping its margins to the reference's edges."""
     return anchored(o, (0, 0), (1, 1), safe=False)

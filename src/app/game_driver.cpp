@@ -7,6 +7,7 @@
 
 #include "app/driver.h"
 #include "app/number_text.h"
+#include "board/board_fit.h"
 #include "board/handle_gameplay.h"
 #include "board/item.h"
 #include "board/pairo_item.h"
@@ -217,6 +218,7 @@ Json boardState() {
     if (!board) return nullptr;
     int columns = 0, rows = 0;
     boardShape(*board, columns, rows);
+    const BoardFit* fit = board->getComponent<BoardFit>();
     Json points = Json::array();
     for (const auto& p : board->Points) points.push_back(vec(p));
     Json tiles = Json::array();
@@ -242,6 +244,7 @@ Json boardState() {
             {"matrixSize", engine::enumName(board->matrixSize)},
             {"_ArcadeGravityDirection", engine::enumName(board->_ArcadeGravityDirection)},
             {"size", Json::array({columns, rows})},
+            {"turned", fit && fit->turned()},
             {"cellSize", board->gridLayout ? vec(board->gridLayout->cellSize) : Json(nullptr)},
             {"distance2items", board->distance2items},
             {"minPoint", vec(board->minPoint)},

@@ -1,6 +1,7 @@
 #include "app/script_registry.h"
 
 #include "board/auto_destroy.h"
+#include "board/board_fit.h"
 #include "board/draw_line_effect.h"
 #include "board/effect_lighning.h"
 #include "board/handle_gameplay.h"
@@ -23,7 +24,7 @@
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
-#include "game/turn_hint.h"
+#include "game/key_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
 #include "game/menu_manager.h"
@@ -60,6 +61,7 @@ void registerAllScripts() {
     Registry::add<PairoItem>("PairoItem");
     Registry::add<Moving>("Moving");
     Registry::add<HandleGameplay>("HandleGameplay");
+    Registry::add<BoardFit>("BoardFit");
     Registry::add<DrawLineEffect>("DrawLineEffect");
     Registry::add<EffectLighning>("EffectLighning");
     Registry::add<ParticleAutoDestroy>("ParticleAutoDestroy");
@@ -89,7 +91,7 @@ void registerAllScripts() {
     Registry::add<KeyboardCursor>("KeyboardCursor");
     Registry::add<FocusPause>("FocusPause");
     Registry::add<IdleRest>("IdleRest");
-    Registry::add<TurnHint>("TurnHint");
+    Registry::add<KeyHint>("KeyHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");

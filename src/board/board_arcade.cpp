@@ -1,4 +1,5 @@
 // The arcade rules of the board: gravity and explosions (locks live in the tile's removal).
+#include "board/board_fit.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/core/game_object.h"
@@ -10,13 +11,17 @@ bool same(engine::Vec2 a, engine::Vec2 b) { return (a - b).sqrLength() < 9.99999
 
 void HandleGameplay::ArcadeMode() {
     if (!PairoGame::rulesOf(Mode).sliding) return;
+    engine::Vec2 direction;
     switch (_ArcadeGravityDirection) {
-        case ArcadeGravityDirection::Up: Gravity({0, 1}); break;
-        case ArcadeGravityDirection::Down: Gravity({0, -1}); break;
-        case ArcadeGravityDirection::Right: Gravity({1, 0}); break;
-        case ArcadeGravityDirection::Left: Gravity({-1, 0}); break;
-        case ArcadeGravityDirection::None: break;
+        case ArcadeGravityDirection::Up: direction = {0, 1}; break;
+        case ArcadeGravityDirection::Down: direction = {0, -1}; break;
+        case ArcadeGravityDirection::Right: direction = {1, 0}; break;
+        case ArcadeGravityDirection::Left: direction = {-1, 0}; break;
+        case ArcadeGravityDirection::None: return;
     }
+    // A turned board slides the turned way: up on the board is left on the screen.
+    if (const BoardFit* fit = getComponent<BoardFit>(); fit && fit->turned()) direction = {-direction.y, direction.x};
+    Gravity(direction);
 }
 
 void HandleGameplay::Gravity(engine::Vec2 direction) {

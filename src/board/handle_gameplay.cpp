@@ -1,6 +1,7 @@
 // The board's set-up: the grid of tiles, the deal, the layout freeze and the appearance sequence.
 #include "board/handle_gameplay.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -281,6 +282,11 @@ void HandleGameplay::update() {
 void HandleGameplay::IPlay() {
     if (IBoardEvents* level = board_events::events("time limit")) level->boardTimeLimit(timer);
     if (pairoItems.empty()) return;
-    if (PairoItem* first = pairoItems.front().get()) minPoint = first->centre();
-    if (PairoItem* last = pairoItems.back().get()) maxPoint = last->centre();
+    PairoItem* first = pairoItems.front().get();
+    PairoItem* last = pairoItems.back().get();
+    if (!first || !last) return;
+    // The bounds are the top-left and bottom-right centres, wherever a turned board put its first and last tiles.
+    const engine::Vec2 a = first->centre(), b = last->centre();
+    minPoint = {std::min(a.x, b.x), std::max(a.y, b.y)};
+    maxPoint = {std::max(a.x, b.x), std::min(a.y, b.y)};
 }

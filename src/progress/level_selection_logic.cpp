@@ -207,8 +207,8 @@ void LevelSelectionLogic::update() {
         touchTime += engine::Time::deltaTime();
     }
     if (!engine::Input::pointerReleased()) return;
-    // A release over one of the map's buttons (back, upgrades) belongs to that button, not to the map.
-    const bool onButton = engine::topButtonAt(engine::Input::pointerPosition()) != nullptr;
+    // A release over the map's interface (its buttons, the top bar) belongs to it, not to the map.
+    const bool onButton = engine::topTargetAt(engine::Input::pointerPosition()) != nullptr;
     for (LevelList& entry : levelList) {
         if (onButton || !entry.LevelObject) continue;
         if (entry.LevelObject->bounds().contains(touchPos) && touchTime < reactTime) open(entry);

@@ -20,6 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/sprite_renderer.h"
 #include "ads/admobs.h"
 #include "progress/camera_controls.h"
@@ -603,3 +604,29 @@ TEST_F(CodeMap, AnEntryWithoutPicturesOrRenderersIsReportedAndSkipped) {
 }
 
 }  // namespace
+
+// The map's top bar takes the taps that land on it: a quick tap just beside the Upgrades button,
+// with the map's last held point still on an open stop, opens nothing, at every window shape.
+TEST_F(JourneyDriver, TheMapsTopBarTakesItsTaps) {
+    for (const engine::Vec2 size : {engine::Vec2{1920, 1080}, {844, 390}, {390, 844}, {1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        ok("load SelectLevel");
+        engine_->setRenderer(engine::makeHeadlessRenderer(size));
+        ok("frames 2");
+        ASSERT_EQ(scene(), "SelectLevel");
+        const Json stop = entry(0)["position"];
+        ok("set @LevelSelectionLogic LevelSelectionLogic.touchPos " + stop.dump());
+        engine::GameObject* upgrades = engine_->sceneRoot().find("Canvas/Upgrades");
+        ASSERT_TRUE(upgrades);
+        const float scale = engine_->renderer().viewport().canvasScale();
+        // 11 px beside it, towards the bar's middle.
+        const engine::Vec2 centre = engine::buttonCenterPixels(*upgrades);
+        const float side = centre.x < size.x / 2 ? 1.0f : -1.0f;
+        const engine::Vec2 beside =
+            centre + engine::Vec2{side * (upgrades->size().x * upgrades->worldScale().x / 2 * scale + 11), 0};
+        EXPECT_EQ(engine::topButtonAt(beside), nullptr) << "the point is beside the button, on the bar";
+        engine::injectTap(beside);
+        ok("frames 3");
+        EXPECT_EQ(scene(), "SelectLevel") << "a tap on the bar opened a room";
+    }
+}

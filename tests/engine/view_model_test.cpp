@@ -257,5 +257,61 @@ TEST_F(AnchorTest, OutOfRangeAnchorsPlaceNothing) {
     EXPECT_EQ(errors, 1);
 }
 
+// The hold is upright only clearly taller than wide. An element with an upright design takes it there
+// (anchors, place and size on the 1920 x 3413 upright canvas, scale), follows the window's height
+// upright, and takes its landscape design back when the window turns again; its child, anchored in it,
+// keeps to its parent's rectangle in both.
+TEST_F(AnchorTest, AnUprightDesignIsTakenOnUprightWindowsAndLeftOnTurningBack) {
+    struct Shape {
+        Vec2 output;
+        bool upright;
+    } holds[] = {{{1920, 1080}, false}, {{1000, 1000}, false}, {{1000, 1190}, false},
+                 {{1000, 1210}, true},  {{1080, 1920}, true},  {{390, 844}, true}};
+    for (const Shape& s : holds)
+        EXPECT_EQ((Viewport{s.output, {}}.upright()), s.upright) << s.output.x << "x" << s.output.y;
+
+    // Landscape: top-right, 110 square. Upright: centred on the bottom edge, 200 up, 240 square, scale 2.
+    GameObject* button = element(canvas, {880, 478}, {110, 110}, {1, 1}, {1, 1});
+    RectAnchor* a = button->getComponent<RectAnchor>();
+    a->upright = true;
+    a->uprightAnchorMin = a->uprightAnchorMax = {0.5f, 0};
+    a->uprightPosition = {0, -uprightCanvasSize.y / 2 + 200};
+    a->uprightSize = {240, 240};
+    a->uprightScale = 2;
+    GameObject* badge = element(button, {40, 40}, {46, 46}, {1, 1}, {1, 1});
+    for (int round = 0; round < 2; ++round) {
+        resize({1920, 1080});
+        expectNear(at(button), {880, 478}, "landscape");
+        expectNear(button->size(), {110, 110}, "landscape size");
+        EXPECT_EQ(button->localScale().x, 1);
+        expectNear(at(badge), {40, 40}, "badge, landscape");
+        resize({1080, 1920});  // the canvas is 1920 x 3413 here: the upright design as it stands
+        expectNear(at(button), {0, -uprightCanvasSize.y / 2 + 200}, "9:16");
+        expectNear(button->size(), {240, 240}, "9:16 size");
+        EXPECT_EQ(button->localScale().x, 2);
+        expectNear(at(badge), {40 + 65, 40 + 65}, "badge keeps to its parent's top-right corner");
+        resize({390, 844});  // taller: the bottom edge moves down, the button with it
+        const float bottom = engine.renderer().viewport().canvasRect().min().y;
+        expectNear(at(button), {0, bottom + 200}, "390x844");
+    }
+}
+
+
+// An upright design with anchors far outside the parent places nothing either, and says so once.
+TEST_F(AnchorTest, OutOfRangeUprightAnchorsPlaceNothing) {
+    Log::clear();
+    GameObject* e = element(canvas, {100, 50}, {80, 40}, {0.5f, 0.5f}, {0.5f, 0.5f});
+    RectAnchor* a = e->getComponent<RectAnchor>();
+    a->upright = true;
+    a->uprightAnchorMin = a->uprightAnchorMax = {3e38f, 0};
+    a->uprightPosition = {0, 300};
+    resize({1080, 1920});
+    resize({390, 844});
+    expectNear(at(e), {100, 50}, "unmoved");
+    int errors = 0;
+    for (const auto& line : Log::lines()) errors += line.text.find("RectAnchor on Canvas/E") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace
 }  // namespace engine

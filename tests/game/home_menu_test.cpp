@@ -31,7 +31,6 @@
 #include "game/links.h"
 #include "game/more_game.h"
 #include "game/sound_manager.h"
-#include "game/turn_hint.h"
 #include "live_driver.h"
 #include "shared/game_mode.h"
 
@@ -435,32 +434,46 @@ TEST_F(Home, IdleTilesRestWhereTheirLoopStartsAfterAQuietSpellAndMoveAgainOnInpu
     for (const auto& line : Log::take()) ADD_FAILURE() << line.text;
 }
 
-// The home screen at other window shapes: its buttons keep to their corners of the window, and the hint
-// to turn the device shows only on a touch screen narrower than 4:3 (it follows a resize at once).
-TEST_F(Home, CornersFollowTheWindowAndTheTurnHintShowsOnUprightTouchScreens) {
-    auto hintShown = [&] { return find("Canvas/TurnHint")->getComponent<engine::Text>()->enabled(); };
+// The home screen at other window shapes: its buttons keep to their corners of the window, as far from
+// them as on the reference or, on an upright window, on the upright design; no hint asks to turn the
+// device, touch screen or not (it follows a resize at once).
+TEST_F(Home, CornersFollowTheWindowInEachHold) {
+    EXPECT_EQ(find("Canvas/TurnHint"), nullptr);
     const struct {
         const char* size;
-        bool touch, hint;
-    } cases[] = {{"1080 1920", true, true},   {"1000 1000", true, true},  {"1440 1080", true, false},
-                 {"2340 1080", true, false},  {"1080 1920", false, false}, {"1920 1080", false, false}};
+        bool touch;
+        engine::Vec2 settingsFromCorner;  // canvas units from the top-right corner
+        float linksUp;                    // canvas units from the bottom edge
+    } cases[] = {{"1080 1920", true, {170, 150}, 180},   {"1000 1000", true, {100, 70}, 90},
+                 {"1440 1080", true, {100, 70}, 90},     {"2340 1080", true, {100, 70}, 90},
+                 {"1080 1920", false, {170, 150}, 180},  {"1920 1080", false, {100, 70}, 90},
+                 {"390 844", true, {170, 150}, 180}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + (c.touch ? " touch" : ""));
         engine_->input().setTouchScreen(c.touch);
         const Json reply = ok(std::string("resize ") + c.size);
         ok("frames 1");
-        EXPECT_EQ(hintShown(), c.hint);
         const engine::Vec2 screen{reply["screen"][0].get<float>(), reply["screen"][1].get<float>()};
-        // The settings button sits as far from the window's top-right corner as on the reference.
         const float scale = std::min(screen.x / 1920, screen.y / 1080);
         const engine::Vec2 settings = engine::buttonCenterPixels(*find("Canvas/SettingsButton"));
-        EXPECT_NEAR(screen.x - settings.x, (960 - 860) * scale, 0.5);
-        EXPECT_NEAR(screen.y - settings.y, (540 - 470) * scale, 0.5);
-        // The link row stays on the window's bottom edge.
-        EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, (540 - 450) * scale, 0.5);
+        EXPECT_NEAR(screen.x - settings.x, c.settingsFromCorner.x * scale, 0.5);
+        EXPECT_NEAR(screen.y - settings.y, c.settingsFromCorner.y * scale, 0.5);
+        EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, c.linksUp * scale, 0.5);
     }
-    EXPECT_TRUE(TurnHint::wanted({1080, 1920}, true));
-    EXPECT_FALSE(TurnHint::wanted({1080, 1920}, false));
-    EXPECT_FALSE(TurnHint::wanted({1440, 1080}, true)) << "4:3 itself is wide enough";
-    EXPECT_FALSE(TurnHint::wanted({0, 0}, true));
+}
+
+// How to play names the Hint and Swap keys only once the player has pressed a key in this run.
+TEST_F(Home, HowToPlayNamesKeysOnlyAfterAKeyWasPressed) {
+    auto line = [&](const char* row) {
+        return find(std::string("Canvas/HowToPlay/") + row + "/Text")->getComponent<engine::Text>()->text;
+    };
+    find("Canvas/HowToPlay")->setActive(true);
+    ok("frames 2");
+    EXPECT_EQ(line("Hint"), "Hint lights up a pair you can join");
+    EXPECT_EQ(line("Swap"), "Swap shuffles the tiles when no pair can be joined");
+    ok("key Tab");
+    ok("frames 1");
+    EXPECT_EQ(line("Hint"), "Hint (H) lights up a pair you can join");
+    EXPECT_EQ(line("Swap"), "Swap (S) shuffles the tiles when no pair can be joined");
+    EXPECT_EQ(line("Ring"), "The free lane round the board counts as empty: lines may run through it");
 }

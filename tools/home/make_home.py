@@ -9,12 +9,29 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP, TOP_RIGHT, anchored, assets_dir, at_fraction, call, card,  # noqa: E402
-                      dim, emoji, fill_window, fps_label, image, node, obj, overlay, pill, ref, shape, text,
-                      write_scene)
+from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP,  # noqa: E402
+                      anchored, assets_dir, at_fraction, call, card, dim, emoji, fill_window, fps_label, image, node,
+                      obj, overlay, pill, ref, shape, text, upright, write_scene)
 from play.levels import MODES  # noqa: E402
 
 HM = "Canvas/HomeMenu"
+# Upright, the screen stacks: the toggles in the top corner, the title, the mode cards full width, the
+# Journey card, the link row at the bottom; the panels and cards grow to nearly the screen's width.
+TOGGLES_Y = UPRIGHT_TOP - 150
+LINKS_Y = UPRIGHT_BOTTOM + 180
+CARD_GROWTH = 2.2
+
+
+def centred(o, pos, scale):
+    """o kept at its place from its parent's centre, with an upright place and scale of its own."""
+    return upright(anchored(o, (0.5, 0.5)), pos, scale=scale)
+
+
+def full(o, scale=None):
+    """A full-window layer that is the upright canvas upright, grown by scale about its centre."""
+    return upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+
+
 # The mode panels, in the order they open from the home cards: name, title, button colour.
 PANELS = [("Classic", "Classic", "#E09F3E"), ("Arcade", "Arcade", "#2A9D8F")]
 
@@ -83,14 +100,14 @@ def mode_panel(name, title, color, modes):
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),
             # Dark ink on the bright faces: white on them read at 2 to 3:1.
             label("Name", home["button"], [560, 60], 48, NAVY, [20, 28], True),
-            label("Record", "", [320, 40], 28, NAVY, [-100, -32], True),
-            label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]),
+            centred(label("Record", "", [320, 40], 28, NAVY, [-100, -32], True), [-100, -32], 1.4),
+            centred(label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]), [240, -32], 1.4),
         ], extra))
-    children.append(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
+    children.append(centred(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
         img("Face", [300, 90], NAVY, rr(0.5)),
         label("Label", "\u2190 Back", [280, 60], 38, "#FFF6E5", None, True),
-    ], [{"type": "BackButton"}]))
-    return overlay(name, children)
+    ], [{"type": "BackButton"}]), [0, 105 - top], 1.35))
+    return full(overlay(name, children), 1.8)
 
 
 def drift_tiles():
@@ -110,21 +127,26 @@ def drift_tiles():
 
 def main_panel():
     # The idle motion rests after a quiet spell so a window left alone stops drawing.
-    drift = fill_window(node("Drift", size=[1920, 1080], children=drift_tiles(),
-                             components=[{"type": "IdleRest", "restAfter": 20}]))
-    return fill_window(node("Main", size=[1920, 1080], children=[
+    drift = full(fill_window(node("Drift", size=[1920, 1080], children=drift_tiles(),
+                                  components=[{"type": "IdleRest", "restAfter": 20}])))
+    return full(fill_window(node("Main", size=[1920, 1080], children=[
         drift,
-        label("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True),
-        label("Subtitle", "Join two matching tiles with a path of up to three lines", [1400, 60], 34, "#CFE9EC",
-              [0, 250]),
-        mode_card("ClassicCard", [-400, 40], [740, 230], "#FFD166", "1F9E9", "Classic",
-                  "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
-        mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
-                  "Bombs, a ticking clock, no mistakes", "Arcade"),
-    ]))
+        centred(label("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True), [0, 1150], 1.6),
+        centred(label("Subtitle", "Join two matching tiles with a path of up to three lines", [1400, 60], 34,
+                      "#CFE9EC", [0, 250]), [0, 930], 1.75),
+        centred(mode_card("ClassicCard", [-400, 40], [740, 230], "#FFD166", "1F9E9", "Classic",
+                          "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
+                [0, 420], CARD_GROWTH),
+        centred(mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
+                          "Bombs, a ticking clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH),
+    ])))
 
 
 def journey_card():
+    return centred(journey_face(), [0, -800], 2.3)
+
+
+def journey_face():
     return obj("Journey", (0, -250), (760, 140), [{"type": "Button", "onClick": [call("Canvas/Journey", "Open")]},
                                                    {"type": "PanelSwitch", "target": ref("Canvas/JourneyLoading")}], [
         obj("Shadow", (0, -8), (760, 140), [image("#00000055", shape("roundrect", 0.3, softness=0.1))]),
@@ -136,12 +158,12 @@ def journey_card():
 
 
 def settings_button():
-    return anchored(obj("SettingsButton", (860, 470), (110, 110),
+    return upright(anchored(obj("SettingsButton", (860, 470), (110, 110),
                [{"type": "Button", "onClick": [call("Canvas/SettingsButton", "Open")]},
                 {"type": "PanelSwitch", "target": ref("Canvas/Settings")}], [
         obj("Face", None, (110, 110), [image("#FFFFFF22", shape("circle"))]),
         obj("Icon", None, (70, 70), [image("#FFFFFF", emoji("2699"))]),
-    ]), TOP_RIGHT)
+    ]), TOP_RIGHT), [790, TOGGLES_Y], scale=2)
 
 
 def switch(panel):
@@ -203,13 +225,21 @@ def how_to_play(modes):
                      [("A", (-130, -40), "1F680"), ("B", (130, -40), "1F680"), ("Other", (0, -40), "1F352")],
                      [(-130, 2), (-130, 80), (130, 80), (130, 2)], board=True),
     ]
-    notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it"),
-             ("Hint", "1F4A1", "Hint (H) lights up a pair you can join"),
-             ("Swap", "1F500", "Swap (S) shuffles the tiles when no pair can be joined")]
+    # Each line as a touch player reads it, and with its key once a key was pressed.
+    notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it", None),
+             ("Hint", "1F4A1", "Hint lights up a pair you can join", "Hint (H) lights up a pair you can join"),
+             ("Swap", "1F500", "Swap shuffles the tiles when no pair can be joined",
+              "Swap (S) shuffles the tiles when no pair can be joined")]
+
+    def note_text(line, keyed):
+        comps = [text(line, 32, IVORY, False, "Left")]
+        if keyed:
+            comps.append({"type": "KeyHint", "withKeys": keyed, "withoutKeys": line})
+        return comps
     rows = [obj(name, (-700, -52 * i), (1400, 50), None, [
         obj("Icon", (24, 0), (48, 48), [image("#FFFFFF", emoji(icon))]),
-        obj("Text", (720, 0), (1300, 54), [text(line, 32, IVORY, False, "Left")]),
-    ]) for i, (name, icon, line) in enumerate(notes)]
+        obj("Text", (720, 0), (1300, 54), note_text(line, keyed)),
+    ]) for i, (name, icon, line, keyed) in enumerate(notes)]
     # What each mode adds, two columns; names and lines come from the mode table when the card opens.
     tips = []
     for i, mode in enumerate(modes):
@@ -222,7 +252,7 @@ def how_to_play(modes):
         ]))
     close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
-    return overlay("HowToPlay", [
+    return full(overlay("HowToPlay", [
         dim(), *card((1560, 980)),
         obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]),
         obj("Intro", (0, 350), (1480, 44), [text("Tap two matching tiles joined by up to three straight lines "
@@ -230,7 +260,7 @@ def how_to_play(modes):
         *pictures, *rows,
         obj("Modes", (0, -190), None, None, tips),
         close,
-    ])
+    ]), 1.2)
 
 
 def statistics(modes):
@@ -252,11 +282,11 @@ def statistics(modes):
                         [cell(n, x, "", IVORY, n == "Title", a) for n, x, _, a in columns]))
     close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
-    return overlay("Statistics", [
+    return full(overlay("Statistics", [
         dim(), *card((1240, 820)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
         *rows, close,
-    ])
+    ]), 1.5)
 
 
 def settings_panels(modes):
@@ -274,12 +304,12 @@ def settings_panels(modes):
     erase["components"].append(switch("Confirm"))
     close = pill("Close", (0, -350), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
-    settings = overlay("Settings", [
+    settings = full(overlay("Settings", [
         dim(), *card((760, 920)),
         obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
         volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
         help_button, stats_button, privacy, erase, close,
-    ])
+    ]), 2.45)
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
@@ -287,12 +317,12 @@ def settings_panels(modes):
     # Enter on the erase confirmation keeps the progress.
     no = pill("No", (170, -110), (300, 110), "Keep", [call("Canvas/Confirm/No", "Close")], IVORY, NAVY, 40)
     no["components"] += [switch("Confirm"), {"type": "DefaultButton"}, {"type": "BackButton"}]
-    confirm = overlay("Confirm", [
+    confirm = full(overlay("Confirm", [
         dim(), *card((860, 460)),
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
         obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
         yes, no,
-    ])
+    ]), 2.15)
     return [settings, confirm, how_to_play(modes), statistics(modes)]
 
 
@@ -304,7 +334,8 @@ def links_row():
     for i, (name, icon, target, op) in enumerate(links):
         extra = [{"type": "ShareAndRate"}] if name == "Share" else None
         row.append(round_button(name, [(i - 2.5) * 110, 0], icon, [call(target, op)], 84, extra))
-    return anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row), BOTTOM)
+    return upright(anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row), BOTTOM),
+                   [0, LINKS_Y], scale=2.6)
 
 
 def home_scene(modes=MODES):
@@ -329,9 +360,6 @@ def home_scene(modes=MODES):
     loading = fill_window(node("Loading", active=False, size=[1920, 1080],
                                components=[{"type": "Image", "color": "#000000B3", "raycastTarget": True}],
                                children=[label("Label", "Loading...", [800, 90], 56, "#FFF6E5", None, True)]))
-    # On a phone held upright the board would be small: a one-line hint at the top says so.
-    turn_hint = anchored(obj("TurnHint", (0, 480), (900, 50), [text("Turn your device for a bigger board", 32, "#CFE9EC"),
-                                                               {"type": "TurnHint"}]), TOP)
     menu = node("HomeMenu", components=[{
         "type": "HomeMenu", "UI": ref("Canvas/Main"), "Classic": ref("Canvas/Classic"),
         "Arcade": ref("Canvas/Arcade"), "Loading": ref("Canvas/Loading"),
@@ -340,11 +368,12 @@ def home_scene(modes=MODES):
     canvas = node("Canvas", components=[{"type": "Canvas"}], children=backdrop + [
         main_panel(),
         journey_card(),
-        anchored(round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]), TOP_RIGHT),
-        anchored(round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]), TOP_RIGHT),
+        upright(anchored(round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]), TOP_RIGHT),
+                [290, TOGGLES_Y], scale=2.3),
+        upright(anchored(round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]), TOP_RIGHT),
+                [540, TOGGLES_Y], scale=2.3),
         settings_button(),
         links_row(),
-        turn_hint,
     ] + panels + settings_panels(modes) + [journey_loading, loading, menu, fps_label()])
     sound = node("SoundManager", components=[{
         "type": "SoundManager", "musics": ["music1", "music2", "music3"], "musicVolume": 0.45,

@@ -12,8 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
-                      assets_dir, call, card, dim, emoji, fill_window, fps_label, image, obj, overlay, pill,
-                      shape, sprite, text, write_json, write_scene)
+                      UPRIGHT_BOTTOM, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
+                      obj, overlay, pill, shape, sprite, text, upright, write_json, write_scene)
 
 RIM = "#E2CFA8"
 ROOMS = 12
@@ -112,13 +112,23 @@ def select_level():
          "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
-        anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC")]), TOP_LEFT, TOP_RIGHT, safe=False),
-        anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
-        anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
-        anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
-        anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
-        anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
-        anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag to explore \u00b7 tap a stop to play \u00b7 arrows and Enter pick one", 32, "#1B1F4B", True)]), BOTTOM),
+        # The bar takes the taps that land on it, so none reaches a stop drawn beneath. Upright it is two
+        # rows: the buttons a thumb wide, then the title and the money.
+        upright(anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC", raycast=True)]), TOP_LEFT, TOP_RIGHT,
+                         safe=False), [0, UPRIGHT_TOP - 250], size=[1920, 500]),
+        upright(anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
+                [-200, UPRIGHT_TOP - 380], scale=1.6),
+        upright(anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
+                [-960 + 30 + 140 * 2.3, UPRIGHT_TOP - 130], scale=2.3),
+        upright(anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
+                [960 - 30 - 160 * 2.3, UPRIGHT_TOP - 130], TOP_RIGHT, scale=2.3),
+        upright(anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
+                [420, UPRIGHT_TOP - 380], scale=2),
+        upright(anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
+                [700, UPRIGHT_TOP - 380], scale=2),
+        upright(anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True),
+         {"type": "KeyHint", "withKeys": "Drag to explore \u00b7 tap a stop to play \u00b7 arrows and Enter pick one",
+          "withoutKeys": "Drag to explore \u00b7 tap a stop to play"}]), BOTTOM), [0, UPRIGHT_BOTTOM + 80], scale=1.9),
         anchored(obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
                                                   {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]), BOTTOM),
         fps_label(),

@@ -7,8 +7,9 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (ASSETS, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, anchored, assets_dir, at_fraction, call,  # noqa: E402
-                      emoji, fill_safe, fill_window, image, node, ref, shape, text, write_scene)
+from scenekit import (ASSETS, BOTTOM, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT,  # noqa: E402
+                      UPRIGHT_TOP, anchored, assets_dir, at_fraction, call, emoji, fill_safe, fill_window, image, node,
+                      ref, shape, text, upright, write_scene)
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -22,6 +23,27 @@ WHITE = "#FFFFFF"
 PRESETS = {"Small": (12, 101, ""), "Medium": (14, 89, "Medium"), "Large": (16, 60, "Large")}
 CUSTOM_CELL = 101
 SLIDING = ("None", "Up", "Down", "Left", "Right")
+
+# The upright play screen, on the 1920 x 3413 upright canvas: a top band for the HUD, a bottom band for
+# the buttons within thumb reach, and the board's rectangle between them (the board turns and scales
+# into it). At 390 x 844 CSS px one CSS px is 4.9 units: 12 px text is 59 units, a 44 px button 217.
+TOP_BAND = 400
+BOTTOM_BAND = 300
+BOARD_AREA = (UPRIGHT_TOP - TOP_BAND) - (UPRIGHT_BOTTOM + BOTTOM_BAND)
+BOARD_CENTRE = (UPRIGHT_TOP - TOP_BAND + UPRIGHT_BOTTOM + BOTTOM_BAND) / 2
+BUTTONS_Y = UPRIGHT_BOTTOM + 30 + 127  # 253-unit buttons 30 units above the safe area's bottom
+# Tiles stop growing at this pitch (65 CSS px at 390 wide), so a small board does not become giant.
+UPRIGHT_MAX_PITCH = 320
+# Upright, a panel's card grows to nearly the screen's width; its buttons and small captions grow a little
+# more, to a thumb's 44 CSS px and to 12 CSS px.
+CARD_GROWTH = 1.9
+BUTTON_GROWTH = 1.06
+CAPTION_GROWTH = 1.3
+
+
+def grown(o, growth):
+    """o (a child of a panel's card) a little larger again on an upright screen, about its own centre."""
+    return upright(anchored(o, (0.5, 0.5)), o.get("position", [0, 0]), scale=growth)
 MODE_FIELDS = ("branch", "record", "message", "hints", "swaps", "home", "levels")
 
 
@@ -92,7 +114,11 @@ def board(mode, number, row):
         play[key] = value
     grid = {"type": "GridLayout", "cellSize": [cell, cell], "spacing": [4, 4], "constraintCount": columns,
             "startCorner": "TopLeft", "startAxis": "Horizontal", "childAlignment": "MiddleCenter"}
-    return node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940], components=[play, grid])
+    # The board's rectangle is the space under the HUD's band (upright, between the bands), where BoardFit
+    # turns and scales it on an upright or a sideways phone's screen.
+    level = node("Level%d" % number, active=False, position=[0, -70], size=[1880, 940],
+                 components=[play, grid, {"type": "BoardFit", "margin": 0.5, "maxPitch": UPRIGHT_MAX_PITCH}])
+    return upright(anchored(level, (0, 0), (1, 1)), [0, BOARD_CENTRE], (0, 0), (1, 1), size=[1920, BOARD_AREA])
 
 
 def mode_branch(mode):
@@ -103,7 +129,8 @@ def mode_branch(mode):
              "Levels": [ref("%s/Level%d" % (branch, n)) for n in range(1, count + 1)]}
     levels = [board(mode, n, row) for n, row in enumerate(mode["levels"], 1)]
     # The branch fills the safe area (its size is what anchored objects inside it keep to); the boards stay centred.
-    return fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels))
+    return upright(fill_safe(node(mode["branch"], active=False, size=[1920, 1080], components=[rules], children=levels)),
+                   [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
 # ---------- HUD ----------
@@ -153,25 +180,42 @@ def hud():
         label("Number", [0, 0], [90, 56], "0", 44, WHITE),
     ])
     # The HUD fills the safe area: the level label keeps to its top-left corner, the buttons to its
-    # top-right, the scores, stars, clock and time bar to the middle of its top edge.
-    return fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
-        anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+    # top-right, the scores, stars, clock and time bar to the middle of its top edge. Upright, the labels
+    # and the clock make the top band and the buttons the bottom band, each grown for a phone's thumb.
+    row1, row2 = UPRIGHT_TOP - 80, UPRIGHT_TOP - 180
+    # The band's backdrop keeps to the safe area's top and reaches OVER units beyond it on the other
+    # sides, so a notch's inset above it (and one at either side) is covered too: the band grows by it.
+    over, upright_band = 600, TOP_BAND + 20
+    bar = upright(anchored(pic("TopBar", [0, 478 + over / 2], [1920 + 2 * over, 124 + over], "#06202A99"),
+                           TOP_LEFT, TOP_RIGHT),
+                  [0, UPRIGHT_TOP - upright_band / 2 + over / 2], size=[1920 + 2 * over, upright_band + over])
+    return upright(fill_safe(node("HUD", size=[1920, 1080], components=[gui], children=[
+        bar,
+        upright(anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
+                [-546, row1], scale=1.7),
         # The mode's name for players, from the mode table; it goes with the HUD.
-        anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
-        anchored(combo, TOP),
-        anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP),
-        anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP),
-        anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP),
-        anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP),
-        stars_bar(),
-        anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
-        anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
-        anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
-        anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
-        anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
-        anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
-        anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP),
-    ]))
+        upright(anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
+                [-920 + 440 * 1.2, row2], scale=2.4),
+        upright(anchored(combo, TOP), [-840, UPRIGHT_TOP - 300], TOP_LEFT, scale=1.8),
+        upright(anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP), [60, row1 + 20], scale=2.6),
+        upright(anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP), [60, row2 + 10], scale=2),
+        upright(anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP), [360, row1 + 20], scale=2.6),
+        upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
+        upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
+        upright(anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+                [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
+        upright(anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
+                [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
+        upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+                [-480, BUTTONS_Y], BOTTOM, scale=2.3),
+        upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+                [0, BUTTONS_Y], BOTTOM, scale=2.3),
+        upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+                [480, BUTTONS_Y], BOTTOM, scale=2.3),
+        upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
+                [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
+        upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
+    ])), [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
 # ---------- panels ----------
@@ -181,9 +225,9 @@ def button(name, pos, size, caption, calls, primary=True):
     comps = [image(GOLD if primary else TEAL, shape("roundrect", 0.5), True), {"type": "Button", "onClick": calls}]
     if primary:
         comps.append({"type": "DefaultButton"})
-    return node(name, position=pos, size=size, components=comps, children=[
+    return grown(node(name, position=pos, size=size, components=comps, children=[
         node("Label", size=size, components=[text(caption, 44, INK if primary else WHITE, True)]),
-    ])
+    ]), BUTTON_GROWTH)
 
 
 def home_button(pos, size=(300, 110)):
@@ -206,6 +250,7 @@ def panel(name, height, body, extra=None, icon=None, title=None, backdrop="#0000
         head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
+    card = upright(anchored(card, (0.5, 0.5)), [0, 0], scale=CARD_GROWTH)
     return fill_window(node(name, active=False, size=[1920, 1080],
                             components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
                             children=[card]))
@@ -247,11 +292,11 @@ def figures(panel_name, y, columns):
     cells, fields = [], {}
     for k, (field, caption) in enumerate(columns):
         name = caption.title().replace(" ", "")
-        parts = [label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY),
+        parts = [grown(label("Caption", [0, 34], [width, 34], caption.upper(), 24, SKY), CAPTION_GROWTH),
                  label("Value", [0, -14], [width, 60], "0", 48, WHITE)]
         if field == "best":
-            parts.append(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
-                text("New best!", 26, GOLD, True)]))
+            parts.append(grown(node("NewBest", position=[0, -62], size=[width, 34], active=False, components=[
+                text("New best!", 26, GOLD, True)]), CAPTION_GROWTH))
             fields["newBest"] = ref(row + name + "/NewBest")
         cells.append(node(name, position=[left + width * k, 0], children=parts))
         fields[field] = ref(row + name + "/Value")
@@ -309,8 +354,8 @@ def panels():
             button("CloseButton", [170, -190], [300, 110], "Later", [close("VideoAdsPanel")], primary=False),
         ], icon="1F3AC", title="More hints?"),
         panel("PausePanel", 680, [
-            square_button("MusicButton", [-80, 115], "1F3B5", [call("MenuManager", "TurnMusic")]),
-            square_button("SoundButton", [80, 115], "1F50A", [call("MenuManager", "TurnSound")]),
+            grown(square_button("MusicButton", [-80, 115], "1F3B5", [call("MenuManager", "TurnMusic")]), BUTTON_GROWTH),
+            grown(square_button("SoundButton", [80, 115], "1F50A", [call("MenuManager", "TurnSound")]), BUTTON_GROWTH),
             button("ResumeButton", [0, -45], [600, 110], "Resume", [call("MenuManager", "Pause")]),
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),
@@ -375,7 +420,6 @@ def play_scene(modes=MODES):
         at_fraction(pic("Glow2", [700, -300], [1000, 1000], "#B48CFF0D", shape("circle", softness=0.5)), [700, -300]),
         fill_window(node("Vignette", size=[2400, 1500],
                          components=[image("#00000040", shape("ring", thickness=0.35, softness=0.6))])),
-        anchored(pic("TopBar", [0, 478], [1920, 124], "#06202A99"), TOP_LEFT, TOP_RIGHT, safe=False),
     ]
     shown = panels()
     # The interstitial and the review ask when a won level's panel comes up: never over a board in play,

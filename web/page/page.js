@@ -165,6 +165,26 @@
   document.addEventListener("dblclick", function (e) { e.preventDefault(); }, { passive: false });
   document.addEventListener("gesturestart", function (e) { e.preventDefault(); }, { passive: false });
 
+  // The browser's safe-area insets (a notch, rounded corners, the home indicator), read from a hidden
+  // probe padded by env() whenever the page's box changes, in drawing-buffer pixels; the game takes them
+  // each frame. The --pairo-inset-* properties stand in for a notch where there is none (tests).
+  const insetProbe = document.createElement("div");
+  insetProbe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+    "padding:var(--pairo-inset-top,env(safe-area-inset-top,0px)) var(--pairo-inset-right,env(safe-area-inset-right,0px)) " +
+    "var(--pairo-inset-bottom,env(safe-area-inset-bottom,0px)) var(--pairo-inset-left,env(safe-area-inset-left,0px))";
+  document.body.appendChild(insetProbe);
+  let insets = [0, 0, 0, 0];
+  function readInsets() {
+    const style = getComputedStyle(insetProbe);
+    const ratio = window.devicePixelRatio || 1;
+    insets = ["paddingLeft", "paddingTop", "paddingRight", "paddingBottom"].map(function (side) {
+      return (parseFloat(style[side]) || 0) * ratio;
+    });
+  }
+  readInsets();
+  window.addEventListener("resize", readInsets);
+  window.addEventListener("orientationchange", readInsets);
+
   var Module = window.Module = {
     canvas: canvas,
     preRun: [function () {
@@ -208,6 +228,7 @@
       if (left === 0) fill.style.width = "100%";
     },
     pairoSyncStore: syncStore,
+    pairoInset: function (side) { return insets[side]; },
     pairoStarted: function () {
       status.classList.add("hidden");
       window.pairo.command = function (line) { return Module.pairoCommand(line); };

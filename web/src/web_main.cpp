@@ -97,7 +97,18 @@ void injectTouchAsPointer(const engine::PlatformEvent& ev) {
     game->engine->input().inject(pointer);
 }
 
+// The page's safe-area insets (left, top, right, bottom, in drawing-buffer pixels), taken when they change.
+void syncSafeArea() {
+    const engine::EdgeInsets insets{static_cast<float>(EM_ASM_DOUBLE(return Module.pairoInset(0))),
+                                    static_cast<float>(EM_ASM_DOUBLE(return Module.pairoInset(1))),
+                                    static_cast<float>(EM_ASM_DOUBLE(return Module.pairoInset(2))),
+                                    static_cast<float>(EM_ASM_DOUBLE(return Module.pairoInset(3)))};
+    engine::Renderer& renderer = game->engine->renderer();
+    if (!(renderer.safeAreaInsets() == insets)) renderer.setSafeAreaInsets(insets);
+}
+
 void frame() {
+    syncSafeArea();
     for (const auto& ev : game->window->pollEvents()) {
         if (ev.kind == engine::PlatformEvent::Kind::Quit) continue;  // a page is closed by the browser, not us
         game->engine->input().inject(ev);

@@ -617,6 +617,39 @@ async function runLeaveFromSuccess(browser, size, url, rounds) {
   }
 }
 
+// The page's safe-area insets reach the game: a notch's top inset (stood in for by --pairo-inset-top)
+// moves the home screen's top-right buttons down by as much, and the level's top band with them.
+async function runSafeArea(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), size);
+    await load(session, url);
+    await answerCards(session);
+    const before = await session.command("screen-point button Canvas/SettingsButton");
+    const inset = 47;
+    await session.page.evaluate((px) => {
+      document.documentElement.style.setProperty("--pairo-inset-top", px + "px");
+      window.dispatchEvent(new Event("resize"));
+    }, inset);
+    const want = before.y + inset * size.scale;
+    const end = Date.now() + 3000;
+    let after = before;
+    while (Date.now() < end && Math.abs(after.y - want) > 2) {
+      await sleep(50);
+      after = await session.command("screen-point button Canvas/SettingsButton");
+    }
+    if (Math.abs(after.y - want) > 2)
+      throw new Failure(`with a ${inset} px top inset the settings button is at y ${after.y}, not ${want}`);
+    console.log(`  [${size.name}] a ${inset} px top inset moved the settings button from y ${before.y} to ${after.y}`);
+    await session.shot("safe-area-home");
+    await startLevel(session);
+    await sleep(500);
+    await session.shot("safe-area-level");
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -695,6 +728,7 @@ async function runSize(browser, size, url) {
     }
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
     await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
+    await check(`${sizes[0].name}-safe-area`, () => runSafeArea(browser, sizes[0], url));
     await check(`${sizes[2].name}-one-frame`, () => runClicksInOneFrame(browser, sizes[2], url));
     await check(`${sizes[0].name}-two-tabs`, () => runTwoTabs(browser, sizes[0], url));
     await check(`${sizes[0].name}-refused-writes`, () => runRefusedWrites(browser, sizes[0], url));

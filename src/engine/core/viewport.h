@@ -3,7 +3,9 @@
 // window is more canvas on the long side. The world camera maps the same way (ui/camera.h), and Input
 // reports the pointer and the screen size in the output's pixels (origin at the bottom-left, y up). The
 // safe-area insets are edges of the output a phone's notch or rounded corners cover (zero on a
-// desktop); anchored interface elements keep inside them. A value type; an empty output gives scale 0.
+// desktop); anchored interface elements keep inside them. The hold is upright when the output is taller
+// than wide by a margin (a square window keeps the landscape hold); elements with an upright design take
+// it then. A value type; an empty output gives scale 0.
 #pragma once
 #include <algorithm>
 
@@ -13,6 +15,11 @@ namespace engine {
 
 // Canvas units, which are also the world units of the default camera.
 inline constexpr Vec2 referenceCanvasSize{1920, 1080};
+// The upright design: the same canvas units on a 9:16 screen (the width is the reference's width, since
+// a tall output fits the reference by its width).
+inline constexpr Vec2 uprightCanvasSize{1920, 1920.0f * 16 / 9};
+// Height over width beyond which the hold is upright: near-square windows keep one layout.
+inline constexpr float uprightAspect = 1.2f;
 
 // Pixels covered at each edge of the output.
 struct EdgeInsets {
@@ -23,6 +30,10 @@ struct EdgeInsets {
 struct Viewport {
     Vec2 output;        // pixels
     EdgeInsets insets;  // pixels, from the output's edges
+
+    bool upright() const { return output.x > 0 && output.y > output.x * uprightAspect; }
+    // The design the hold's anchored elements were placed on.
+    Vec2 designSize() const { return upright() ? uprightCanvasSize : referenceCanvasSize; }
 
     // Output pixels per canvas unit: the reference fits the output.
     float canvasScale() const {

@@ -96,6 +96,7 @@ void Input::beginFrame(const std::vector<PlatformEvent>& events, const Viewport&
                 keysDown_.insert(e.key);
                 if (!keysInCharge_) keysFrom_ = position_;
                 keysInCharge_ = true;
+                keysUsed_ = true;
                 break;
             case PlatformEvent::Kind::KeyUp:
                 if (e.key == 0) break;
@@ -132,6 +133,7 @@ void Input::consumeKey(std::string_view name) {
     if (Input* input = Installed<Input>::get()) input->consume(name);
 }
 bool Input::steeringByKeys() { return installed().keysInCharge(); }
+bool Input::keyboardUsed() { return installed().keysUsed(); }
 bool Input::focusLost() { return installed().focusWentAway(); }
 bool Input::activity() { return installed().anyActivity(); }
 bool Input::hasFocus() { return installed().focused(); }

@@ -65,6 +65,9 @@ public:
     // interface's focus outline show only then.
     bool keysInCharge() const { return keysInCharge_; }
     static bool steeringByKeys();
+    // Whether any key was pressed since the program started: hints that name keys show only then.
+    bool keysUsed() const { return keysUsed_; }
+    static bool keyboardUsed();
     // Takes a key's press of this frame away from whatever reads the keys later in the frame (a script
     // that acted on it), so the interface's focus does not act on it a second time.
     void consume(std::string_view name);
@@ -94,6 +97,7 @@ private:
     bool focusLost_ = false, focused_ = true;
     bool activity_ = false;
     bool keysInCharge_ = false;
+    bool keysUsed_ = false;
     bool pointerSeen_ = false;
     Vec2 keysFrom_;  // pointer position when the keys took over
     bool touchScreen_ = false;

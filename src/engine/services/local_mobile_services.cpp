@@ -493,7 +493,23 @@ public:
     }
     ServiceFailures& failures() override { return failures_; }
 
+    // The calm cards (consent, review) grow on an upright screen to nearly its width; the full-screen ad
+    // cards and the banner keep to the window's edges.
+    float cardZoom() const {
+        const bool calm = card_.kind == ServiceCardKind::Consent || card_.kind == ServiceCardKind::PrivacyOptions ||
+                          card_.kind == ServiceCardKind::Review;
+        if (!calm || !view_.upright()) return 1;
+        return card_.kind == ServiceCardKind::Review ? 2.12f : 1.65f;
+    }
+
     std::vector<ServiceButton> buttons() const override {
+        std::vector<ServiceButton> out = cardButtons();
+        if (const float zoom = cardZoom(); zoom != 1)
+            for (ServiceButton& b : out) b = {b.id, b.label, b.center * zoom, b.size * zoom};
+        return out;
+    }
+    // The buttons as the card is drawn, before the zoom.
+    std::vector<ServiceButton> cardButtons() const {
         std::vector<ServiceButton> out;
         switch (card_.kind) {
             case ServiceCardKind::Interstitial:
@@ -505,14 +521,22 @@ public:
             }
             case ServiceCardKind::Consent:
             case ServiceCardKind::PrivacyOptions:
+                // Upright the two answers stack, each as wide as the card allows.
+                if (view_.upright()) {
+                    out.push_back({"accept", "Accept", {0, -90}, {620, 135}});
+                    out.push_back({"decline", "Decline", {0, -240}, {620, 135}});
+                    if (!settings_.privacyUrl.empty()) out.push_back({"privacy", "Privacy policy", {0, -370}, {360, 135}});
+                    break;
+                }
                 out.push_back({"accept", "Accept", {-210, -170}, {360, 110}});
                 out.push_back({"decline", "Decline", {210, -170}, {360, 110}});
-                if (!settings_.privacyUrl.empty()) out.push_back({"privacy", "Privacy policy", {0, -275}, {320, 60}});
+                // A thumb-high touch area round the link's one line.
+                if (!settings_.privacyUrl.empty()) out.push_back({"privacy", "Privacy policy", {0, -280}, {320, 100}});
                 break;
             case ServiceCardKind::Review:
                 for (int i = 0; i < 5; ++i)
                     out.push_back({"star" + std::to_string(i + 1), std::to_string(i + 1), {-240.0f + 120.0f * i, -10}, {104, 104}});
-                out.push_back({"notnow", "Not now", {0, -160}, {300, 100}});
+                out.push_back({"notnow", "Not now", {0, -160}, {300, 110}});
                 break;
             case ServiceCardKind::None: break;
         }
@@ -834,20 +858,23 @@ void drawPanel(const Painter& p, Vec2 size) {
     p.shape(roundRect(), {0, 0}, size, navy);
 }
 
-void drawConsent(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons) {
-    drawPanel(p, {1120, 660});
-    p.shape(Picture::emoji({0x1F6E1, 0xFE0F}), {0, 225}, {110, 110}, Color::white());
-    p.text(card.kind == ServiceCardKind::PrivacyOptions ? "Privacy options" : "Your privacy", {0, 125}, {1000, 90}, 64, ivory, true);
+void drawConsent(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons, bool upright) {
+    // Upright the card is taller: the answers stack under the text, and the note is set larger.
+    const float lift = upright ? 120 : 0;
+    drawPanel(p, {1120, upright ? 900.0f : 660.0f});
+    p.shape(Picture::emoji({0x1F6E1, 0xFE0F}), {0, 225 + lift}, {110, 110}, Color::white());
+    p.text(card.kind == ServiceCardKind::PrivacyOptions ? "Privacy options" : "Your privacy", {0, 125 + lift},
+           {1000, 90}, 64, ivory, true);
     const Color body{ivory.r, ivory.g, ivory.b, 0.9f};
-    p.text("Pairo is free and shows a few ads.", {0, 45}, {1040, 50}, 36, body);
-    p.text("May we use data from this device to choose them?", {0, -5}, {1040, 50}, 36, body);
-    p.text("You can change your answer any time in Privacy options.", {0, -65}, {1040, 44}, 28,
+    p.text("Pairo is free and shows a few ads.", {0, 45 + lift}, {1040, 50}, 36, body);
+    p.text("May we use data from this device to choose them?", {0, -5 + lift}, {1040, 50}, 36, body);
+    p.text("You can change your answer any time in Privacy options.", {0, -65 + lift}, {1040, 44}, upright ? 36 : 28,
            Color{ivory.r, ivory.g, ivory.b, 0.7f});
     for (const char* id : {"accept", "decline"})
         if (const ServiceButton* b = findButton(buttons, id)) drawButton(p, *b, ivory, navy);
     if (const ServiceButton* link = findButton(buttons, "privacy")) {
         p.text(link->label, link->center, link->size, 32, cyan, true);
-        p.rect(link->center + Vec2{0, -22}, {220, 3}, cyan, cyan);
+        p.rect(link->center + Vec2{0, -22}, {220, 3}, cyan, cyan);  // the line under the label
     }
 }
 
@@ -874,14 +901,15 @@ void drawBanner(const Painter& p, const ServiceButton& b) {
 
 void LocalMobileServices::drawOverlay(Renderer& renderer, const Viewport& view) {
     view_ = view;
-    const ViewMapping canvas = canvasMapping(view.output);
+    ViewMapping canvas = canvasMapping(view.output);
+    canvas.pixelsPerUnit *= cardZoom();
     const Painter p{renderer, canvas, view.canvasRect(), view.safeCanvasRect()};
-    const std::vector<ServiceButton> list = buttons();
+    const std::vector<ServiceButton> list = cardButtons();
     switch (card_.kind) {
         case ServiceCardKind::Interstitial:
         case ServiceCardKind::Rewarded: drawFullScreenAd(p, card_, list, settings_, closeCorner()); break;
         case ServiceCardKind::Consent:
-        case ServiceCardKind::PrivacyOptions: drawConsent(p, card_, list); break;
+        case ServiceCardKind::PrivacyOptions: drawConsent(p, card_, list, view.upright()); break;
         case ServiceCardKind::Review: drawReview(p, list); break;
         case ServiceCardKind::None:
             if (const ServiceButton* b = findButton(list, "banner")) drawBanner(p, *b);

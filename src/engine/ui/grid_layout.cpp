@@ -101,7 +101,8 @@ bool GridLayout::layoutNow() {
         const bool rowsFirst = startAxis == GridAxis::Horizontal;
         const int column = rowsFirst ? k % columns : k / rows;
         const int row = rowsFirst ? k / columns : k % rows;
-        const Vec2 p = cellCenter(column, row, count);
+        Vec2 p = cellCenter(column, row, count);
+        if (quarterTurn) p = {-p.y, p.x};
         GameObject* child = placed[static_cast<size_t>(k)];
         child->setLocalPosition({p.x, p.y, child->localPosition().z});
         child->setSize(cellSize);

@@ -4,7 +4,9 @@
 // enabled, once before every drawn frame (after all updates, so a board built this frame is placed
 // before it is seen), and whenever layoutNow() is called. Switched off, it leaves the children where
 // they are. Children queued for destruction, and those whose LayoutElement ignores layout, take no cell;
-// padding insets the object's rect on each side before the cells are aligned in it. Enabled grids register themselves with
+// padding insets the object's rect on each side before the cells are aligned in it. quarterTurn turns the
+// placed block a quarter turn counter-clockwise about the rect's centre (columns become rows, the first row
+// the left column read upwards), for a block centred in its rect. Enabled grids register themselves with
 // their world, so the frame pass never searches the scene.
 #pragma once
 #include "engine/core/component.h"
@@ -37,6 +39,7 @@ public:
     GridCorner startCorner = GridCorner::TopLeft;
     GridAxis startAxis = GridAxis::Horizontal;  // Horizontal: fill a row, then the next
     GridAlignment childAlignment = GridAlignment::MiddleCenter;
+    bool quarterTurn = false;
 
     // Places the children now; false (and nothing moves) while the layout is switched off.
     bool layoutNow();
@@ -55,6 +58,7 @@ public:
             .field("startCorner", &GridLayout::startCorner)
             .field("startAxis", &GridLayout::startAxis)
             .field("childAlignment", &GridLayout::childAlignment)
+            .field("quarterTurn", &GridLayout::quarterTurn)
             .operation("LayoutNow", &GridLayout::layoutNowOperation);
     }
 

@@ -40,7 +40,7 @@ Vec2 anchorPoint(const Rect& parent, Vec2 fraction) { return parent.min() + time
 
 }  // namespace
 
-bool RectAnchor::parentRect(const Viewport& view, Rect& now, Rect& reference) {
+bool RectAnchor::parentRect(const Viewport& view, bool uprightDesign, Rect& now, Rect& reference) {
     const GameObject* parent = gameObject().parent();
     if (!parent) return false;
     // The parent's components change only with the hierarchy's revision, so they are looked at once.
@@ -51,7 +51,7 @@ bool RectAnchor::parentRect(const Viewport& view, Rect& now, Rect& reference) {
     }
     if (parentIsCanvas_) {
         now = safeArea ? view.safeCanvasRect() : view.canvasRect();
-        reference = {{0, 0}, referenceCanvasSize};
+        reference = {{0, 0}, uprightDesign ? uprightCanvasSize : referenceCanvasSize};
         return true;
     }
     now = {{0, 0}, parent->size()};
@@ -70,28 +70,60 @@ void RectAnchor::measure(const Rect& parent, Vec2 center, Vec2 size) {
     pivotOffset_ = low + times(size, pivot) - anchorPoint(parent, anchorMin);
 }
 
+void RectAnchor::takeDesign(bool uprightDesign, const Rect& reference) {
+    GameObject& self = gameObject();
+    const Design& flat = landscape_;
+    anchorMin = uprightDesign ? uprightAnchorMin : flat.anchorMin;
+    anchorMax = uprightDesign ? uprightAnchorMax : flat.anchorMax;
+    pivot = uprightDesign ? uprightPivot : flat.pivot;
+    const Vec2 center = uprightDesign ? uprightPosition : flat.center;
+    Vec2 size = flat.size;
+    if (uprightDesign && uprightSize.x > 0 && uprightSize.y > 0) size = uprightSize;
+    Vec3 scale = flat.scale;
+    if (uprightDesign && uprightScale > 0) scale = {uprightScale, uprightScale, flat.scale.z};
+    self.setLocalPosition({center.x, center.y, self.localPosition().z});
+    self.setSize(size);
+    self.setLocalScale(scale);
+    measure(reference, center, size);
+    referenceSize_ = size;
+    measuredUpright_ = uprightDesign;
+}
+
 bool RectAnchor::layout(const Viewport& view) {
     // Fractions far outside the parent would only overflow into infinities; such an anchor places nothing.
     auto sane = [](Vec2 v) { return std::fabs(v.x) <= maxFraction && std::fabs(v.y) <= maxFraction; };
-    if (!sane(anchorMin) || !sane(anchorMax) || !sane(pivot)) {
+    const bool uprightSane = !upright || (sane(uprightAnchorMin) && sane(uprightAnchorMax) && sane(uprightPivot));
+    if (!sane(anchorMin) || !sane(anchorMax) || !sane(pivot) || !uprightSane) {
         if (!complained_)
             Log::error("RectAnchor on " + gameObject().path() + ": anchors and pivot must lie within -" +
-                       std::to_string(static_cast<int>(maxFraction)) + ".." + std::to_string(static_cast<int>(maxFraction)) +
-                       "; the element stays where it is");
+                       std::to_string(static_cast<int>(maxFraction)) + ".." +
+                       std::to_string(static_cast<int>(maxFraction)) + "; the element stays where it is");
         complained_ = true;
         return false;
     }
     complained_ = false;
+    const bool uprightDesign = upright && view.upright();
     Rect parent, reference;
-    if (!parentRect(view, parent, reference)) return false;
+    if (!parentRect(view, uprightDesign, parent, reference)) return false;
     GameObject& self = gameObject();
-    const Vec3 local = self.localPosition();
-    const Vec2 center{local.x, local.y}, size = self.size();
-    if (!measured_) {
-        measure(reference, center, size);
-        referenceSize_ = size;
-        measured_ = true;
-    } else if (!(center == placedCenter_) || !(anchorMin == measuredMin_ && anchorMax == measuredMax_ && pivot == measuredPivot_)) {
+    Vec3 local = self.localPosition();
+    Vec2 center{local.x, local.y}, size = self.size();
+    if (!measured_ || uprightDesign != measuredUpright_) {
+        if (!measured_) {
+            landscape_ = {anchorMin, anchorMax, pivot, center, size, self.localScale()};
+            measure(reference, center, size);
+            referenceSize_ = size;
+            measured_ = true;
+        }
+        if (uprightDesign != measuredUpright_) takeDesign(uprightDesign, reference);
+        local = self.localPosition();
+        center = {local.x, local.y};
+        size = self.size();
+        placedIn_ = {};  // laid out afresh below
+        placedCenter_ = center;
+        placedSize_ = size;
+    } else if (!(center == placedCenter_) ||
+               !(anchorMin == measuredMin_ && anchorMax == measuredMax_ && pivot == measuredPivot_)) {
         measure(placedIn_, center, size);  // a script moved it or changed its anchors: keep that
     } else if (!(size == placedSize_)) {
         // A script resized it: the stretched edges take the new size, and a fixed axis grows about its pivot.

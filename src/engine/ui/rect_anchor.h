@@ -5,10 +5,13 @@
 // keeps its size and its pivot (a fraction of its own rectangle) keeps its distance to the anchor point.
 // Distances are measured once from the element as the scene places it on the 1920 x 1080 reference;
 // a script that moves the element or changes its anchors later has that kept against the anchors at the
-// next layout, and one that resizes it grows it about its pivot. A direct child of a Canvas object lays out in the whole output (safeArea false:
-// backdrops) or in its safe area (safeArea true: buttons, labels); any other element in its parent's
-// size(). Enabled anchors register with their world; the engine lays them out, parents first, at the
-// start of each frame and before drawing, so a resize re-lays out at once. Values owned by the object.
+// next layout, and one that resizes it grows it about its pivot. A direct child of a Canvas object lays out in the
+// whole output (safeArea false: backdrops) or in its safe area (safeArea true: buttons, labels); any other element in
+// its parent's size(). Enabled anchors register with their world; the engine lays them out, parents first, at the start
+// of each frame and before drawing, so a resize re-lays out at once. An element may carry a second design for the
+// upright hold (upright true: its anchors, pivot, position, size and scale there, measured on the upright canvas or on
+// its parent's upright design): when the hold turns it takes that hold's design at once, and a script's moves are
+// dropped with the old hold's. Values owned by the object.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +27,14 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     bool safeArea = true;
+    // The upright design; a zero size or scale keeps the landscape one.
+    bool upright = false;
+    Vec2 uprightAnchorMin{0.5f, 0.5f};
+    Vec2 uprightAnchorMax{0.5f, 0.5f};
+    Vec2 uprightPivot{0.5f, 0.5f};
+    Vec2 uprightPosition;
+    Vec2 uprightSize;
+    float uprightScale = 0;
 
     // Anchors and pivot beyond this many parent (or own) sizes from the origin are refused with an error.
     static constexpr float maxFraction = 16;
@@ -38,25 +49,40 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    template <class B> static void reflect(B& b) {
+    template <class B>
+    static void reflect(B& b) {
         b.field("anchorMin", &RectAnchor::anchorMin)
             .field("anchorMax", &RectAnchor::anchorMax)
             .field("pivot", &RectAnchor::pivot)
-            .field("safeArea", &RectAnchor::safeArea);
+            .field("safeArea", &RectAnchor::safeArea)
+            .field("upright", &RectAnchor::upright)
+            .field("uprightAnchorMin", &RectAnchor::uprightAnchorMin)
+            .field("uprightAnchorMax", &RectAnchor::uprightAnchorMax)
+            .field("uprightPivot", &RectAnchor::uprightPivot)
+            .field("uprightPosition", &RectAnchor::uprightPosition)
+            .field("uprightSize", &RectAnchor::uprightSize)
+            .field("uprightScale", &RectAnchor::uprightScale);
     }
 
 private:
     // The parent's rectangle in its local units, on this view and on the reference the scene was made for.
-    bool parentRect(const Viewport& view, Rect& now, Rect& reference);
+    bool parentRect(const Viewport& view, bool uprightDesign, Rect& now, Rect& reference);
     void measure(const Rect& parent, Vec2 center, Vec2 size);
+    // Puts the element where that hold's design has it and measures it there.
+    void takeDesign(bool uprightDesign, const Rect& reference);
 
     bool measured_ = false;
-    bool complained_ = false;     // the out-of-range error was logged
-    Vec2 offsetMin_, offsetMax_;  // stretched axes: rectangle corners from the anchor points
-    Vec2 pivotOffset_;            // fixed axes: the pivot from the anchor point
-    Vec2 referenceSize_;          // the size the scene gave, which the children were placed in
+    bool measuredUpright_ = false;  // the design measured is the upright one
+    struct Design {
+        Vec2 anchorMin, anchorMax, pivot, center, size;
+        Vec3 scale;
+    } landscape_;                                     // as the scene gave it
+    bool complained_ = false;                         // the out-of-range error was logged
+    Vec2 offsetMin_, offsetMax_;                      // stretched axes: rectangle corners from the anchor points
+    Vec2 pivotOffset_;                                // fixed axes: the pivot from the anchor point
+    Vec2 referenceSize_;                              // the size the scene gave, which the children were placed in
     Vec2 measuredMin_, measuredMax_, measuredPivot_;  // the anchors the offsets were measured for
-    Rect placedIn_;               // the parent rectangle of the last layout
+    Rect placedIn_;                                   // the parent rectangle of the last layout
     Vec2 placedCenter_, placedSize_;
     // What the parent is (a canvas, another anchor), as of this hierarchy revision.
     uint64_t parentSeenAt_ = 0;
