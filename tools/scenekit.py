@@ -121,6 +121,20 @@ def upright(o, pos, low=None, high=None, size=None, scale=None, pivot=None):
     return o
 
 
+def wide(o, scale=None, pos=None, size=None):
+    """o's anchor given a design for a short landscape window (a phone sideways, twice as wide as tall or
+    more): the landscape anchors, its position (the landscape one when left out) and size on the 1920 x
+    1080 reference, and a scale for the whole element, so a short screen shows it larger."""
+    a = next(c for c in o["components"] if c["type"] == "RectAnchor")
+    a["wide"] = True
+    a["widePosition"] = [round(v, 1) for v in (pos if pos is not None else o.get("position", [0, 0]))]
+    if size is not None:
+        a["wideSize"] = [round(v, 1) for v in size]
+    if scale is not None:
+        a["wideScale"] = scale
+    return o
+
+
 def fill_window(o):
     """o stretched over the whole window (backdrops, dims), keeping its margins to the reference's edges."""
     return anchored(o, (0, 0), (1, 1), safe=False)

@@ -40,7 +40,7 @@ void BoardFit::fit() {
     const bool turn = view.upright() && columns > rows;
     // A window twice as wide as tall or more (a phone held sideways) is short: there the board grows into
     // its rectangle too. Up to that shape the landscape board is as the scene made it.
-    const bool wide = view.output.x >= wideAspect * view.output.y;
+    const bool wide = view.wide();
     float scale = 1;
     if ((view.upright() || wide) && tiles > 0) {
         const Vec2 pitch = grid->cellSize + grid->spacing;

@@ -16,7 +16,6 @@ class BoardFit : public engine::Component {
 public:
     float margin = 1;    // cells kept free around the board, in all, on each axis
     float maxPitch = 0;  // canvas units from one tile's centre to the next at most; 0: no cap
-    static constexpr float wideAspect = 2;
 
     // Whether the board is laid out turned now.
     bool turned() const { return turned_; }

@@ -296,6 +296,48 @@ TEST_F(AnchorTest, AnUprightDesignIsTakenOnUprightWindowsAndLeftOnTurningBack) {
     }
 }
 
+// A window twice as wide as tall or more is wide (short); a 16:9 or 21:10 one is not. An element with a
+// wide design takes its place, size and scale there, against its landscape anchors (so it still follows
+// its corner as the window widens), an upright design upright, and the landscape one back at 16:9.
+TEST_F(AnchorTest, AWideDesignIsTakenOnShortWindowsOnly) {
+    struct Shape {
+        Vec2 output;
+        bool wide;
+    } holds[] = {
+        {{1920, 1080}, false}, {{2100, 1080}, false}, {{2160, 1080}, true}, {{844, 390}, true}, {{390, 844}, false}};
+    for (const Shape& s : holds) EXPECT_EQ((Viewport{s.output, {}}.wide()), s.wide) << s.output.x << "x" << s.output.y;
+
+    // Its fields set before it is first laid out, as a scene sets them.
+    GameObject* button = GameObject::create("E", canvas);
+    button->setActive(false);
+    button->setLocalPosition({880, 478, 3});
+    button->setSize({110, 110});
+    RectAnchor* a = button->addComponent<RectAnchor>();
+    a->anchorMin = a->anchorMax = {1, 1};
+    a->upright = true;
+    a->uprightAnchorMin = a->uprightAnchorMax = {0.5f, 0};
+    a->uprightPosition = {0, -uprightCanvasSize.y / 2 + 200};
+    a->uprightScale = 2;
+    a->wide = true;
+    a->widePosition = {850, 466};
+    a->wideSize = {120, 120};
+    a->wideScale = 1.3f;
+    button->setActive(true);
+    for (int round = 0; round < 2; ++round) {
+        resize({1920, 1080});
+        expectNear(at(button), {880, 478}, "landscape");
+        EXPECT_EQ(button->localScale().x, 1);
+        resize({2160, 1080});  // 2:1, the canvas 2160 wide: the wide design as it stands
+        expectNear(at(button), {850 + 120, 466}, "2:1");
+        expectNear(button->size(), {120, 120}, "2:1 size");
+        EXPECT_EQ(button->localScale().x, 1.3f);
+        resize({844, 390});  // wider: the right edge moves out, the button with it
+        const float right = engine.renderer().viewport().canvasRect().max().x;
+        expectNear(at(button), {right - 960 + 850, 466}, "844x390");
+        resize({390, 844});
+        EXPECT_EQ(button->localScale().x, 2);
+    }
+}
 
 // An upright design with anchors far outside the parent places nothing either, and says so once.
 TEST_F(AnchorTest, OutOfRangeUprightAnchorsPlaceNothing) {

@@ -435,7 +435,8 @@ TEST_F(Home, IdleTilesRestWhereTheirLoopStartsAfterAQuietSpellAndMoveAgainOnInpu
 }
 
 // The home screen at other window shapes: its buttons keep to their corners of the window, as far from
-// them as on the reference or, on an upright window, on the upright design; no hint asks to turn the
+// them as on the reference or, on an upright window, on the upright design, and on a window twice as wide as
+// tall (a phone sideways) on the wide one, where the buttons are larger; no hint asks to turn the
 // device, touch screen or not (it follows a resize at once).
 TEST_F(Home, CornersFollowTheWindowInEachHold) {
     EXPECT_EQ(find("Canvas/TurnHint"), nullptr);
@@ -445,7 +446,7 @@ TEST_F(Home, CornersFollowTheWindowInEachHold) {
         engine::Vec2 settingsFromCorner;  // canvas units from the top-right corner
         float linksUp;                    // canvas units from the bottom edge
     } cases[] = {{"1080 1920", true, {170, 150}, 180},   {"1000 1000", true, {100, 70}, 90},
-                 {"1440 1080", true, {100, 70}, 90},     {"2340 1080", true, {100, 70}, 90},
+                 {"1440 1080", true, {100, 70}, 90},     {"2340 1080", true, {110, 74}, 90},
                  {"1080 1920", false, {170, 150}, 180},  {"1920 1080", false, {100, 70}, 90},
                  {"390 844", true, {170, 150}, 180}};
     for (const auto& c : cases) {

@@ -79,14 +79,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-// Every screen and panel at each size it is laid out for, within the limits. Left out for now: the
-// sideways phone (844 x 390), and How to play and Statistics upright at 390 x 844.
+// Every screen and panel at each size it is laid out for, within the limits. Left out for now: How to
+// play and Statistics on a phone (390 x 844 and 844 x 390).
 TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     struct Screen {
         const char* name;
         std::vector<std::string> commands;
         const char* panel;  // an object switched on for the measure, or null
-        bool phoneUpright;  // measured at 390 x 844 too
+        bool phone;         // measured at 390 x 844 and 844 x 390 too
     };
     const std::string ready = "frames 120", play = "click Canvas/StartPanel/Card/PlayButton";
     const std::vector<Screen> screens = {
@@ -109,10 +109,9 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;
-    const Size sizes[] = {kSizes[0], kSizes[2], kSizes[3]};
-    for (const Size& size : sizes) {
+    for (const Size& size : kSizes) {
         for (const Screen& screen : screens) {
-            if (size.w == 390 && !screen.phoneUpright) continue;
+            if ((size.w == 390 || size.h == 390) && !screen.phone) continue;
             SCOPED_TRACE(std::string(screen.name) + " at " + size.name);
             resize(size);
             for (const auto& c : screen.commands) ok(c);

@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP,  # noqa: E402
                       anchored, assets_dir, at_fraction, call, card, dim, emoji, fill_window, fps_label, image, node,
-                      obj, overlay, pill, ref, shape, text, upright, write_scene)
+                      obj, overlay, pill, ref, shape, text, upright, wide, write_scene)
 from play.levels import MODES  # noqa: E402
 
 HM = "Canvas/HomeMenu"
@@ -22,14 +22,23 @@ LINKS_Y = UPRIGHT_BOTTOM + 180
 CARD_GROWTH = 2.2
 
 
-def centred(o, pos, scale):
-    """o kept at its place from its parent's centre, with an upright place and scale of its own."""
-    return upright(anchored(o, (0.5, 0.5)), pos, scale=scale)
+def centred(o, pos, scale, wide_scale=None, wide_pos=None):
+    """o kept at its place from its parent's centre, with an upright place and scale of its own, and on a
+    short screen (a phone sideways) a scale and place of its own when given."""
+    o = upright(anchored(o, (0.5, 0.5)), pos, scale=scale)
+    return wide(o, wide_scale, wide_pos) if wide_scale or wide_pos else o
 
 
-def full(o, scale=None):
-    """A full-window layer that is the upright canvas upright, grown by scale about its centre."""
-    return upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+def full(o, scale=None, wide_scale=None):
+    """A full-window layer that is the upright canvas upright, grown by scale about its centre (and on a
+    short screen by wide_scale)."""
+    o = upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+    return wide(o, wide_scale) if wide_scale else o
+
+
+def grown(o, scale, pos=None):
+    """o (a child of a layer) larger on a short screen, about its own centre, at pos when given."""
+    return wide(anchored(o, (0.5, 0.5)), scale, pos)
 
 
 # The mode panels, in the order they open from the home cards: name, title, button colour.
@@ -100,14 +109,14 @@ def mode_panel(name, title, color, modes):
             img("Icon", [96, 96], "#FFFFFF", emoji(home["emoji"]), [-350, 0]),
             # Dark ink on the bright faces: white on them read at 2 to 3:1.
             label("Name", home["button"], [560, 60], 48, NAVY, [20, 28], True),
-            centred(label("Record", "", [320, 40], 28, NAVY, [-100, -32], True), [-100, -32], 1.4),
-            centred(label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]), [240, -32], 1.4),
+            centred(label("Record", "", [320, 40], 28, NAVY, [-100, -32], True), [-100, -32], 1.4, 1.1),
+            centred(label("Blurb", home["blurb"], [320, 40], 24, NAVY, [240, -32]), [240, -32], 1.4, 1.2),
         ], extra))
     children.append(centred(button("Back", [0, 105 - top], [300, 90], [call(HM, "Back")], [
         img("Face", [300, 90], NAVY, rr(0.5)),
         label("Label", "\u2190 Back", [280, 60], 38, "#FFF6E5", None, True),
-    ], [{"type": "BackButton"}]), [0, 105 - top], 1.35))
-    return full(overlay(name, children), 1.8)
+    ], [{"type": "BackButton"}]), [0, 105 - top], 1.35, 1.15))
+    return full(overlay(name, children), 1.8, 1.2)
 
 
 def drift_tiles():
@@ -136,14 +145,14 @@ def main_panel():
                       "#CFE9EC", [0, 250]), [0, 930], 1.75),
         centred(mode_card("ClassicCard", [-400, 40], [740, 230], "#FFD166", "1F9E9", "Classic",
                           "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
-                [0, 420], CARD_GROWTH),
+                [0, 420], CARD_GROWTH, 1.2, [-470, 40]),
         centred(mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
-                          "Bombs, a ticking clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH),
+                          "Bombs, a ticking clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH, 1.2, [470, 40]),
     ])))
 
 
 def journey_card():
-    return centred(journey_face(), [0, -800], 2.3)
+    return centred(journey_face(), [0, -800], 2.3, 1.3)
 
 
 def journey_face():
@@ -158,12 +167,12 @@ def journey_face():
 
 
 def settings_button():
-    return upright(anchored(obj("SettingsButton", (860, 470), (110, 110),
+    return wide(upright(anchored(obj("SettingsButton", (860, 470), (110, 110),
                [{"type": "Button", "onClick": [call("Canvas/SettingsButton", "Open")]},
                 {"type": "PanelSwitch", "target": ref("Canvas/Settings")}], [
         obj("Face", None, (110, 110), [image("#FFFFFF22", shape("circle"))]),
         obj("Icon", None, (70, 70), [image("#FFFFFF", emoji("2699"))]),
-    ]), TOP_RIGHT), [790, TOGGLES_Y], scale=2)
+    ]), TOP_RIGHT), [790, TOGGLES_Y], scale=2), 1.2, [850, 466])
 
 
 def switch(panel):
@@ -175,9 +184,9 @@ def volume_row(name, y, caption, music):
     row = "Canvas/Settings/" + name
     return obj(name, (0, y), None, [{"type": "VolumeSetting", "music": music, "value": ref(row + "/Value")}], [
         obj("Caption", (-200, 0), (260, 60), [text(caption, 40, IVORY, True, "Left")]),
-        pill("Softer", (20, 0), (110, 90), "\u2212", [call(row, "Softer")], IVORY, NAVY, 48),
+        grown(pill("Softer", (20, 0), (110, 90), "\u2212", [call(row, "Softer")], IVORY, NAVY, 48), 1.22),
         obj("Value", (160, 0), (150, 60), [text("100%", 40, GOLD, True)]),
-        pill("Louder", (300, 0), (110, 90), "+", [call(row, "Louder")], IVORY, NAVY, 48),
+        grown(pill("Louder", (300, 0), (110, 90), "+", [call(row, "Louder")], IVORY, NAVY, 48), 1.22),
     ])
 
 
@@ -308,8 +317,9 @@ def settings_panels(modes):
         dim(), *card((760, 920)),
         obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
         volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
-        help_button, stats_button, privacy, erase, close,
-    ]), 2.45)
+        grown(help_button, 1.23, [-170, 30]), grown(stats_button, 1.23, [170, 30]),
+        grown(privacy, 1.1), grown(erase, 1.1), grown(close, 1.1),
+    ]), 2.45, 1.12)
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
                 call("Canvas/Settings/Close", "Close")], "#FF8A8A", NAVY, 40)
@@ -322,7 +332,7 @@ def settings_panels(modes):
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
         obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
         yes, no,
-    ]), 2.15)
+    ]), 2.15, 1.15)
     return [settings, confirm, how_to_play(modes), statistics(modes)]
 
 
@@ -334,8 +344,8 @@ def links_row():
     for i, (name, icon, target, op) in enumerate(links):
         extra = [{"type": "ShareAndRate"}] if name == "Share" else None
         row.append(round_button(name, [(i - 2.5) * 110, 0], icon, [call(target, op)], 84, extra))
-    return upright(anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row), BOTTOM),
-                   [0, LINKS_Y], scale=2.6)
+    return wide(upright(anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row),
+                                 BOTTOM), [0, LINKS_Y], scale=2.6), 1.5)
 
 
 def home_scene(modes=MODES):
@@ -368,10 +378,10 @@ def home_scene(modes=MODES):
     canvas = node("Canvas", components=[{"type": "Canvas"}], children=backdrop + [
         main_panel(),
         journey_card(),
-        upright(anchored(round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]), TOP_RIGHT),
-                [290, TOGGLES_Y], scale=2.3),
-        upright(anchored(round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]), TOP_RIGHT),
-                [540, TOGGLES_Y], scale=2.3),
+        wide(upright(anchored(round_button("MusicButton", [620, 470], "1F3B5", [call(HM, "TurnMusic")]), TOP_RIGHT),
+                     [290, TOGGLES_Y], scale=2.3), 1.35, [560, 468]),
+        wide(upright(anchored(round_button("SoundButton", [740, 470], "1F50A", [call(HM, "TurnSound")]), TOP_RIGHT),
+                     [540, TOGGLES_Y], scale=2.3), 1.35, [700, 468]),
         settings_button(),
         links_row(),
     ] + panels + settings_panels(modes) + [journey_loading, loading, menu, fps_label()])

@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (ASSETS, BOTTOM, GOLD, IVORY, TOP, TOP_LEFT, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT,  # noqa: E402
                       UPRIGHT_TOP, anchored, assets_dir, at_fraction, call, emoji, fill_safe, fill_window, image, node,
-                      ref, shape, text, upright, write_scene)
+                      ref, shape, text, upright, wide, write_scene)
 from play.levels import MODES  # noqa: E402
 
 TEAL = "#1F7A73"
@@ -39,11 +39,19 @@ UPRIGHT_MAX_PITCH = 320
 CARD_GROWTH = 1.9
 BUTTON_GROWTH = 1.06
 CAPTION_GROWTH = 1.3
+# On a short landscape screen (a phone sideways: 1080 units are 390 CSS px, so 12 px text is 33 units and
+# a 44 px button 122) a card grows to nearly the screen's height, and its buttons and captions as upright.
+WIDE_CARD_GROWTH = 1.28
+# The HUD's small captions and its buttons there, kept within the top band.
+WIDE_CAPTION_GROWTH = 1.4
+WIDE_BUTTON_GROWTH = 1.3
+WIDE_TIME_BAR = 0.76
 
 
 def grown(o, growth):
-    """o (a child of a panel's card) a little larger again on an upright screen, about its own centre."""
-    return upright(anchored(o, (0.5, 0.5)), o.get("position", [0, 0]), scale=growth)
+    """o (a child of a panel's card) a little larger again on an upright or a short screen, about its own centre."""
+    pos = o.get("position", [0, 0])
+    return wide(upright(anchored(o, (0.5, 0.5)), pos, scale=growth), scale=growth)
 MODE_FIELDS = ("branch", "record", "message", "hints", "swaps", "home", "levels")
 
 
@@ -194,27 +202,36 @@ def hud():
         upright(anchored(label("Level", [-700, 494], [440, 60], "Level 1", 48, IVORY, True, "Left"), TOP_LEFT),
                 [-546, row1], scale=1.7),
         # The mode's name for players, from the mode table; it goes with the HUD.
-        upright(anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
-                [-920 + 440 * 1.2, row2], scale=2.4),
+        wide(upright(anchored(label("Mode", [-700, 446], [440, 36], "", 26, SKY, False, "Left"), TOP_LEFT),
+                     [-920 + 440 * 1.2, row2], scale=2.4),
+             WIDE_CAPTION_GROWTH, [-700 + 440 * (WIDE_CAPTION_GROWTH - 1) / 2, 440]),
         upright(anchored(combo, TOP), [-840, UPRIGHT_TOP - 300], TOP_LEFT, scale=1.8),
-        upright(anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP), [60, row1 + 20], scale=2.6),
+        wide(upright(anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP), [60, row1 + 20], scale=2.6),
+             WIDE_CAPTION_GROWTH, [-40, 516]),
         upright(anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP), [60, row2 + 10], scale=2),
-        upright(anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP), [360, row1 + 20], scale=2.6),
+        wide(upright(anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP), [360, row1 + 20], scale=2.6),
+             WIDE_CAPTION_GROWTH, [210, 516]),
         upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
         upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
         upright(anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
                 [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
         upright(anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
                 [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
-        upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+        wide(upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
                 [-480, BUTTONS_Y], BOTTOM, scale=2.3),
-        upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+             WIDE_BUTTON_GROWTH, [585, 460]),
+        wide(upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
                 [0, BUTTONS_Y], BOTTOM, scale=2.3),
-        upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+             WIDE_BUTTON_GROWTH, [735, 460]),
+        wide(upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
                 [480, BUTTONS_Y], BOTTOM, scale=2.3),
-        upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
-                [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
-        upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
+             WIDE_BUTTON_GROWTH, [885, 460]),
+        # On a short screen the time bar stops short of the grown buttons.
+        wide(upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
+                     [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
+             pos=[-940 + 1880 * WIDE_TIME_BAR / 2, 404], size=[1880 * WIDE_TIME_BAR, 14]),
+        wide(upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
+             WIDE_TIME_BAR),
     ])), [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
@@ -250,7 +267,7 @@ def panel(name, height, body, extra=None, icon=None, title=None, backdrop="#0000
         head.append(label("Title", [0, top - (200 if icon else 90)], [920, 90], title, 72, IVORY))
     card = node("Card", size=[980, height], components=[image("#17224F", shape("roundrect", 0.08))],
                 children=head + body)
-    card = upright(anchored(card, (0.5, 0.5)), [0, 0], scale=CARD_GROWTH)
+    card = wide(upright(anchored(card, (0.5, 0.5)), [0, 0], scale=CARD_GROWTH), scale=WIDE_CARD_GROWTH)
     return fill_window(node(name, active=False, size=[1920, 1080],
                             components=[image(backdrop, raycast=True), animator("panel"), ABOVE_EFFECTS] + (extra or []),
                             children=[card]))

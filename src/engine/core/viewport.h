@@ -5,7 +5,8 @@
 // safe-area insets are edges of the output a phone's notch or rounded corners cover (zero on a
 // desktop); anchored interface elements keep inside them. The hold is upright when the output is taller
 // than wide by a margin (a square window keeps the landscape hold); elements with an upright design take
-// it then. A value type; an empty output gives scale 0.
+// it then; one far wider than 16:9 is wide (short), and elements with a wide design take that. A value
+// type; an empty output gives scale 0.
 #pragma once
 #include <algorithm>
 
@@ -20,6 +21,9 @@ inline constexpr Vec2 referenceCanvasSize{1920, 1080};
 inline constexpr Vec2 uprightCanvasSize{1920, 1920.0f * 16 / 9};
 // Height over width beyond which the hold is upright: near-square windows keep one layout.
 inline constexpr float uprightAspect = 1.2f;
+// Width over height from which a landscape window is short (a phone held sideways): far wider than 16:9,
+// so every 16:9 window keeps the landscape design.
+inline constexpr float wideAspect = 2;
 
 // Pixels covered at each edge of the output.
 struct EdgeInsets {
@@ -32,6 +36,8 @@ struct Viewport {
     EdgeInsets insets;  // pixels, from the output's edges
 
     bool upright() const { return output.x > 0 && output.y > output.x * uprightAspect; }
+    // Short landscape: elements with a wide design take it (larger, on the same 1920 x 1080 reference).
+    bool wide() const { return output.y > 0 && output.x >= output.y * wideAspect; }
     // The design the hold's anchored elements were placed on.
     Vec2 designSize() const { return upright() ? uprightCanvasSize : referenceCanvasSize; }
 

@@ -493,13 +493,15 @@ public:
     }
     ServiceFailures& failures() override { return failures_; }
 
-    // The calm cards (consent, review) grow on an upright screen to nearly its width; the full-screen ad
-    // cards and the banner keep to the window's edges.
+    // The calm cards (consent, review) grow on an upright screen to nearly its width and on a short one to
+    // nearly its height; the full-screen ad cards and the banner keep to the window's edges.
     float cardZoom() const {
         const bool calm = card_.kind == ServiceCardKind::Consent || card_.kind == ServiceCardKind::PrivacyOptions ||
                           card_.kind == ServiceCardKind::Review;
-        if (!calm || !view_.upright()) return 1;
-        return card_.kind == ServiceCardKind::Review ? 2.12f : 1.65f;
+        if (!calm) return 1;
+        if (view_.upright()) return card_.kind == ServiceCardKind::Review ? 2.12f : 1.65f;
+        if (view_.wide()) return card_.kind == ServiceCardKind::Review ? 1.6f : 1.5f;
+        return 1;
     }
 
     std::vector<ServiceButton> buttons() const override {

@@ -70,23 +70,38 @@ void RectAnchor::measure(const Rect& parent, Vec2 center, Vec2 size) {
     pivotOffset_ = low + times(size, pivot) - anchorPoint(parent, anchorMin);
 }
 
-void RectAnchor::takeDesign(bool uprightDesign, const Rect& reference) {
+RectAnchor::Hold RectAnchor::holdOn(const Viewport& view) const {
+    if (upright && view.upright()) return Hold::Upright;
+    if (wide && view.wide()) return Hold::Wide;
+    return Hold::Landscape;
+}
+
+void RectAnchor::takeDesign(Hold hold, const Rect& reference) {
     GameObject& self = gameObject();
     const Design& flat = landscape_;
-    anchorMin = uprightDesign ? uprightAnchorMin : flat.anchorMin;
-    anchorMax = uprightDesign ? uprightAnchorMax : flat.anchorMax;
-    pivot = uprightDesign ? uprightPivot : flat.pivot;
-    const Vec2 center = uprightDesign ? uprightPosition : flat.center;
-    Vec2 size = flat.size;
-    if (uprightDesign && uprightSize.x > 0 && uprightSize.y > 0) size = uprightSize;
+    const bool up = hold == Hold::Upright;
+    anchorMin = up ? uprightAnchorMin : flat.anchorMin;
+    anchorMax = up ? uprightAnchorMax : flat.anchorMax;
+    pivot = up ? uprightPivot : flat.pivot;
+    Vec2 center = flat.center, size = flat.size;
     Vec3 scale = flat.scale;
-    if (uprightDesign && uprightScale > 0) scale = {uprightScale, uprightScale, flat.scale.z};
+    const float* designScale = nullptr;
+    if (up) {
+        center = uprightPosition;
+        if (uprightSize.x > 0 && uprightSize.y > 0) size = uprightSize;
+        designScale = &uprightScale;
+    } else if (hold == Hold::Wide) {
+        center = widePosition;
+        if (wideSize.x > 0 && wideSize.y > 0) size = wideSize;
+        designScale = &wideScale;
+    }
+    if (designScale && *designScale > 0) scale = {*designScale, *designScale, flat.scale.z};
     self.setLocalPosition({center.x, center.y, self.localPosition().z});
     self.setSize(size);
     self.setLocalScale(scale);
     measure(reference, center, size);
     referenceSize_ = size;
-    measuredUpright_ = uprightDesign;
+    measuredHold_ = hold;
 }
 
 bool RectAnchor::layout(const Viewport& view) {
@@ -102,20 +117,20 @@ bool RectAnchor::layout(const Viewport& view) {
         return false;
     }
     complained_ = false;
-    const bool uprightDesign = upright && view.upright();
+    const Hold hold = holdOn(view);
     Rect parent, reference;
-    if (!parentRect(view, uprightDesign, parent, reference)) return false;
+    if (!parentRect(view, hold == Hold::Upright, parent, reference)) return false;
     GameObject& self = gameObject();
     Vec3 local = self.localPosition();
     Vec2 center{local.x, local.y}, size = self.size();
-    if (!measured_ || uprightDesign != measuredUpright_) {
+    if (!measured_ || hold != measuredHold_) {
         if (!measured_) {
             landscape_ = {anchorMin, anchorMax, pivot, center, size, self.localScale()};
             measure(reference, center, size);
             referenceSize_ = size;
             measured_ = true;
         }
-        if (uprightDesign != measuredUpright_) takeDesign(uprightDesign, reference);
+        if (hold != measuredHold_) takeDesign(hold, reference);
         local = self.localPosition();
         center = {local.x, local.y};
         size = self.size();

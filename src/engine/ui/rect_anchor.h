@@ -11,7 +11,8 @@
 // of each frame and before drawing, so a resize re-lays out at once. An element may carry a second design for the
 // upright hold (upright true: its anchors, pivot, position, size and scale there, measured on the upright canvas or on
 // its parent's upright design): when the hold turns it takes that hold's design at once, and a script's moves are
-// dropped with the old hold's. Values owned by the object.
+// dropped with the old hold's. A second one for the wide hold (wide true: its position, size and scale on the
+// landscape reference, its anchors the landscape ones) lets a short window show it larger. Values owned by the object.
 #pragma once
 #include <cstdint>
 
@@ -35,6 +36,11 @@ public:
     Vec2 uprightPosition;
     Vec2 uprightSize;
     float uprightScale = 0;
+    // The wide design: the landscape anchors, this position, size (zero keeps it) and scale (zero keeps it).
+    bool wide = false;
+    Vec2 widePosition;
+    Vec2 wideSize;
+    float wideScale = 0;
 
     // Anchors and pivot beyond this many parent (or own) sizes from the origin are refused with an error.
     static constexpr float maxFraction = 16;
@@ -61,18 +67,24 @@ public:
             .field("uprightPivot", &RectAnchor::uprightPivot)
             .field("uprightPosition", &RectAnchor::uprightPosition)
             .field("uprightSize", &RectAnchor::uprightSize)
-            .field("uprightScale", &RectAnchor::uprightScale);
+            .field("uprightScale", &RectAnchor::uprightScale)
+            .field("wide", &RectAnchor::wide)
+            .field("widePosition", &RectAnchor::widePosition)
+            .field("wideSize", &RectAnchor::wideSize)
+            .field("wideScale", &RectAnchor::wideScale);
     }
 
 private:
+    enum class Hold { Landscape, Upright, Wide };
+    Hold holdOn(const Viewport& view) const;
     // The parent's rectangle in its local units, on this view and on the reference the scene was made for.
     bool parentRect(const Viewport& view, bool uprightDesign, Rect& now, Rect& reference);
     void measure(const Rect& parent, Vec2 center, Vec2 size);
     // Puts the element where that hold's design has it and measures it there.
-    void takeDesign(bool uprightDesign, const Rect& reference);
+    void takeDesign(Hold hold, const Rect& reference);
 
     bool measured_ = false;
-    bool measuredUpright_ = false;  // the design measured is the upright one
+    Hold measuredHold_ = Hold::Landscape;  // the design measured
     struct Design {
         Vec2 anchorMin, anchorMax, pivot, center, size;
         Vec3 scale;
