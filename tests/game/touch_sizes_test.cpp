@@ -80,13 +80,14 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 // Every screen and panel at each size it is laid out for, within the limits. Left out for now: How to
-// play and Statistics on a phone (390 x 844 and 844 x 390).
+// play upright (390 x 844).
 TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     struct Screen {
         const char* name;
         std::vector<std::string> commands;
-        const char* panel;  // an object switched on for the measure, or null
-        bool phone;         // measured at 390 x 844 and 844 x 390 too
+        const char* panel;     // an object switched on for the measure, or null
+        bool upright;          // measured at 390 x 844 too
+        bool sideways = true;  // and at 844 x 390
     };
     const std::string ready = "frames 120", play = "click Canvas/StartPanel/Card/PlayButton";
     const std::vector<Screen> screens = {
@@ -96,7 +97,7 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"arcade", {"load Home", "frames 2", "click Canvas/Main/ArcadeCard", "frames 20"}, nullptr, true},
         {"settings", {"load Home", "frames 2", "click Canvas/SettingsButton", "frames 20"}, nullptr, true},
         {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", false},
-        {"statistics", {"load Home", "frames 2"}, "Canvas/Statistics", false},
+        {"statistics", {"load Home", "frames 2"}, "Canvas/Statistics", true},
         {"confirm", {"load Home", "frames 2"}, "Canvas/Confirm", true},
         {"start panel", {"load play", ready}, nullptr, true},
         {"play", {"load play", ready, play, "frames 30"}, nullptr, true},
@@ -111,7 +112,7 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     engine_->services().mobile().failures().noFill = true;
     for (const Size& size : kSizes) {
         for (const Screen& screen : screens) {
-            if ((size.w == 390 || size.h == 390) && !screen.phone) continue;
+            if ((size.w == 390 && !screen.upright) || (size.h == 390 && !screen.sideways)) continue;
             SCOPED_TRACE(std::string(screen.name) + " at " + size.name);
             resize(size);
             for (const auto& c : screen.commands) ok(c);

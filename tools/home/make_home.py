@@ -36,6 +36,30 @@ def full(o, scale=None, wide_scale=None):
     return wide(o, wide_scale) if wide_scale else o
 
 
+# How to play and Statistics: the mode tips and the statistics' header grow again where the card alone
+# leaves them under 12 CSS px (a sideways phone; an upright one); the statistics card grows upright to
+# the width of a 390-px phone's 12 px texts (59 units).
+WIDE_TIP_GROWTH = 1.32
+STATISTICS_HEADER_GROWTH = 1.07
+STATISTICS_UPRIGHT = 1.85
+
+
+def wide_card(size, wide_size):
+    """A card (scenekit.card) of another size on a short screen."""
+    parts = card(size)
+    grow = (wide_size[0] - size[0], wide_size[1] - size[1])
+    return [wide(anchored(p, (0.5, 0.5)), pos=p.get("position", [0, 0]),
+                 size=[p["size"][0] + grow[0], p["size"][1] + grow[1]]) for p in parts]
+
+
+def upright_card(size, upright_size):
+    """A card (scenekit.card) of another size upright."""
+    parts = card(size)
+    grow = (upright_size[0] - size[0], upright_size[1] - size[1])
+    return [upright(anchored(p, (0.5, 0.5)), p.get("position", [0, 0]),
+                    size=[p["size"][0] + grow[0], p["size"][1] + grow[1]]) for p in parts]
+
+
 def grown(o, scale, pos=None):
     """o (a child of a layer) larger on a short screen, about its own centre, at pos when given."""
     return wide(anchored(o, (0.5, 0.5)), scale, pos)
@@ -253,33 +277,40 @@ def how_to_play(modes):
     tips = []
     for i, mode in enumerate(modes):
         path = "Canvas/HowToPlay/Modes/" + mode["record"]
-        tips.append(obj(mode["record"], (-370 + 740 * (i // 3), -58 * (i % 3)), (720, 56),
+        tips.append(grown(obj(mode["record"], (-370 + 740 * (i // 3), -58 * (i % 3)), (720, 56),
                         [{"type": "ModeTip", "GameModeName": mode["record"], "title": ref(path + "/Title"),
                           "tip": ref(path + "/Tip")}], [
             obj("Title", (-225, 12), (260, 30), [text("", 24, GOLD, True, "Left")]),
             obj("Tip", (0, -14), (710, 30), [text("", 24, "#CFE9EC", False, "Left")]),
-        ]))
+        ]), WIDE_TIP_GROWTH, [(2 * (i // 3) - 1) * 485, -75 * (i % 3)]))
     close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    # On a short screen the card widens so the mode tips, grown, keep their two columns.
     return full(overlay("HowToPlay", [
-        dim(), *card((1560, 980)),
+        dim(), *wide_card((1560, 980), (1960, 1000)),
         obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]),
         obj("Intro", (0, 350), (1480, 44), [text("Tap two matching tiles joined by up to three straight lines "
                                                   "that cross no other tile", 32, "#CFE9EC")]),
         *pictures, *rows,
         obj("Modes", (0, -190), None, None, tips),
-        close,
-    ]), 1.2)
+        grown(close, 1.3, [0, -440]),
+    ]), 1.2, 1.06)
 
 
 def statistics(modes):
     columns = [("Title", -560, "Mode", "Left"), ("Won", 30, "Levels won", None), ("Combo", 250, "Best combo", None),
                ("Played", 470, "Play time", None)]
 
+    # Upright the columns close up, so the card grown to a phone's 12 px texts still fits its width.
+    upright_x = {"Title": -305, "Won": 5, "Combo": 215, "Played": 425}
+
     def cell(name, x, value, color, bold, align, font=32):
-        # Left-aligned names start at the column's left edge.
-        return obj(name, (x + 210 if align else x, 0), (420 if align else 210, 50),
-                   [text(value, font, color, bold, align)])
+        # Left-aligned names start at the column's left edge (a grown one's too).
+        pos = (x + 210 if align else x, 0)
+        growth = STATISTICS_HEADER_GROWTH if font < 32 else None
+        at = upright_x[name] + (420 * (growth - 1) / 2 if growth and align else 0)
+        return centred(obj(name, pos, (420 if align else 210, 50), [text(value, font, color, bold, align)]),
+                       [at, 0], growth)
 
     rows = [obj("Header", (0, 250), None, None, [cell(n, x, caption, GOLD, True, a, 30) for n, x, caption, a in columns])]
     for i, mode in enumerate(modes):
@@ -292,10 +323,10 @@ def statistics(modes):
     close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     return full(overlay("Statistics", [
-        dim(), *card((1240, 820)),
+        dim(), *upright_card((1240, 820), (1040, 900)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
-        *rows, close,
-    ]), 1.5)
+        *rows, centred(close, [0, -340], 1.32, 1.22),
+    ]), STATISTICS_UPRIGHT, 1.12)
 
 
 def settings_panels(modes):
