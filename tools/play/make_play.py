@@ -154,11 +154,13 @@ def square_button(name, pos, icon, calls, badge=False):
                 children=children)
 
 
-def left_bar(name, left, y, width, height, color):
-    """A bar anchored at its left end, so scaling it along x fills it from the left."""
-    return node(name, position=[left, y], children=[
-        pic("Fill", [width // 2, 0], [width, height], color, shape("roundrect", 0.5)),
-    ])
+def left_bar(name, left, y, width, height, color, wide_width=None):
+    """A bar anchored at its left end, so scaling it along x fills it from the left; wide_width shortens
+    it on a short screen (its script owns the bar's scale)."""
+    fill = pic("Fill", [width // 2, 0], [width, height], color, shape("roundrect", 0.5))
+    if wide_width:
+        fill = wide(anchored(fill, (0.5, 0.5)), pos=[wide_width / 2, 0], size=[wide_width, height])
+    return node(name, position=[left, y], children=[fill])
 
 
 def stars_bar():
@@ -207,11 +209,13 @@ def hud():
              WIDE_CAPTION_GROWTH, [-700 + 440 * (WIDE_CAPTION_GROWTH - 1) / 2, 440]),
         upright(anchored(combo, TOP), [-840, UPRIGHT_TOP - 300], TOP_LEFT, scale=1.8),
         wide(upright(anchored(label("ScoreLabel", [-40, 522], [240, 30], "SCORE", 24, SKY), TOP), [60, row1 + 20], scale=2.6),
-             WIDE_CAPTION_GROWTH, [-40, 516]),
-        upright(anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP), [60, row2 + 10], scale=2),
+             WIDE_CAPTION_GROWTH, [-40, 522]),
+        wide(upright(anchored(label("Score", [-40, 486], [300, 52], "0", 46, WHITE), TOP), [60, row2 + 10], scale=2),
+             pos=[-40, 478]),
         wide(upright(anchored(label("BestLabel", [210, 522], [200, 30], "BEST", 24, SKY), TOP), [360, row1 + 20], scale=2.6),
-             WIDE_CAPTION_GROWTH, [210, 516]),
-        upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
+             WIDE_CAPTION_GROWTH, [210, 522]),
+        wide(upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
+             pos=[210, 478]),
         upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
         upright(anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
                 [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
@@ -230,8 +234,8 @@ def hud():
         wide(upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
                      [0, UPRIGHT_TOP - TOP_BAND + 40], size=[1880, 20]),
              pos=[-940 + 1880 * WIDE_TIME_BAR / 2, 404], size=[1880 * WIDE_TIME_BAR, 14]),
-        wide(upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964"), TOP), [-940, UPRIGHT_TOP - TOP_BAND + 40]),
-             WIDE_TIME_BAR),
+        upright(anchored(left_bar("TimeBar", -940, 404, 1880, 14, "#4CD964", 1880 * WIDE_TIME_BAR), TOP),
+                [-940, UPRIGHT_TOP - TOP_BAND + 40]),
     ])), [0, 0], size=[1920, UPRIGHT_HEIGHT])
 
 
