@@ -1,6 +1,7 @@
 // Browser test of the web build, in Debian's chromium through puppeteer-core: at three page sizes (two
 // phone shapes with touch, one desktop with the mouse) it waits for the home screen, taps through to a
 // ClassicEasy level, links every pair by touching its two tiles where they are drawn, checks the score,
+// plays every mode's largest board to a win by touch on both phone shapes,
 // reloads and finds the level's record kept, and on the phones drags the Journey map by touch. At one
 // phone size it opens each other mode and a Journey room through their buttons and links a pair in each
 // by touch. With storage refused as in private browsing, it checks the lasting notice, plays on and
@@ -189,12 +190,28 @@ async function answerCards(session) {
 
 const liveTiles = (s) => s.board.tiles.filter((t) => t.name && t.enabled);
 
+// The board once its tiles rest: on a sliding board the tiles glide after a link, and a touch where a
+// gliding tile was would miss it.
+async function restingBoard(session) {
+  const where = (s) => (s.board ? liveTiles(s).map((t) => `${t.name}@${t.x},${t.y}`).join(";") : "");
+  let s = await session.state();
+  for (let i = 0; i < 40; ++i) {
+    await sleep(120);
+    const now = await session.state();
+    if (where(now) === where(s)) return now;
+    s = now;
+  }
+  throw new Failure("the board's tiles never came to rest");
+}
+
 // Links pairs (every one unless told how many): the board names a linkable pair (its hint search), the
-// test touches both tiles where they are drawn.
+// test touches both tiles where they are drawn once they rest.
 async function clearBoard(session, pairs = Infinity) {
   let s = await session.state();
   let linked = 0;
-  for (let guard = 0; liveTiles(s).length > 0 && linked < pairs && guard < 80; ++guard) {
+  for (let guard = 0; liveTiles(s).length > 0 && linked < pairs && guard < 160; ++guard) {
+    if (linked > 0) s = await restingBoard(session);
+    if (!s.board || s.controller.State !== "Playing") break;
     await session.command("call @HandleGameplay CheckHint");
     s = await session.state();
     const a = s.board.tiles.find((t) => t.name === s.board.hint1);
@@ -380,6 +397,38 @@ async function playJourneyRoom(session) {
   s = await session.waitFor(`${first.name} and ${twin.name} to be cleared after a tap on the twin`,
                             (s) => s.room && s.room.KillLeft === killLeft - 2, 6000);
   console.log(`  [${session.size.name}] Journey room ${s.scene}: cleared ${first.name} and ${twin.name} by touch, ${s.room.KillLeft} left`);
+}
+
+// Every mode's largest board (112 tiles: the 16 x 7 Large or the 14 x 8 Medium) reached, then opened
+// through the home screen's buttons and played to a win by touch.
+const largestBoards = [["ClassicCard", "Classic", "ClassicEasy", 7], ["ClassicCard", "Classic", "ClassicMedium", 8],
+                       ["ClassicCard", "Classic", "ClassicHard", 5], ["ArcadeCard", "Arcade", "NoMistake", 7],
+                       ["ArcadeCard", "Arcade", "Explosion", 7], ["ArcadeCard", "Arcade", "TimeChallenge", 7]];
+async function runLargestBoards(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), { ...size, name: `${size.name}-largest` });
+    await load(session, url);
+    await sleep(300);
+    for (const [card, panel, mode, reach] of largestBoards) {
+      await session.command(`prefs-set ${mode}Reach int ${reach}`);
+      await session.command("load Home");
+      await session.waitFor("the home screen", (s) => s.scene === "Home");
+      await sleep(300);
+      const level = await startLevel(session, card, panel, mode);
+      const tiles = level.board.tiles.filter((t) => t.name).length;
+      if (tiles !== 112) throw new Failure(`${mode} level ${reach} has ${tiles} tiles, not the largest board's 112`);
+      await session.shot(`${mode}`);
+      const { linked, state } = await clearBoard(session);
+      if (state.controller.State !== "GameSuccess")
+        throw new Failure(`${mode} level ${reach} was not won by touch (${state.controller.State} after ${linked} links)`);
+      console.log(`  [${session.size.name}] ${mode} level ${reach} (${tiles} tiles): won by touch in ${linked} links`);
+      await sleep(800);
+      await answerCards(session);
+    }
+  } finally {
+    await context.close();
+  }
 }
 
 // A slow frame: the animation frames are held back while the mouse clicks both tiles of a pair, then let
@@ -727,6 +776,8 @@ async function runSize(browser, size, url) {
       await check(size.name, async () => (await runSize(browser, size, url)).context.close());
     }
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
+    for (const size of sizes.filter((z) => z.touch))
+      await check(`${size.name}-largest`, () => runLargestBoards(browser, size, url));
     await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
     await check(`${sizes[0].name}-safe-area`, () => runSafeArea(browser, sizes[0], url));
     await check(`${sizes[2].name}-one-frame`, () => runClicksInOneFrame(browser, sizes[2], url));
