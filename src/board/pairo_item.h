@@ -46,6 +46,8 @@ public:
     void Picked();
     void UnPicked();
     void SetHint();
+    // The hint mark is on this tile now, or is about to be (its trigger waits for the next frame).
+    bool hintShown() const;
     // Removal (or unlock, when locked and not forced) of this tile.
     void Correct(bool force);
     // Leaves the board unscored with the unlock burst: the end of a level whose last tiles can never be

@@ -106,6 +106,10 @@ void MenuManager::ShowCantLinkBoard() {
 }
 
 void MenuManager::ShowRunOutOfSwap() { show(GUI_OutOfSwap, "GUI_OutOfSwap", true); }
+void MenuManager::ShowWrongPick() {
+    if (engine::Text* text = outOfSwapMessage.get(); text && !wrongPickMessage.empty()) text->text = wrongPickMessage;
+    ShowRunOutOfSwap();
+}
 void MenuManager::ShowRunOutOfTime() { show(GUI_ShowRunOutOfTime, "GUI_ShowRunOutOfTime", true); }
 void MenuManager::ShowVideoAdsPanel() { show(GUI_VIDEOADS, "GUI_VIDEOADS", true); }
 void MenuManager::WIN() { show(GUI_WIN, "GUI_WIN", true); }

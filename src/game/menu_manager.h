@@ -2,6 +2,8 @@
 // controller (with the click sound) and follows the level's events as a listener. The one created last
 // is MenuManager::Instance (empty once its scene is gone).
 #pragma once
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
@@ -27,6 +29,9 @@ public:
     engine::Ref<engine::Image> Music;
     engine::Picture musicOff, musicOn;
     engine::Ref<engine::GameObject> Loading;
+    // The out-of-swap panel's reason, and what it says when a wrong pick ended the level instead.
+    engine::Ref<engine::Text> outOfSwapMessage;
+    std::string wrongPickMessage;
 
     // Buttons.
     void PlayGame();
@@ -40,6 +45,8 @@ public:
     void FinishInit();
     void ShowCantLinkBoard();
     void ShowRunOutOfSwap();
+    // The out-of-swap panel as a mode without mistakes ends: it says why.
+    void ShowWrongPick();
     void ShowRunOutOfTime();
     void ShowVideoAdsPanel();
     void WIN();
@@ -70,6 +77,8 @@ public:
             .field("musicOff", &MenuManager::musicOff)
             .field("musicOn", &MenuManager::musicOn)
             .field("Loading", &MenuManager::Loading)
+            .field("outOfSwapMessage", &MenuManager::outOfSwapMessage)
+            .field("wrongPickMessage", &MenuManager::wrongPickMessage)
             .operation("PlayGame", &MenuManager::PlayGame)
             .operation("Restart", &MenuManager::Restart)
             .operation("Home", &MenuManager::Home)

@@ -21,8 +21,9 @@ inline IntPref swaps(const std::string& mode) { return IntPref(mode + "SWAP", 0)
 inline IntPref hints(const std::string& mode) { return IntPref(mode + "HINT", 0); }
 // Set: the video-ad offer is not to be shown.
 inline FlagPref watchedVideoAds(const std::string& mode) { return FlagPref(mode + "isWatchVideoAds"); }
-// The mode's statistics: levels won, the longest combo and the seconds played, over every level.
+// The mode's statistics: levels won and lost, the longest combo and the seconds played, over every level.
 inline IntPref levelsWon(const std::string& mode) { return IntPref(mode + "LevelsWon", 0); }
+inline IntPref levelsLost(const std::string& mode) { return IntPref(mode + "LevelsLost", 0); }
 inline IntPref bestCombo(const std::string& mode) { return IntPref(mode + "BestCombo", 0); }
 inline IntPref secondsPlayed(const std::string& mode) { return IntPref(mode + "SecondsPlayed", 0); }
 

@@ -353,7 +353,9 @@ def managers(modes):
                  "Sound": ref("Canvas/PausePanel/Card/SoundButton/Icon"),
                  "soundOn": emoji("1F50A"), "soundOff": emoji("1F507"),
                  "Music": ref("Canvas/PausePanel/Card/MusicButton/Icon"),
-                 "musicOn": emoji("1F3B5"), "musicOff": emoji("1F515"), "Loading": ref("Canvas/Loading")})
+                 "musicOn": emoji("1F3B5"), "musicOff": emoji("1F515"), "Loading": ref("Canvas/Loading"),
+                 "outOfSwapMessage": ref("Canvas/OutOfSwapPanel/Card/Message"),
+                 "wrongPickMessage": "A wrong pair ends No Mistake"})
     branches = {"type": "GameModeManager"}
     branches.update({m["branch"]: ref("Canvas/" + m["branch"]) for m in modes})
     return [
