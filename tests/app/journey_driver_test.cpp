@@ -129,6 +129,23 @@ TEST_F(JourneyDriver, AShortPressOpensTheLevelAndStoresTheCameraALongOneOpensNot
     EXPECT_EQ(SaveLevel::GetVector3("currentCamPos"), engine::Vec3(-1640, 0, 0));
 }
 
+// A quick click or a fast tap: the press and its release come in one frame, and the room opens as
+// after any short press; a tap one frame long does too.
+TEST_F(JourneyDriver, APressAndReleaseInOneFrameOpensTheRoom) {
+    for (const char* apart : {"0", "1"}) {
+        SCOPED_TRACE(apart);
+        ok("load SelectLevel");
+        ok("frames 2");
+        const Json one = entry(1)["position"];
+        ok("tap " + std::to_string(one[0].get<float>()) + " " + std::to_string(one[1].get<float>()) + " " + apart);
+        ok("frames 3");
+        EXPECT_EQ(scene(), "LV1");
+    }
+    const Json bad = Json::parse(driver_->handle("tap 0 0 -1"));
+    EXPECT_FALSE(bad["ok"].get<bool>());
+    EXPECT_NE(bad["error"].get<std::string>().find("FRAMES"), std::string::npos) << bad.dump();
+}
+
 TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     ok("load SelectLevel");
     ok("frames 2");
