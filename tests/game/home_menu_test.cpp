@@ -376,14 +376,20 @@ TEST_F(LinksFile, FaultsLogAndLeaveTheLinkEmpty) {
     }
 }
 
-// The shipped settings name one store page and one privacy page: every store link (rate, share, the
-// maker's "rate" button, the review dialog's store) carries the running program's id, and the links'
-// privacy page is the consent form's.
+// The shipped settings name one store page and one privacy page, in the links file alone: every store
+// link (rate, share, the maker's "rate" button, the review dialog's store) is its prefix and the running
+// program's id, and the links' privacy page is the consent form's.
 TEST(ShippedLinks, OneApplicationIdAndOnePrivacyPage) {
     const std::string id = engine::Services::get().applicationId();
     ASSERT_FALSE(id.empty());
     const Links links = Links::load(PAIRO_SOURCE_ASSETS);
-    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS);
+    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS, id);
+    std::ifstream adsFile(std::string(PAIRO_SOURCE_ASSETS) + "/settings/ads.json");
+    const std::string adsText((std::istreambuf_iterator<char>(adsFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(adsText.empty());
+    for (const char* page : {"privacy", "store", "http", "market:"})
+        EXPECT_EQ(adsText.find(page), std::string::npos) << "the ad settings name no page of their own: " << page;
+    EXPECT_EQ(ads.storeUrl, links.storeLinkPrefix + id);
     const auto idOf = [](const std::string& url) {
         const size_t at = url.find("id=");
         return at == std::string::npos ? std::string("(no id in " + url + ")") : url.substr(at + 3);
