@@ -186,6 +186,12 @@ def button(name, pos, size, caption, calls, primary=True):
     ])
 
 
+def back_marked(button_node):
+    """The screen's way back: Escape presses it."""
+    button_node["components"].append({"type": "BackButton"})
+    return button_node
+
+
 def home_button(pos, size=(300, 110)):
     return button("HomeButton", pos, list(size), "Home", [call("MenuManager", "Home")], primary=False)
 
@@ -234,7 +240,9 @@ def start_panel():
         label("Mode", [0, 90], [920, 90], "", 58, IVORY),
         label("Level", [0, 10], [900, 60], "", 48, GOLD),
         label("Message", [0, -65], [920, 50], "", 32, MIST, False),
-        button("PlayButton", [0, -205], [340, 120], "Play", [call("MenuManager", "PlayGame")]),
+        button("PlayButton", [-170, -205], [300, 110], "Play", [call("MenuManager", "PlayGame")]),
+        # The way back (Escape too): a mode chosen by mistake costs nothing.
+        back_marked(home_button([170, -205])),
     ], [gui], backdrop=INK)
 
 
