@@ -1,5 +1,6 @@
 // A level through the driver on the real play scene where it must hold still: after the wrong pair that
-// ends No Mistake, behind an ad's card when the window loses focus, and under a hint asked for again.
+// ends No Mistake, behind an ad's card when the window loses focus, under the pause panel (which hides
+// the board) and under a hint asked for again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,23 @@ TEST_F(LevelGuards, LosingFocusUnderAnAdCardLeavesTheLevelStandingUntilTheCardCl
         EXPECT_GT(s["controller"]["time"].get<double>(), time) << "the card's close resumes play";
         ok("focus off");
         EXPECT_EQ(controller()["State"], "Pause") << "without a card, focus loss pauses as ever";
+        ok("focus on");
+    }
+}
+
+// A paused clock gives no free look: the pause panel hides the board as the start panel does, whether
+// P or a lost focus paused it.
+TEST_F(LevelGuards, PauseHidesTheBoard) {
+    for (const char* pause : {"key P", "focus off"}) {
+        SCOPED_TRACE(pause);
+        startLevel("ClassicEasy");
+        ok(pause);
+        ok("frames 20");
+        ASSERT_EQ(state()["panels"]["GUI_Pause"], true);
+        const Json backdrop = ok("get Canvas/PausePanel Image.color")["value"];
+        EXPECT_EQ(backdrop[3], 1.0) << "opaque: " << backdrop.dump();
+        EXPECT_EQ(backdrop, ok("get Canvas/StartPanel Image.color")["value"]);
+        EXPECT_FALSE(run("tile 0")["ok"].get<bool>()) << "the board is not reachable either";
         ok("focus on");
     }
 }

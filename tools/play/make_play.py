@@ -322,7 +322,7 @@ def panels():
             button("ResumeButton", [0, -45], [600, 110], "Resume", [call("MenuManager", "Pause")]),
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),
-        ], title="Paused"),
+        ], title="Paused", backdrop=INK),  # opaque: a paused clock gives no free look at the board
         fill_window(node("Loading", active=False, size=[1920, 1080],
                          components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
                          children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)])),
