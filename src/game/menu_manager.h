@@ -5,10 +5,13 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/task.h"
 #include "engine/render/picture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "shared/listener.h"
+
+class AndroidReview;
 
 class MenuManager : public engine::Component, public IListener {
 public:
@@ -59,7 +62,18 @@ public:
     void awake() override;
     void start() override;
 
-    template <class B> static void reflect(B& b) {
+    template <class B> static void reflect(B& b);
+
+private:
+    enum class Leave { Next, Home };
+    // A review the won level's panel held comes before the panel is left: the leaving waits for its end.
+    bool reviewFirst(Leave leave);
+    engine::Task LeaveAfterReview(engine::Ref<AndroidReview> review, Leave leave);
+    void leaveNow(Leave leave);
+    bool leaving_ = false;
+};
+
+template <class B> void MenuManager::reflect(B& b) {
         b.field("GUI_StartUI", &MenuManager::GUI_StartUI)
             .field("GUI_UI", &MenuManager::GUI_UI)
             .field("GUI_Success", &MenuManager::GUI_Success)
@@ -92,5 +106,4 @@ public:
             .operation("ShowRunOutOfTime", &MenuManager::ShowRunOutOfTime)
             .operation("ShowVideoAdsPanel", &MenuManager::ShowVideoAdsPanel)
             .operation("WIN", &MenuManager::WIN);
-    }
-};
+}

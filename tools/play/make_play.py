@@ -389,11 +389,13 @@ def play_scene(modes=MODES):
     ]
     shown = panels()
     # The interstitial and the review ask when a won level's panel comes up: never over a board in play,
-    # so nothing covers the first level of a fresh install and the review follows the first win.
+    # so nothing covers the first level of a fresh install and the review follows the first win; the
+    # review waits for Next or Home, so it never covers the stars and the score.
     for p in shown:
         if p["name"] in ("SuccessPanel", "WinPanel"):
             p.setdefault("children", []).append(
-                node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review")}]))
+                node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review"),
+                                               "reviewOnLeave": True}]))
     canvas = node("Canvas", components=[{"type": "Canvas"}],
                   children=backdrop + [mode_branch(m) for m in modes] + [hud()] + shown + [keyboard_cursor()])
     return {"clearColor": INK, "targetFrameRate": 60, "objects": managers(modes) + [canvas]}
