@@ -106,6 +106,7 @@ TEST_F(FirstRun, TheReviewHeldByAWonLevelComesOnHomeAndNeverBlocksTheWayOut) {
         SCOPED_TRACE(c.name);
         engine::Prefs::setString("services.consentStatus", "Obtained");
         engine::Prefs::setInt("PlayTime", c.playTime);
+        engine::Prefs::setInt("xtimer", 99);  // no interstitial in the way
         if (c.fail) ok(std::string("ads fail ") + c.fail);
         ok("load play");
         ok("frames 90");
