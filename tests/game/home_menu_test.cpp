@@ -262,6 +262,46 @@ TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) 
     EXPECT_EQ(engine_->services().mobile().card(), engine::ServiceCardKind::PrivacyOptions);
 }
 
+// The erase confirmation names everything the store keeps that it takes.
+TEST_F(Home, EraseEverythingNamesAllItErases) {
+    std::string said;
+    for (const char* line : {"Canvas/Confirm/Sub", "Canvas/Confirm/Sub2"})
+        said += ok(std::string("get ") + line + " Text.text")["value"].get<std::string>() + " ";
+    for (const char* kept : {"Levels", "best scores", "statistics", "stars", "coins", "upgrades"})
+        EXPECT_NE(said.find(kept), std::string::npos) << kept << " in \"" << said << "\"";
+}
+
+// Privacy options reopened say what was answered and close without a new answer, by their close button or
+// Escape; a new answer still replaces the old.
+TEST_F(Home, PrivacyOptionsShowTheAnswerGivenAndCloseKeepingIt) {
+    engine::MobileServices& m = engine_->services().mobile();
+    struct Case {
+        const char* given;
+        const char* shown;
+        bool byEscape;
+    } cases[] = {{"accept", "Accept", false}, {"decline", "Decline", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        ok("click Canvas/SettingsButton");
+        ok("click Canvas/Settings/Privacy");
+        ok("frames 6");
+        ASSERT_EQ(m.card(), engine::ServiceCardKind::PrivacyOptions);
+        m.press(c.given);
+        ok("click Canvas/Settings/Privacy");
+        ok("frames 6");
+        ASSERT_EQ(m.card(), engine::ServiceCardKind::PrivacyOptions);
+        EXPECT_EQ(m.cardAnswer(), c.shown);
+        const std::vector<engine::ServiceButton> buttons = m.buttons();
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b.id == "close"; }));
+        if (c.byEscape) ok("key Escape");
+        else m.press("close");
+        EXPECT_EQ(m.card(), engine::ServiceCardKind::None) << "closed without answering";
+        EXPECT_EQ(engine::Prefs::getString("services.consentStatus"), "Obtained");
+        EXPECT_EQ(engine::Prefs::getInt("services.personalizedAds", -1), std::string(c.given) == "accept" ? 1 : 0);
+        ok("key Escape");  // the settings card
+    }
+}
+
 // How to play and Statistics open from the settings by clicks and by keys, say what the mode table and the
 // store hold, and Back or Escape returns to the settings.
 TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {

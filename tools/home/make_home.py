@@ -290,7 +290,9 @@ def settings_panels(modes):
     confirm = overlay("Confirm", [
         dim(), *card((860, 460)),
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
-        obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
+        # Everything the store keeps, named: levels, bests, statistics, and the Journey's stars, coins, upgrades.
+        obj("Sub", (0, 66), (800, 44), [text("Levels reached, best scores and statistics,", 30, "#CFE9EC")]),
+        obj("Sub2", (0, 24), (800, 44), [text("stars, coins and upgrades: all gone for good", 30, "#CFE9EC")]),
         yes, no,
     ])
     return [settings, confirm, how_to_play(modes), statistics(modes)]

@@ -96,6 +96,8 @@ public:
     virtual ServiceCardKind card() const = 0;
     virtual double cardSeconds() const = 0;  // unscaled seconds the card has been on screen
     virtual std::vector<ServiceButton> buttons() const = 0;  // of the card, then the banner's
+    // What a reopened consent form says was answered before ("Accept", "Decline"); "" on other cards.
+    virtual std::string cardAnswer() const = 0;
     // Presses a button of buttons() by id, as a tap on it would; an id not on screen does nothing.
     virtual void press(const std::string& id) = 0;
     virtual const FullScreenAd* cardAd() const = 0;
