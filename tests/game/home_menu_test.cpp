@@ -306,6 +306,7 @@ TEST_F(Home, PrivacyOptionsShowTheAnswerGivenAndCloseKeepingIt) {
 // store hold, and Back or Escape returns to the settings.
 TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {
     ok("prefs-set ExplosionLevelsWon int 4");
+    ok("prefs-set ExplosionLevelsLost int 3");
     ok("prefs-set ExplosionBestCombo int 7");
     ok("prefs-set ExplosionSecondsPlayed int 125");
     auto text = [&](const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"].get<std::string>(); };
@@ -339,15 +340,17 @@ TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {
         const char* record;
         const char* title;
         const char* won;
+        const char* lost;
         const char* combo;
         const char* played;
-    } rows[] = {{"Explosion", "Arcade \xC2\xB7 Explosion", "4", "7", "2:05"},
-                {"ClassicEasy", "Classic \xC2\xB7 Easy", "0", "0", "0:00"}};
+    } rows[] = {{"Explosion", "Arcade \xC2\xB7 Explosion", "4", "3", "7", "2:05"},
+                {"ClassicEasy", "Classic \xC2\xB7 Easy", "0", "0", "0", "0:00"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.record);
         const std::string row = std::string("Canvas/Statistics/") + r.record + "/";
         EXPECT_EQ(text(row + "Title"), r.title);
         EXPECT_EQ(text(row + "Won"), r.won);
+        EXPECT_EQ(text(row + "Lost"), r.lost);
         EXPECT_EQ(text(row + "Combo"), r.combo);
         EXPECT_EQ(text(row + "Played"), r.played);
     }

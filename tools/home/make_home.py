@@ -234,8 +234,8 @@ def how_to_play(modes):
 
 
 def statistics(modes):
-    columns = [("Title", -560, "Mode", "Left"), ("Won", 30, "Levels won", None), ("Combo", 250, "Best combo", None),
-               ("Played", 470, "Play time", None)]
+    columns = [("Title", -560, "Mode", "Left"), ("Won", -10, "Won", None), ("Lost", 140, "Lost", None),
+               ("Combo", 320, "Best combo", None), ("Played", 500, "Time", None)]
 
     def cell(name, x, value, color, bold, align, font=32):
         # Left-aligned names start at the column's left edge.
@@ -248,7 +248,8 @@ def statistics(modes):
         rows.append(obj(mode["record"], (0, 170 - 76 * i), None,
                         [{"type": "ModeStatistics", "GameModeName": mode["record"],
                           **{key: ref(path + "/" + n) for key, n in
-                             (("title", "Title"), ("won", "Won"), ("combo", "Combo"), ("played", "Played"))}}],
+                             (("title", "Title"), ("won", "Won"), ("lost", "Lost"), ("combo", "Combo"),
+                              ("played", "Played"))}}],
                         [cell(n, x, "", IVORY, n == "Title", a) for n, x, _, a in columns]))
     close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
