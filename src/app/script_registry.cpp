@@ -4,6 +4,7 @@
 #include "board/draw_line_effect.h"
 #include "board/effect_lighning.h"
 #include "board/handle_gameplay.h"
+#include "board/hint_path.h"
 #include "board/moving.h"
 #include "board/pairo_item.h"
 #include "engine/runtime/engine_components.h"
@@ -61,6 +62,7 @@ void registerAllScripts() {
     Registry::add<Moving>("Moving");
     Registry::add<HandleGameplay>("HandleGameplay");
     Registry::add<DrawLineEffect>("DrawLineEffect");
+    Registry::add<HintPath>("HintPath");
     Registry::add<EffectLighning>("EffectLighning");
     Registry::add<ParticleAutoDestroy>("ParticleAutoDestroy");
     Registry::add<AutoDestroy>("AutoDestroy");

@@ -329,6 +329,12 @@ def panels():
     ]
 
 
+def hint_path():
+    """The hinted pair's link path, drawn faintly over the board as the link line would lay it."""
+    line = {"type": "LineRenderer", "width": 8, "startColor": "#3FE0FF66", "endColor": "#3FE0FF66"}
+    return node("HintPath", components=[line, {"type": "HintPath", "line": ref("Canvas/HintPath")}])
+
+
 # The keyboard ring: the tile's own rounded square in a colour of its own (gold is the pick's, cyan the hint's).
 RING = "#FF5FD2"
 
@@ -397,7 +403,7 @@ def play_scene(modes=MODES):
                 node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review"),
                                                "reviewOnLeave": True}]))
     canvas = node("Canvas", components=[{"type": "Canvas"}],
-                  children=backdrop + [mode_branch(m) for m in modes] + [hud()] + shown + [keyboard_cursor()])
+                  children=backdrop + [mode_branch(m) for m in modes] + [hint_path(), hud()] + shown + [keyboard_cursor()])
     return {"clearColor": INK, "targetFrameRate": 60, "objects": managers(modes) + [canvas]}
 
 
