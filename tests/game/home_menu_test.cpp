@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/runtime/draw_scene.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
@@ -260,6 +261,24 @@ TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) 
     ok("click Canvas/Settings/Privacy");
     ok("frames 6");
     EXPECT_EQ(engine_->services().mobile().card(), engine::ServiceCardKind::PrivacyOptions);
+}
+
+// The mode cards' lines keep the cards' margins: each fits its box, and the box stays inside the card.
+TEST_F(Home, TheModeCardsLinesKeepTheirMargins) {
+    for (const char* card : {"Canvas/Main/ClassicCard", "Canvas/Main/ArcadeCard"}) {
+        for (const char* line : {"Title", "Promise"}) {
+            SCOPED_TRACE(std::string(card) + "/" + line);
+            engine::GameObject* text = find(std::string(card) + "/" + line);
+            ASSERT_TRUE(text);
+            const engine::Text* label = text->getComponent<engine::Text>();
+            ASSERT_TRUE(label);
+            const float width = engine_->renderer().measureText(label->text, label->fontSize, engine::FontFace::Bold).x;
+            EXPECT_LE(width, text->size().x) << "\"" << label->text << "\"";
+            // Centred in its box: the line's right end keeps a margin to the card's edge.
+            const float right = text->localPosition().x + width / 2;
+            EXPECT_LE(right, find(card)->size().x / 2 - 24) << "\"" << label->text << "\"";
+        }
+    }
 }
 
 // The erase confirmation names everything the store keeps that it takes.
@@ -507,6 +526,11 @@ TEST_F(Home, CornersFollowTheWindowAndTheTurnHintShowsOnUprightTouchScreens) {
         EXPECT_NEAR(screen.y - settings.y, (540 - 470) * scale, 0.5);
         // The link row stays on the window's bottom edge.
         EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, (540 - 450) * scale, 0.5);
+        // The "Copied" notice a share brings stays clear of the row (the pressed Share among it).
+        const engine::Viewport view = engine_->renderer().viewport();
+        const float rowTop = (engine::buttonCenterPixels(*find("Canvas/Links/Share")).y - screen.y / 2) / scale +
+                             find("Canvas/Links/Share")->size().y / 2;
+        EXPECT_GT(engine::noticeCanvasY(view.safeCanvasRect()) - engine::noticeHeight / 2, rowTop);
     }
     EXPECT_TRUE(TurnHint::wanted({1080, 1920}, true));
     EXPECT_FALSE(TurnHint::wanted({1080, 1920}, false));

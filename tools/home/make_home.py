@@ -48,7 +48,8 @@ def mode_card(name, pos, size, face, icon, title, promise, panel, extra=None):
         img("Face", size, face, rr(0.25)),
         img("Icon", [h * 0.6, h * 0.6], "#FFFFFF", emoji(icon), [-w / 2 + h * 0.5, 0]),
         label("Title", title, [w - h - 20, 70], 60, NAVY, [h * 0.5 - 10, 30], True),
-        label("Promise", promise, [w - h - 20, 44], 28, "#2D3748", [h * 0.5 - 10, -36]),
+        # The promise keeps the card's margins: a box clear of its right edge, a size whose line fits it.
+        label("Promise", promise, [w - h - 40, 44], 24, "#2D3748", [h * 0.5 - 10, -36]),
     ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}] + (extra or []))
 
 
