@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/runtime/draw_scene.h"
+#include "engine/ui/tooltip.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
@@ -279,6 +280,43 @@ TEST_F(Home, TheModeCardsLinesKeepTheirMargins) {
             EXPECT_LE(right, find(card)->size().x / 2 - 24) << "\"" << label->text << "\"";
         }
     }
+}
+
+// The icon row says what each icon opens: a label on hover (not on a touch screen) and under the keys'
+// focus, for every button of the row.
+TEST_F(Home, TheIconRowHasLabelsOnHoverAndUnderTheFocus) {
+    EXPECT_EQ(engine::Tooltip::shown(), nullptr) << "a pointer not yet seen points nowhere";
+    const char* const row[] = {"Facebook", "Twitter", "Rate", "Share", "MoreGames", "Privacy"};
+    std::set<std::string> labels;
+    for (const char* name : row) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = find(std::string("Canvas/Links/") + name);
+        ASSERT_TRUE(button);
+        const engine::Vec2 at = engine::buttonCenterPixels(*button);
+        const engine::Viewport view = engine_->renderer().viewport();
+        engine_->input().inject({engine::PlatformEvent::Kind::PointerMove, view.toOutput(at), 0, 0});
+        ok("frames 1");
+        const engine::Tooltip* hover = engine::Tooltip::shown();
+        ASSERT_TRUE(hover);
+        EXPECT_EQ(&hover->gameObject(), button);
+        labels.insert(hover->text);
+    }
+    EXPECT_EQ(labels.size(), std::size(row)) << "one label each";
+    engine_->input().setTouchScreen(true);
+    EXPECT_EQ(engine::Tooltip::shown(), nullptr) << "a finger leaves no hover";
+    engine_->input().setTouchScreen(false);
+    // By keys: Tab to each icon; its label shows with the focus.
+    int found = 0;
+    for (int steps = 0; steps < 40 && found < 6; ++steps) {
+        ok("key Tab");
+        const engine::GameObject* focused = engine::Focus::focused();
+        if (!focused || focused->parent() != find("Canvas/Links")) continue;
+        const engine::Tooltip* tip = engine::Tooltip::shown();
+        ASSERT_TRUE(tip) << focused->path();
+        EXPECT_EQ(&tip->gameObject(), focused);
+        ++found;
+    }
+    EXPECT_EQ(found, 6);
 }
 
 // The erase confirmation names everything the store keeps that it takes.

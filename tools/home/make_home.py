@@ -304,9 +304,13 @@ def links_row():
     links = [("Facebook", "1F44D", HM, "Facebook"), ("Twitter", "1F426", HM, "Twitter"),
              ("Rate", "2B50", HM, "RateGame"), ("Share", "1F4E4", "Canvas/Links/Share", "OnAndroidTextSharingClick"),
              ("MoreGames", "1F3AE", "Canvas/Links", "More"), ("Privacy", "1F512", "Canvas/Links", "Privacy")]
+    # Icons alone do not say what they open: each names it on hover and under the keys' focus.
+    tips = {"Facebook": "Pairo on Facebook", "Twitter": "Pairo on Twitter", "Rate": "Rate Pairo",
+            "Share": "Share Pairo", "MoreGames": "More games", "Privacy": "Privacy policy"}
     row = []
     for i, (name, icon, target, op) in enumerate(links):
-        extra = [{"type": "ShareAndRate"}] if name == "Share" else None
+        extra = [{"type": "ShareAndRate"}] if name == "Share" else []
+        extra.append({"type": "Tooltip", "text": tips[name]})
         row.append(round_button(name, [(i - 2.5) * 110, 0], icon, [call(target, op)], 84, extra))
     return anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row), BOTTOM)
 

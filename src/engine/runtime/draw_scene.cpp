@@ -11,6 +11,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/scene_walk.h"
+#include "engine/ui/tooltip.h"
 
 namespace engine {
 namespace {
@@ -73,6 +74,7 @@ void drawScene(Renderer& renderer) {
     if (const Services* services = Installed<Services>::get())
         if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, view);
     Focus::draw(renderer);
+    drawTooltip(renderer);
     drawNotice(renderer, canvas, view.safeCanvasRect());
 }
 
