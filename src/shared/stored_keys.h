@@ -43,6 +43,8 @@ inline const IntPref money{"MONEY", 0};
 inline const IntPref playerHP{"PlayerHP", 100};
 inline const IntPref playerPower{"PlayerPower", 100};
 
+// ---- Settings: the tile set chosen (a tilesets/ name; empty: each level's own).
+inline const TextPref tileSet{"TileSet"};
 // ---- Settings: music and sound volume in percent (the switches still mute).
 inline const IntPref musicVolume{"MusicVolume", 100};
 inline const IntPref soundVolume{"SoundVolume", 100};

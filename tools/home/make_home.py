@@ -94,6 +94,11 @@ def mode_panel(name, title, color, modes):
     return overlay(name, children)
 
 
+def follow_tile_set(images, slots):
+    """The sample tiles' pictures follow the chosen tile set: image k takes the set's picture slots[k]."""
+    return {"type": "FollowTileSet", "images": [ref(path) for path in images], "slots": slots}
+
+
 def drift_tiles():
     out = []
     emojis = ["1F34E", "1F431", "1F33B", "1F680", "1F352", "1F422", "1F308", "1F41D"]
@@ -112,7 +117,8 @@ def drift_tiles():
 def main_panel():
     # The idle motion rests after a quiet spell so a window left alone stops drawing.
     drift = fill_window(node("Drift", size=[1920, 1080], children=drift_tiles(),
-                             components=[{"type": "IdleRest", "restAfter": 20}]))
+                             components=[{"type": "IdleRest", "restAfter": 20}, follow_tile_set(
+                                 ["Canvas/Main/Drift/Tile %d/Pic" % i for i in range(8)], list(range(8)))]))
     return fill_window(node("Main", size=[1920, 1080], children=[
         drift,
         label("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True),
@@ -161,6 +167,9 @@ def volume_row(name, y, caption, music):
 
 
 SETTINGS = "Canvas/Settings/"
+# The tile sets the settings offer (assets/tilesets), "" for each level's own, with their names for players.
+TILE_SETS = [("", "each level's own"), ("animals", "animals"), ("fruit", "fruit and food"),
+             ("symbols", "bold symbols")]
 # Tiles of the How to play pictures: their side and the link line's thickness.
 TILE, LINE = 84, 12
 
@@ -223,6 +232,10 @@ def how_to_play(modes):
         ]))
     close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    # The pictures' tiles in the chosen set: each pair one picture, each tile in the way another.
+    samples = [("OneLine/A", 0), ("OneLine/B", 0), ("TwoLines/A", 1), ("TwoLines/B", 1), ("TwoLines/Other", 2),
+               ("ThreeLines/A", 3), ("ThreeLines/B", 3), ("ThreeLines/Other", 4)]
+    follow = follow_tile_set(["Canvas/HowToPlay/%s/Pic" % t for t, _ in samples], [k for _, k in samples])
     return overlay("HowToPlay", [
         dim(), *card((1560, 980)),
         obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]),
@@ -231,7 +244,7 @@ def how_to_play(modes):
         *pictures, *rows,
         obj("Modes", (0, -190), None, None, tips),
         close,
-    ])
+    ], [follow])
 
 
 def statistics(modes):
@@ -268,19 +281,24 @@ def settings_panels(modes):
     stats_button = pill("Statistics", (140, 30), (260, 100), "Statistics", [call(SETTINGS + "Statistics", "Open")],
                         IVORY, NAVY, 34)
     stats_button["components"].append(switch("Statistics"))
-    privacy = pill("Privacy", (0, -90), (520, 100), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
+    # The tile set every board, How to play and the drifting tiles show; one press steps to the next.
+    tiles = pill("TileSet", (0, -80), (520, 90), "", [call("Canvas/Settings/TileSet", "Next")], IVORY, NAVY, 34)
+    tiles["components"].append({"type": "TileSetChoice", "choices": [c for c, _ in TILE_SETS],
+                                "titles": ["Tiles: " + t for _, t in TILE_SETS],
+                                "label": ref("Canvas/Settings/TileSet/Label")})
+    privacy = pill("Privacy", (0, -180), (520, 90), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
                    IVORY, NAVY, 38)
     privacy["components"].append({"type": "PrivacyOptions"})
-    erase = pill("Erase", (0, -210), (520, 100), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
+    erase = pill("Erase", (0, -280), (520, 90), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
-    close = pill("Close", (0, -350), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
+    close = pill("Close", (0, -388), (300, 90), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = overlay("Settings", [
         dim(), *card((760, 920)),
         obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
         volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
-        help_button, stats_button, privacy, erase, close,
+        help_button, stats_button, tiles, privacy, erase, close,
     ])
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
