@@ -5,6 +5,7 @@
 #include "board/effect_lighning.h"
 #include "board/handle_gameplay.h"
 #include "board/hint_path.h"
+#include "game/best_scores.h"
 #include "game/tile_sets.h"
 #include "board/moving.h"
 #include "board/pairo_item.h"
@@ -66,6 +67,8 @@ void registerAllScripts() {
     Registry::add<HintPath>("HintPath");
     Registry::add<TileSetChoice>("TileSetChoice");
     Registry::add<FollowTileSet>("FollowTileSet");
+    Registry::add<BestScoreRecorder>("BestScoreRecorder");
+    Registry::add<BestScoresTable>("BestScoresTable");
     Registry::add<EffectLighning>("EffectLighning");
     Registry::add<ParticleAutoDestroy>("ParticleAutoDestroy");
     Registry::add<AutoDestroy>("AutoDestroy");

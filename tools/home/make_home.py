@@ -265,13 +265,48 @@ def statistics(modes):
                              (("title", "Title"), ("won", "Won"), ("lost", "Lost"), ("combo", "Combo"),
                               ("played", "Played"))}}],
                         [cell(n, x, "", IVORY, n == "Title", a) for n, x, _, a in columns]))
-    close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
+    close = pill("Back", (-170, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    best = pill("BestScores", (170, -340), (300, 90), "Best scores", [call("Canvas/Statistics/BestScores", "Open")],
+                GOLD, NAVY, 36)
+    best["components"].append(switch("BestScores"))
     return overlay("Statistics", [
         dim(), *card((1240, 820)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
-        *rows, close,
+        *rows, close, best,
     ])
+
+
+def best_scores():
+    """A mode's ten best won levels; the arrows step through the modes."""
+    here = "Canvas/BestScores/"
+    columns = [("Rank", -520, "#"), ("Date", -320, "Date"), ("Score", -80, "Score"), ("Stars", 130, "Stars"),
+               ("Time", 320, "Time"), ("Level", 490, "Level")]
+    header = obj("Header", (0, 190), None, None,
+                 [obj(n, (x, 0), (200, 40), [text(caption, 28, GOLD, True)]) for n, x, caption in columns])
+    rows = []
+    for r in range(10):
+        cells = [obj(n, (x, 0), (220, 40), [text("", 28, IVORY, n == "Rank")]) for n, x, _ in columns]
+        rows.append(obj("Row %d" % r, (0, 140 - 44 * r), None, None, cells))
+    table = {"type": "BestScoresTable", "mode": ref(here + "Mode"), "empty": ref(here + "Empty")}
+    for field, column in (("ranks", "Rank"), ("dates", "Date"), ("scores", "Score"), ("stars", "Stars"), ("times", "Time"),
+                          ("levels", "Level")):
+        table[field] = [ref(here + "Row %d/%s" % (r, column)) for r in range(10)]
+    previous = pill("Previous", (-430, 262), (90, 80), "\u25C0", [call(here + "Previous", "PreviousMode")], IVORY, NAVY, 34)
+    following = pill("Following", (430, 262), (90, 80), "\u25B6", [call(here + "Following", "NextMode")], IVORY, NAVY, 34)
+    # The arrows call the card's table (their own objects carry no script of it).
+    previous["components"][0]["onClick"] = [call("Canvas/BestScores", "PreviousMode")]
+    following["components"][0]["onClick"] = [call("Canvas/BestScores", "NextMode")]
+    close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call(here + "Back", "Close")], IVORY, NAVY, 38)
+    close["components"] += [switch("BestScores"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    return overlay("BestScores", [
+        dim(), *card((1240, 820)),
+        obj("Title", (0, 340), (1100, 80), [text("Best scores", 60, IVORY, True)]),
+        obj("Mode", (0, 262), (700, 60), [text("", 40, IVORY, True)]),
+        previous, following, header, *rows,
+        obj("Empty", (0, 0), (1000, 50), [text("", 32, "#CFE9EC")]),
+        close,
+    ], [table])
 
 
 def settings_panels(modes):
@@ -315,7 +350,7 @@ def settings_panels(modes):
         obj("Sub2", (0, 24), (800, 44), [text("stars, coins and upgrades: all gone for good", 30, "#CFE9EC")]),
         yes, no,
     ])
-    return [settings, confirm, how_to_play(modes), statistics(modes)]
+    return [settings, confirm, how_to_play(modes), statistics(modes), best_scores()]
 
 
 def links_row():

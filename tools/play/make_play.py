@@ -380,6 +380,7 @@ def managers(modes):
         node("Ads", components=[{"type": "Admobs"}]),
         node("Review", active=False, components=[{"type": "AndroidReview"}]),
         node("GameModeManager", components=[branches]),
+        node("BestScores", components=[{"type": "BestScoreRecorder"}]),
     ]
 
 
