@@ -104,7 +104,24 @@ void GameManager::WrongLink() {
         return;
     }
     if (!PairoGame::rulesOf(board->Mode).noMistakes) return;
-    if (MenuManager* menu = screens("WrongLink")) menu->ShowRunOutOfSwap();
+    // The panel is the end of the level, as any lost one: the clock, the keys and the HUD stop with it.
+    if (State != GameState::Playing) return;
+    if (MenuManager* menu = screens("WrongLink")) menu->ShowWrongPick();
+    broadcast(&IListener::IGameOver);
+    isPlaying = false;
+    State = GameState::GameOver;
+    countLoss();
+    playClip(&SoundManager::gameover);
+}
+
+// Once a level, whichever way it was lost; what was played until then joins the statistics with it.
+void GameManager::countLoss() {
+    if (lossCounted_ || GameMode.empty()) return;
+    lossCounted_ = true;
+    engine::Prefs::transaction([this] {
+        stored::levelsLost(GameMode).set(stored::levelsLost(GameMode).get() + 1);
+        storeStatistics();
+    });
 }
 
 void GameManager::CantLink() {
@@ -117,12 +134,14 @@ void GameManager::CantLink() {
     GlobalValue::ResetMode(GameMode);
     isPlaying = false;
     State = GameState::GameOver;
+    countLoss();
     playClip(&SoundManager::gameover);
 }
 
 void GameManager::OutOfTime() {
     isPlaying = false;
     State = GameState::GameOver;
+    countLoss();
     if (MenuManager* menu = screens("OutOfTime")) menu->ShowRunOutOfTime();
     broadcast(&IListener::IGameOver);
     playClip(&SoundManager::gameover);

@@ -121,6 +121,8 @@ void GUI_UI::Hint() {
     if (!b) return;
     // A board where nothing can be linked ends as cleared; no hint is spent on it.
     if (b->ClearLeftovers()) return;
+    // The pair already marked is not paid for again.
+    if (b->HintShown()) return;
     b->CheckHint();
     gm->HintLeft -= 1;
     unpickStart(*b);

@@ -665,7 +665,7 @@ async function runSize(browser, size, url) {
     console.log(`  [${size.name}] linked ${linked} pairs by ${size.touch ? "touch" : "mouse"}, score ${startScore} -> ${state.controller.Score}, ${state.controller.State}`);
     if (state.controller.State !== "GameSuccess") throw new Failure(`the level was not won (${state.controller.State})`);
     await sleep(800);
-    await answerCards(session);  // the success panel brings the interstitial and the review prompt
+    await answerCards(session);  // the success panel brings the interstitial
     await session.shot("won");
     const best = state.controller.Score;
 
@@ -673,6 +673,7 @@ async function runSize(browser, size, url) {
     // must find the record where the player sees it.
     const storedBefore = await session.page.evaluate(() => window.pairo.stored);
     await session.tap("button Canvas/SuccessPanel/Card/HomeButton");
+    await answerCards(session);  // leaving the first won level brings the review prompt
     await session.waitFor("the home screen after Home", (s) => s.scene === "Home");
     await session.page.waitForFunction((n) => window.pairo.stored > n && !window.pairo.storing, { timeout: 5000 },
                                        storedBefore)

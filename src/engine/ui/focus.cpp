@@ -164,9 +164,12 @@ std::string cardDefault(const MobileServices& mobile, bool forBack) {
         case ServiceCardKind::Rewarded: return has("close") ? "close" : "";  // never the ad by default
         case ServiceCardKind::Review: return has("notnow") ? "notnow" : "";
         case ServiceCardKind::Consent:
-        case ServiceCardKind::PrivacyOptions:
             // An answer is asked for: Escape does not give one.
             return forBack || buttons.empty() ? "" : buttons.front().id;
+        case ServiceCardKind::PrivacyOptions:
+            // Reopened: Escape closes it, keeping the answer given.
+            if (forBack) return has("close") ? "close" : "";
+            return buttons.empty() ? "" : buttons.front().id;
         case ServiceCardKind::None: break;
     }
     return "";
