@@ -3,58 +3,36 @@
 // typed_values.cc writes) opened by today's code: the driver's dump is the one recorded when it was
 // written, every typed value reads back through SaveLevel, and reading changes nothing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../game/live_driver.h"
 #include "app/journey_driver.h"
 #include "engine/core/log.h"
-#include "engine/prefs/pref_store.h"
 #include "progress/save_level.h"
+#include "../app/fixture_store.h"
 
 namespace {
-namespace fs = std::filesystem;
 using engine::Color;
-using engine::Prefs;
 using engine::Vec2;
 using engine::Vec3;
 using pairo::Json;
 
-const fs::path kFixtures = fs::path(PAIRO_TEST_FIXTURES) / "store";
-
-class SaveLevelStore : public LiveDriverTest {
+class SaveLevelStore : public FixtureStoreTest {
 protected:
+    SaveLevelStore() : FixtureStoreTest("written-before-save-level-shrank") {}
     void SetUp() override {
         pairo::registerJourneyDriver();
-        LiveDriverTest::SetUp();
-    }
-    // The store marks and may rewrite the file it opens: work on a copy.
-    void openStore() override {
-        dir_ = fs::path(testing::TempDir()) / ("pairo_save_level_store_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        const fs::path store = dir_ / "prefs.sqlite";
-        fs::copy_file(kFixtures / "written-before-save-level-shrank.sqlite", store,
-                      fs::copy_options::overwrite_existing);
-        Prefs::install(engine::PrefStore::open(store.string()));
-        ASSERT_TRUE(Prefs::durable());
-    }
-    void TearDown() override {
-        LiveDriverTest::TearDown();
-        fs::remove_all(dir_);
+        FixtureStoreTest::SetUp();
     }
     static Json recorded() {
-        std::ifstream in(kFixtures / "written-before-save-level-shrank.prefs.json");
+        std::ifstream in(fixtures() / "written-before-save-level-shrank.prefs.json");
         return Json::parse(in);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SaveLevelStore, EveryValueReadsAsWritten) {
