@@ -327,13 +327,12 @@ T SaveLevel::GetSingle(const std::string& key, const T& defaultValue) {
     if (!Prefs::hasKey(key)) return defaultValue;
     const std::vector<float> components = GetFloatArray(key);
     T value = kind<T>.zero;
-    if (components.size() < std::size(kind<T>.parts)) return value;
-    for (size_t i = 0; i < std::size(kind<T>.parts); ++i) value.*kind<T>.parts[i] = components[i];
+    if (components.size() < componentsOf<T>) return value;
+    for (size_t i = 0; i < componentsOf<T>; ++i) value.*kind<T>.parts[i] = components[i];
     return value;
 }
 
 bool SaveLevel::SetVector2(const std::string& key, Vec2 v) { return SetSingle(key, v); }
-Vec2 SaveLevel::GetVector2(const std::string& key) { return GetSingle(key, Vec2{}); }
 Vec2 SaveLevel::GetVector2(const std::string& key, Vec2 defaultValue) { return GetSingle(key, defaultValue); }
 bool SaveLevel::SetVector3(const std::string& key, Vec3 v) { return SetSingle(key, v); }
 Vec3 SaveLevel::GetVector3(const std::string& key, Vec3 defaultValue) { return GetSingle(key, defaultValue); }

@@ -88,7 +88,6 @@ private:
     static void ConvertFrom(const T& element, Bytes& bytes);
     template <class T>
     static T ConvertTo(const Bytes& bytes);
-    static engine::Vec2 GetVector2(const std::string& key);
     static void ConvertInt32ToBytes(int32_t i, Bytes& bytes);
     static void ConvertFloatToBytes(float f, Bytes& bytes);
     static int32_t ConvertBytesToInt32(const Bytes& bytes);
