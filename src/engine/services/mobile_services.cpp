@@ -76,16 +76,17 @@ namespace {
 // services take those two from it.
 void readLinks(const std::string& assetsDir, const std::string& applicationId, AdSettings& s) {
     const std::string file = assetsDir + "/settings/links.json";
-    if (std::string outside; !realPathInside(file, assetsDir, outside) && !outside.empty()) {
-        Log::error(outside + "; no privacy page or store page for the services");
+    std::string bytes, problem;
+    const AssetRead read = readAssetFile(file, assetsDir, settingsFileBytes, bytes, problem);
+    if (read == AssetRead::Refused) {
+        Log::error(problem + "; no privacy page or store page for the services");
         return;
     }
-    std::ifstream in(file);
-    if (!in) {
+    if (read == AssetRead::Missing) {
         Log::info("no links file at " + file + ": no privacy page or store page for the services");
         return;
     }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return;  // the links' own reader reports the file
     auto text = [&](const char* key) {
         return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
