@@ -110,11 +110,68 @@
       window.pairo.command = function (line) { return Module.ccall("pairo_command", "string", ["string"], [String(line)]); };
       window.pairo.ready = true;
       canvas.focus();
+      keepOffline();
     },
     pairoFailed: fail,
+    pairoLeave: leave,
     onAbort: function (what) { fail("Pairo stopped: " + what); },
   };
   window.addEventListener("pagehide", syncStore);
+
+  // The phone's Back: one history entry of our own catches it. In the game it is Escape (pause, close a
+  // panel, back to Home) and the entry is laid again; on Home with nothing to close it leaves the page.
+  // The entry is laid at a gesture: Chromium skips entries a page adds before the player touches it.
+  let backTrap = false, leaving = false;
+  function layBackTrap() {
+    if (backTrap || leaving || !window.pairo.ready) return;
+    backTrap = true;
+    history.pushState({ pairo: "back" }, "");
+  }
+  function leave() {
+    leaving = true;
+    backTrap = false;
+    history.back();
+  }
+  window.addEventListener("popstate", function () {
+    if (!backTrap || leaving) return;
+    backTrap = false;
+    if (Module._pairo_back && Module._pairo_back()) layBackTrap();
+    else leave();
+  });
+  ["touchend", "pointerup", "keydown"].forEach(function (type) {
+    window.addEventListener(type, layBackTrap, { capture: true, passive: true });
+  });
+
+  // The service worker keeps this build for offline play (registered once the game runs, so its copies
+  // come from what the page has just downloaded). A newer build waits until the player reloads into it.
+  const update = document.getElementById("update");
+  function offerUpdate(worker) {
+    window.pairo.updateReady = true;
+    update.hidden = false;
+    update.onclick = function () {
+      update.disabled = true;
+      worker.postMessage("take-over");
+    };
+  }
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const hadController = !!navigator.serviceWorker.controller;
+    let reloading = false;
+    navigator.serviceWorker.addEventListener("controllerchange", function () {
+      if (!hadController || reloading) return;  // the first copy only takes the page over
+      reloading = true;
+      location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").then(function (registration) {
+      if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+      registration.addEventListener("updatefound", function () {
+        const worker = registration.installing;
+        worker.addEventListener("statechange", function () {
+          if (worker.state === "installed" && navigator.serviceWorker.controller) offerUpdate(worker);
+        });
+      });
+    }).catch(function (e) { console.log("offline copy: " + e); });
+  }
 
   const script = document.createElement("script");
   script.src = "pairo.js";

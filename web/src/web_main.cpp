@@ -1,15 +1,21 @@
 // The browser's entry point: builds the same engine and game as the desktop window, then lets the
-// browser's animation frame run one engine frame at a time (no loop of our own, no waiting). It also
-// answers the page's driver calls, keeps the preference store's folder synchronised with the browser's
-// storage after each write, and pauses the game when the tab is hidden.
+// browser's animation frame run one engine frame at a time (no loop of our own). While the game is
+// quiet (Engine::quietFor, as the desktop window waits) the animation frames stop until an event, a
+// timer or the due time. It also answers the page's driver calls and the phone's Back, keeps the
+// preference store's folder synchronised with the browser's storage after each write, and pauses the
+// game when the tab is hidden.
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ads_driver.h"
 #include "app/borrowed_renderer.h"
@@ -28,6 +34,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/services.h"
+#include "engine/ui/focus.h"
 #include "game/focus_pause.h"
 #include "web_driver.h"
 #include "web_services.h"
@@ -43,6 +50,9 @@ struct WebGame {
     std::unique_ptr<pairo::Driver> driver;
     double startMs = 0;
     double lastStep = 0;  // seconds since startMs at the last step
+    double planned = 0;   // the wait the game asked for after the last frame (0: the next frame)
+    bool sleeping = false;
+    long wakeTimer = 0;
     std::string storeSignature;
     int64_t storeWrites = 0;
     std::string reply;
@@ -96,14 +106,54 @@ void injectTouchAsPointer(const engine::PlatformEvent& ev) {
     game->engine->input().inject(pointer);
 }
 
+// A still game wakes at least this often (a missed due time costs no more than this).
+constexpr double longestWait = 10;
+
+double secondsNow() { return (emscripten_get_now() - game->startMs) / 1000.0; }
+
+void wake() {
+    if (!game || !game->sleeping) return;
+    game->sleeping = false;
+    if (game->wakeTimer) emscripten_clear_timeout(game->wakeTimer);
+    game->wakeTimer = 0;
+    emscripten_resume_main_loop();
+}
+
+void wakeOnTimer(void*) {
+    game->wakeTimer = 0;
+    wake();
+}
+
+// SDL calls this as the browser hands it an event (inside the page's event handler): a sleeping page
+// takes its next animation frame.
+int wakeOnEvent(void*, SDL_Event*) {
+    wake();
+    return 0;
+}
+
 void frame() {
-    for (const auto& ev : game->window->pollEvents()) {
+    const std::vector<engine::PlatformEvent> events = game->window->pollEvents();
+    const double now = secondsNow();
+    const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    const double period = 1.0 / fps;
+    // After a wait the game asked for, the steps cover all of it, and input that ended the wait comes one
+    // frame's step after the rest, as the desktop window does it.
+    if (!events.empty() && game->planned > 0 && now - game->lastStep > period)
+        pairo::stepWallClock(*game->engine, now - period, game->lastStep, pairo::kMaxStep + game->planned);
+    for (const auto& ev : events) {
         if (ev.kind == engine::PlatformEvent::Kind::Quit) continue;  // a page is closed by the browser, not us
         game->engine->input().inject(ev);
         injectTouchAsPointer(ev);
     }
-    pairo::stepWallClock(*game->engine, (emscripten_get_now() - game->startMs) / 1000.0, game->lastStep);
+    pairo::stepWallClock(*game->engine, now, game->lastStep, pairo::kMaxStep + game->planned);
     syncStoreIfWritten();
+    const double quiet = game->engine->quietFor();
+    game->planned = quiet > period ? std::min(quiet, longestWait) : 0;
+    if (game->planned > 0) {
+        game->sleeping = true;
+        emscripten_pause_main_loop();
+        game->wakeTimer = emscripten_set_timeout(wakeOnTimer, game->planned * 1000, nullptr);
+    }
 }
 
 // A hidden tab gets no animation frames: the game is told it lost focus and runs one frame, so it pauses
@@ -115,6 +165,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* ev, void*) {
         game->engine->step(0);
         syncStoreIfWritten();
     }
+    wake();
     return EM_FALSE;
 }
 
@@ -132,7 +183,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pairo_command(const char* line) {
     if (!game || !game->driver) return "{\"ok\":false,\"error\":\"the game has not started\"}";
     game->reply = game->driver->handle(line ? line : "");
     syncStoreIfWritten();
+    wake();  // what the command changed is drawn by the next frame
     return game->reply.c_str();
+}
+
+// The phone's Back (page.js): 1 when the game takes it as Escape, 0 on Home with nothing to close (the
+// page then leaves).
+extern "C" EMSCRIPTEN_KEEPALIVE int pairo_back() {
+    if (!game || !game->engine) return 0;
+    engine::Engine& e = *game->engine;
+    const bool home = !e.scenes().buildList().empty() && engine::SceneManager::activeSceneName() == e.scenes().buildList().front();
+    if (home && !engine::Focus::hasWayBack()) return 0;
+    using Kind = engine::PlatformEvent::Kind;
+    e.input().inject({Kind::KeyDown, {}, 0, engine::Key::Escape});
+    e.input().inject({Kind::KeyUp, {}, 0, engine::Key::Escape});
+    wake();
+    return 1;
 }
 
 int main() {
@@ -183,6 +249,7 @@ int main() {
         onUnload(type, reserved, data);
         return nullptr;
     });
+    SDL_AddEventWatch(wakeOnEvent, nullptr);
     game->startMs = emscripten_get_now();
     EM_ASM(Module.pairoStarted(););
     emscripten_set_main_loop(frame, 0, false);

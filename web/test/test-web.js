@@ -37,10 +37,9 @@ function freePort() {
   });
 }
 
-// The same server `make serve-web` runs.
-async function serve(port) {
-  const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", site],
-                       { stdio: "ignore" });
+// The same server `make serve-web` runs (web/serve.py: the page's files, compressed where it can).
+async function serve(port, dir = site) {
+  const server = spawn("/usr/bin/python3", [path.join(__dirname, "serve.py"), dir, String(port)], { stdio: "ignore" });
   for (let i = 0; i < 100; ++i) {
     const up = await new Promise((resolve) => {
       const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
@@ -390,6 +389,133 @@ async function runClicksInOneFrame(browser, size, url) {
   }
 }
 
+// Installable and offline, in the browser's default context (another context reports "in-incognito"):
+// the installability check finds no error, nothing the page asks for is missing (the favicon), the
+// program comes compressed, and after one visit an offline reload shows Home and a level plays.
+async function runOffline(browser, size, url) {
+  const page = await openPage(browser.defaultBrowserContext(), size, url);
+  try {
+    const session = new Session(page, { ...size, name: `${size.name}-offline` });
+    const missing = [], encodings = {};
+    page.on("response", (r) => {
+      if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`);
+      encodings[new URL(r.url()).pathname] = r.headers()["content-encoding"] || "none";
+    });
+    await load(session, url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
+      .catch(() => { throw new Failure("no service worker took the page over after the first visit"); });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    if (installabilityErrors.length)
+      throw new Failure(`installability errors: ${installabilityErrors.map((e) => e.errorId).join(", ")}`);
+    if (missing.length) throw new Failure(`the page asked for what is not there: ${missing.join("; ")}`);
+    if (encodings["/pairo.wasm"] !== "br") throw new Failure(`pairo.wasm came with encoding ${encodings["/pairo.wasm"]}`);
+    await page.setOfflineMode(true);
+    try {
+      const again = await load(session, url);
+      await answerCards(session);
+      await startLevel(session);
+      const { linked } = await clearBoard(session, 1);
+      if (linked !== 1) throw new Failure("offline, no pair linked");
+      await session.shot("level");
+      console.log(`  [${session.size.name}] installable (no errors); offline reload: home after ${again.ms} ms, a pair linked`);
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  } finally {
+    await page.close();
+  }
+}
+
+// A new build on the server: the open page is told "A new version is ready: reload", its tap reloads into
+// the new build and the old build's copy is gone. The site is a copy in a folder of its own, so its
+// service worker can be rewritten.
+async function runUpdate(browser, size) {
+  const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "pairo-site-"));
+  const listed = fs.readFileSync(path.join(site, "site-files.txt"), "utf8").split("\n").filter(Boolean);
+  for (const name of [...listed, "site-files.txt"])
+    for (const suffix of ["", ".br", ".gz"]) {
+      const from = path.join(site, name + suffix);
+      if (!fs.existsSync(from)) continue;
+      fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+      fs.copyFileSync(from, path.join(dir, name + suffix));
+    }
+  const port = await freePort();
+  const server = await serve(port, dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const url = `http://127.0.0.1:${port}/`;
+    const page = await openPage(context, size, url);
+    const session = new Session(page, { ...size, name: `${size.name}-update` });
+    await load(session, url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const cachesBefore = await page.evaluate(() => caches.keys());
+    // The next build: another version of the worker (and of its compressed copies).
+    const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+    const version = /const VERSION = "([^"]+)"/.exec(worker)[1];
+    fs.writeFileSync(path.join(dir, "sw.js"), worker.replace(version, `${version}-next`));
+    for (const suffix of [".br", ".gz"]) fs.rmSync(path.join(dir, "sw.js" + suffix), { force: true });
+    if (await page.evaluate(() => !document.getElementById("update").hidden))
+      throw new Failure("the update notice shows before there is a new build");
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 })
+      .catch(() => { throw new Failure("a new build did not bring the notice"); });
+    const notice = await page.evaluate(() => document.getElementById("update").textContent);
+    if (notice !== "A new version is ready: reload") throw new Failure(`the update notice reads "${notice}"`);
+    await session.shot("update-ready");
+    const reloaded = page.waitForNavigation({ waitUntil: "load", timeout: 20000 });
+    await page.click("#update");
+    await reloaded.catch(() => { throw new Failure("a tap on the update notice did not reload the page"); });
+    await page.waitForFunction("window.pairo && window.pairo.ready", { timeout: 20000 });
+    // The old copy goes as the new worker activates, which may finish after the reload.
+    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1), { timeout: 10000 }).catch(() => {});
+    const after = await page.evaluate(() => caches.keys());
+    if (after.length !== 1 || after[0] !== `pairo-${version}-next` || cachesBefore[0] !== `pairo-${version}`)
+      throw new Failure(`caches before ${cachesBefore}, after ${after}: the new build did not replace the old`);
+    console.log(`  [${session.size.name}] "${notice}" shown; a tap reloaded into the new build (caches ${cachesBefore} -> ${after})`);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The phone's Back (the history's back): in the game it is Escape, on Home with nothing open it leaves.
+async function runBack(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    const session = new Session(page, { ...size, name: `${size.name}-back` });
+    await load(session, url);
+    await answerCards(session);  // the first tap lays the page's own history entry
+    const back = async (what) => {
+      await page.goBack({ timeout: 5000 }).catch(() => {});
+      await sleep(300);
+      if (page.url() !== url) throw new Failure(`Back ${what} left the page (now at ${page.url()})`);
+    };
+    const panelOpen = (open) => page.waitForFunction(
+      (o) => JSON.parse(window.pairo.command("active Canvas/Classic/ClassicEasy")).active === o, { timeout: 5000 }, open);
+    await session.tap("button Canvas/Main/ClassicCard");
+    await panelOpen(true).catch(() => { throw new Failure("a tap on the Classic card did not open its panel"); });
+    await sleep(400);
+    await back("on the Classic panel");
+    await panelOpen(false).catch(() => { throw new Failure("Back did not close the Classic panel"); });
+    await startLevel(session);
+    await back("in a level");
+    await session.waitFor("Back to pause the level", (s) => s.controller.State === "Pause", 3000);
+    await session.command("load Home");
+    await session.waitFor("the home screen", (s) => s.scene === "Home");
+    await sleep(300);
+    await page.goBack({ timeout: 5000 }).catch(() => {});
+    await page.waitForFunction((u) => location.href !== u, { timeout: 5000 }, url)
+      .catch(() => { throw new Failure("Back on Home did not leave the page"); });
+    console.log(`  [${session.size.name}] Back closed the Classic panel, paused the level, and on Home left for ${page.url()}`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -450,7 +576,10 @@ async function runSize(browser, size, url) {
   });
   let passed = 0, failed = 0;
   // Each case runs on its own: one failing does not stop the rest.
+  // WEB_CASES=name,name runs only those cases (for a quick loop).
+  const only = process.env.WEB_CASES ? process.env.WEB_CASES.split(",") : null;
   const check = async (name, run) => {
+    if (only && !only.includes(name)) return;
     try {
       await run();
       ++passed;
@@ -467,6 +596,9 @@ async function runSize(browser, size, url) {
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
     await check(`${sizes[0].name}-private`, () => runRefusedStorage(browser, sizes[0], url));
     await check(`${sizes[2].name}-one-frame`, () => runClicksInOneFrame(browser, sizes[2], url));
+    await check(`${sizes[0].name}-offline`, () => runOffline(browser, sizes[0], url));
+    await check(`${sizes[0].name}-update`, () => runUpdate(browser, sizes[0]));
+    await check(`${sizes[0].name}-back`, () => runBack(browser, sizes[0], url));
   } finally {
     await browser.close();
     server.kill();
