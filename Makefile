@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
-# SDL2_mixer with WAV alone and SDL2_image with PNG alone, built once into $(CODEC_LIBS) for all three
+# SDL2_mixer with WAV and Ogg alone and SDL2_image with PNG alone, built once into $(CODEC_LIBS) for all three
 # desktop builds; the system's shared ones when that fails (scripts/build-codec-libs says so).
 CODEC_LIBS ?= build-libs
 CODECS = -DPAIRO_CODEC_PREFIX="$$(scripts/build-codec-libs $(CODEC_LIBS) $(JOBS))"

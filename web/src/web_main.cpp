@@ -13,6 +13,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "app/runner.h"
 #include "app/script_registry.h"
 #include "engine/audio/audio.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -33,11 +35,16 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
 #include "engine/ui/focus.h"
 #include "game/focus_pause.h"
+#include "game/game_manager.h"
+#include "game/gui_ui.h"
 #include "web_driver.h"
 #include "web_services.h"
+
+extern "C" void pairo_keep_drawing_buffer();
 
 namespace {
 // The page mounts the browser's storage here before main runs (page.js).
@@ -52,6 +59,7 @@ struct WebGame {
     double lastStep = 0;  // seconds since startMs at the last step
     double planned = 0;   // the wait the game asked for after the last frame (0: the next frame)
     bool sleeping = false;
+    bool screenKeptOn = false;
     long wakeTimer = 0;
     std::string storeSignature;
     int64_t storeWrites = 0;
@@ -131,6 +139,15 @@ int wakeOnEvent(void*, SDL_Event*) {
     return 0;
 }
 
+// The screen stays on while a timed level plays (the page holds a Screen Wake Lock), not while paused.
+void followWakeLock() {
+    const GameManager* gm = GameManager::Instance.get();
+    const bool want = gm && gm->State == GameManager::GameState::Playing && gm->Timer > 0 && engine::Time::timeScale() > 0;
+    if (want == game->screenKeptOn) return;
+    game->screenKeptOn = want;
+    EM_ASM(Module.pairoKeepScreenOn($0), want ? 1 : 0);
+}
+
 void frame() {
     const std::vector<engine::PlatformEvent> events = game->window->pollEvents();
     const double now = secondsNow();
@@ -147,6 +164,7 @@ void frame() {
     }
     pairo::stepWallClock(*game->engine, now, game->lastStep, pairo::kMaxStep + game->planned);
     syncStoreIfWritten();
+    followWakeLock();
     const double quiet = game->engine->quietFor();
     game->planned = quiet > period ? std::min(quiet, longestWait) : 0;
     if (game->planned > 0) {
@@ -187,18 +205,42 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pairo_command(const char* line) {
     return game->reply.c_str();
 }
 
+void pairo::wakeFrames() { wake(); }
+
+namespace {
+// The home screen with nothing over it that Escape would close.
+bool homeWithNothingOpen() {
+    engine::Engine& e = *game->engine;
+    return !e.scenes().buildList().empty() && engine::SceneManager::activeSceneName() == e.scenes().buildList().front() &&
+           !engine::Focus::hasWayBack();
+}
+}  // namespace
+
+// 1 on the home screen itself: no card of the services and no panel up (page.js asks full screen then).
+extern "C" EMSCRIPTEN_KEEPALIVE int pairo_on_home() {
+    if (!game || !game->engine) return 0;
+    const engine::MobileServices* mobile = engine::Services::get().mobileIfCreated();
+    return homeWithNothingOpen() && !(mobile && mobile->card() != engine::ServiceCardKind::None) ? 1 : 0;
+}
+
 // The phone's Back (page.js): 1 when the game takes it as Escape, 0 on Home with nothing to close (the
 // page then leaves).
 extern "C" EMSCRIPTEN_KEEPALIVE int pairo_back() {
     if (!game || !game->engine) return 0;
     engine::Engine& e = *game->engine;
-    const bool home = !e.scenes().buildList().empty() && engine::SceneManager::activeSceneName() == e.scenes().buildList().front();
-    if (home && !engine::Focus::hasWayBack()) return 0;
+    if (homeWithNothingOpen()) return 0;
     using Kind = engine::PlatformEvent::Kind;
     e.input().inject({Kind::KeyDown, {}, 0, engine::Key::Escape});
     e.input().inject({Kind::KeyUp, {}, 0, engine::Key::Escape});
     wake();
     return 1;
+}
+
+// page.js has written a piece of music into the sound folder: voices waiting for it start.
+extern "C" EMSCRIPTEN_KEEPALIVE void pairo_clip_arrived(const char* name) {
+    if (!game || !game->engine || !name) return;
+    if (const std::string path = engine::AudioClip::arrived(name); !path.empty()) game->engine->audio().fileArrived(path);
+    wake();
 }
 
 int main() {
@@ -209,11 +251,14 @@ int main() {
     const int width = EM_ASM_INT(return window.innerWidth);
     const int height = EM_ASM_INT(return window.innerHeight);
     game = new WebGame;
+    pairo_keep_drawing_buffer();
     game->window = engine::SdlWindow::open("Pairo", width, height);
     if (!game->window) {
         EM_ASM(Module.pairoFailed("The game could not open its canvas (WebGL may be turned off)."););
         return 1;
     }
+    // A frame that changes little (the timer bar, a tile's pop) draws only that part.
+    if (auto* sdl = dynamic_cast<engine::SdlRenderer*>(&game->window->renderer())) sdl->setKeepsPicture(true);
     engine::EngineConfig config;
     config.assetsDir = PAIRO_SOURCE_ASSETS;
     config.soundDir = PAIRO_SOUND_DIR;
@@ -225,6 +270,8 @@ int main() {
     if (auto mixer = engine::makeMixerAudio()) e.setAudio(std::move(mixer));
     e.setServices(pairo::makeWebServices());
 
+    // Each presented frame costs the browser a pass of its compositor: the time bar steps with the clock.
+    GUI_UI::setBarStep(0.5);
     pairo::Options options;
     const bool storageAllowed = EM_ASM_INT(return Module.pairoStorageRefused ? 0 : 1);
     options.prefsPath = storageAllowed ? std::string(storeFolder) + "/prefs.sqlite" : ":memory:";
@@ -235,6 +282,15 @@ int main() {
     }
     game->storeSignature = storeSignature();
     game->storeWrites = engine::Prefs::writeCount();
+
+    // The music comes after the home screen (page.js fetches it): the scenes may name it already.
+    std::string later;
+    if (std::ifstream names("/music-later.txt"); names)
+        for (std::string name; std::getline(names, name);)
+            if (!name.empty()) {
+                engine::AudioClip::announce(name);
+                later += (later.empty() ? "" : ",") + name;
+            }
 
     if (!e.scenes().readBuildList() || e.scenes().buildList().empty() || !e.scenes().loadNow(e.scenes().buildList().front())) {
         EM_ASM(Module.pairoFailed("The game's scenes could not be loaded."););
@@ -251,7 +307,7 @@ int main() {
     });
     SDL_AddEventWatch(wakeOnEvent, nullptr);
     game->startMs = emscripten_get_now();
-    EM_ASM(Module.pairoStarted(););
+    EM_ASM(Module.pairoStarted(UTF8ToString($0)), later.c_str());
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

@@ -88,6 +88,7 @@ async function tap(page, what) {
   await sleep(300);
 }
 
+// The consent card of a first start answered through the driver.
 async function openGame(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720 });
@@ -95,9 +96,11 @@ async function openGame(browser, url) {
   await page.waitForFunction("window.pairo && window.pairo.ready", { timeout: 30000 });
   await sleep(1000);
   const s = await command(page, "state");
-  if (s.ads && s.ads.card) await tap(page, "card accept");  // the consent card of a first start
+  if (s.ads && s.ads.card) await command(page, "ads press accept");
   return page;
 }
+
+
 
 async function measureCpu(browser, url) {
   const blank = await browser.newPage();
@@ -108,7 +111,12 @@ async function measureCpu(browser, url) {
 
   const page = await openGame(browser, url);
   await sleep(25000);  // the home screen's tiles rest 20 s after the last input
+  const homeMusicCpu = await cpuPercent(browser);
+  // The drawing alone: the sound device stopped (headless Chromium lets it run without a gesture).
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await sleep(1000);
   const homeCpu = await cpuPercent(browser);
+  await page.evaluate(() => Module.SDL2.audioContext.resume());
 
   await tap(page, "button Canvas/Main/ClassicCard");
   await tap(page, "button Canvas/Classic/ClassicEasy");
@@ -120,9 +128,15 @@ async function measureCpu(browser, url) {
   const state = await command(page, "state");
   if (!state.controller || state.controller.State !== "Playing") throw new Error("the level is not in play");
   const levelCpu = await cpuPercent(browser);
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await sleep(1000);
+  const levelQuietCpu = await cpuPercent(browser);
   await page.close();
-  console.log(`cpu over ${windowSeconds} s (% of one core): blank page ${blankCpu.toFixed(2)}, home at rest ${homeCpu.toFixed(2)} ` +
-              `(goal <= ${(2 * blankCpu + 0.5).toFixed(2)}), a level left alone ${levelCpu.toFixed(2)} (goal <= 5)`);
+  const goal = 2 * blankCpu + 0.5;
+  console.log(`cpu over ${windowSeconds} s (% of one core): blank page ${blankCpu.toFixed(2)}; home at rest ` +
+              `${homeCpu.toFixed(2)} with the sound suspended (goal <= ${goal.toFixed(2)}), ${homeMusicCpu.toFixed(2)} with ` +
+              `its music; a level left alone ${levelCpu.toFixed(2)} with its music, ${levelQuietCpu.toFixed(2)} with the sound ` +
+              `suspended (goal <= 5)`);
 }
 
 async function measureDownload(browser, url) {
