@@ -70,7 +70,7 @@ serve-web:
 # screenshots in $(WEB_BUILD)/shots. puppeteer-core comes from the npm registry into $(WEB_BUILD)/test.
 test-web: web
 	@mkdir -p $(WEB_BUILD)/test
-	@cp web/test/package.json web/test/test-web.js web/serve.py $(WEB_BUILD)/test/
+	@cp web/test/package.json web/test/test-web.js web/test/measure-web.js web/serve.py $(WEB_BUILD)/test/
 	@cd $(WEB_BUILD)/test && { [ -d node_modules/puppeteer-core ] || npm install --no-audit --no-fund --loglevel=error; }
 	cd $(WEB_BUILD)/test && node test-web.js .. ../shots
 
