@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
-# SDL2_mixer with WAV alone and SDL2_image with PNG alone, built once into $(CODEC_LIBS) for all three
+# SDL2_mixer with WAV and Ogg alone and SDL2_image with PNG alone, built once into $(CODEC_LIBS) for all three
 # desktop builds; the system's shared ones when that fails (scripts/build-codec-libs says so).
 CODEC_LIBS ?= build-libs
 CODECS = -DPAIRO_CODEC_PREFIX="$$(scripts/build-codec-libs $(CODEC_LIBS) $(JOBS))"
@@ -60,16 +60,17 @@ web:
 	@ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/pairo.js $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data
 	@echo "web: program and data $$(cat $(WEB_BUILD)/pairo.wasm $(WEB_BUILD)/pairo.data | wc -c) bytes (fonts included)"
 
+# Only the page's files, each as its brotli or gzip copy where the browser takes one (web/serve.py).
 serve-web:
-	@test -f $(WEB_BUILD)/index.html || { echo "no web build: run make web first"; exit 1; }
+	@test -f $(WEB_BUILD)/site-files.txt || { echo "no web build: run make web first"; exit 1; }
 	@echo "Pairo in the browser: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	/usr/bin/python3 web/serve.py $(WEB_BUILD) $(WEB_PORT)
 
 # The page in Debian's chromium (headless) at two phone shapes by touch and one desktop size by mouse;
 # screenshots in $(WEB_BUILD)/shots. puppeteer-core comes from the npm registry into $(WEB_BUILD)/test.
 test-web: web
 	@mkdir -p $(WEB_BUILD)/test
-	@cp web/test/package.json web/test/test-web.js $(WEB_BUILD)/test/
+	@cp web/test/package.json web/test/test-web.js web/test/measure-web.js web/serve.py $(WEB_BUILD)/test/
 	@cd $(WEB_BUILD)/test && { [ -d node_modules/puppeteer-core ] || npm install --no-audit --no-fund --loglevel=error; }
 	cd $(WEB_BUILD)/test && node test-web.js .. ../shots
 

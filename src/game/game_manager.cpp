@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_key.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/services.h"
 #include "game/floating_text.h"
 #include "game/global_value.h"
 #include "game/gui_ui.h"
@@ -94,6 +95,7 @@ void GameManager::Success() {
     }
     broadcast(&IListener::ISuccess);
     playClip(&SoundManager::winning);
+    engine::Services::get().vibrate(engine::Services::Buzz::Win);
     SoundManager::setMusicVolume(0.15f);
 }
 
@@ -167,6 +169,8 @@ void GameManager::boardShown() {
 }
 
 void GameManager::boardLinked() {
+    // The last link's buzz would cut the win's short.
+    if (State != GameState::GameSuccess) engine::Services::get().vibrate(engine::Services::Buzz::Link);
     Combo += 1;
     if (Combo > BestCombo) BestCombo = Combo;
     // The last link is counted after the win was stored: its combo joins the mode's statistics at once.
@@ -174,6 +178,7 @@ void GameManager::boardLinked() {
 }
 
 void GameManager::boardWrongPick() {
+    engine::Services::get().vibrate(engine::Services::Buzz::WrongPick);
     ComboEnded();
     WrongLink();
 }

@@ -234,6 +234,23 @@ TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
         if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
 }
 
+// With a score kept, the share text tells the best one, its mode and the level reached there.
+TEST_F(Home, ShareTellsThePlayersBestScoreModeAndLevel) {
+    const Links links = Links::load(PAIRO_SOURCE_ASSETS);
+    ok("prefs-set ClassicEasyHighScore int 300");
+    ok("prefs-set ClassicMediumHighScore int 1234");
+    ok("prefs-set ClassicMediumReach int 4");
+    std::string title;
+    for (const PairoGame::ModeEntry& e : PairoGame::ModeTable::current().entries())
+        if (e.record == "ClassicMedium") title = e.title;
+    ASSERT_FALSE(title.empty());
+    ok("click Canvas/Links/Share");
+    ok("frames 1");
+    ASSERT_FALSE(engine_->services().requests().empty());
+    EXPECT_EQ(engine_->services().requests().back(), "share Install this amazing Game: I scored 1234 in Pairo (" + title +
+                                                         ", level 4). Can you beat it? " + links.shareStoreLink);
+}
+
 // The settings' volumes are stored in percent and reach the sound manager at once; the switches still
 // mute; privacy options reopen the consent form.
 TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) {

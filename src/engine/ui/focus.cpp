@@ -314,6 +314,16 @@ void Focus::draw(Renderer& renderer) {
     if (const Candidate* c = resolve(candidates())) drawOutline(renderer, c->center, c->size, canvas.pixelsPerUnit);
 }
 
+bool Focus::hasWayBack() {
+    if (MobileServices* mobile = cardUp()) return !cardDefault(*mobile, true).empty();
+    // Asked between frames: the list made now is not kept for the next frame's keys.
+    const bool kept = state().listKept;
+    const std::vector<Candidate>& list = candidates();
+    const bool back = std::any_of(list.begin(), list.end(), [](const Candidate& c) { return c.isBack; });
+    state().listKept = kept;
+    return back;
+}
+
 GameObject* Focus::focused() { return state().focused.get(); }
 std::string Focus::focusedCardButton() { return cardUp() ? state().cardButton : std::string(); }
 
