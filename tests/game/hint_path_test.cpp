@@ -41,6 +41,9 @@ TEST_F(HintPathTest, AHintDrawsThePathItsLinkTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A won case stores the next level, whose board is another size: each case opens level 1.
+        engine::Prefs::deleteAll();
+        engine::Prefs::setString("services.consentStatus", "Obtained");
         ok("load play");
         ok("frames 90");
         ok("key Return");

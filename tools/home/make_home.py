@@ -66,7 +66,7 @@ def mode_card(name, pos, size, face, icon, title, promise, panel, extra=None):
         img("Icon", [h * 0.6, h * 0.6], "#FFFFFF", emoji(icon), [-w / 2 + h * 0.5, 0]),
         label("Title", title, [w - h - 20, 70], 60, NAVY, [h * 0.5 - 10, 30], True),
         # The promise keeps the card's margins: a box clear of its right edge, a size whose line fits it.
-        label("Promise", promise, [w - h - 40, 44], 24, "#2D3748", [h * 0.5 - 10, -36]),
+        label("Promise", promise, [w - h - 20, 44], 28, "#2D3748", [h * 0.5 - 10, -36]),
     ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}] + (extra or []))
 
 
@@ -145,7 +145,7 @@ def main_panel():
                           "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
                 [0, 420], CARD_GROWTH),
         centred(mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
-                          "Bombs, a ticking clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH),
+                          "Bombs, the clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH),
     ])))
 
 

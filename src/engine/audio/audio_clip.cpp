@@ -156,8 +156,12 @@ void AudioClip::announce(const std::string& name) {
 std::string AudioClip::arrived(const std::string& name) {
     if (!isPlainClipName(name) || !World::exists() || World::current().soundDir().empty()) return {};
     const std::string path = (std::filesystem::path(World::current().soundDir()) / (name + ".ogg")).string();
+    std::string bytes, problem;
+    const AssetRead read = readAssetFile(path, World::current().soundDir(), maxClipBytes, bytes, problem, "the sound folder");
+    if (read == AssetRead::Missing) problem = "no file " + path;
     double seconds = 0;
-    if (const std::string problem = readOggLength(path, seconds); !problem.empty()) {
+    if (read == AssetRead::Read) problem = readOggLength(path, bytes, seconds);
+    if (!problem.empty()) {
         Log::error("sound clip \"" + name + "\": " + problem);
         return {};
     }

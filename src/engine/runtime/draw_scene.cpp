@@ -52,7 +52,11 @@ void drawNotice(Renderer& renderer, const ViewMapping& canvas, const Rect& safe)
 
 }  // namespace
 
-float noticeCanvasY(const Rect& safe) { return safe.min().y + 175; }
+// Upright, the home screen's link row stands higher and larger: the notice keeps above it.
+float noticeCanvasY(const Rect& safe) {
+    const bool upright = safe.size.y > safe.size.x * uprightAspect;
+    return safe.min().y + (upright ? 290 : 175);
+}
 
 void drawScene(Renderer& renderer) {
     walkScene(renderer.outputSize(), WalkPurpose::Draw, [&](const DrawnNode& node) {
