@@ -444,9 +444,11 @@ async function runSize(browser, size, url) {
   const port = await freePort();
   const server = await serve(port);
   const url = `http://127.0.0.1:${port}/`;
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium", headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    args: [...sandbox, "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   let passed = 0, failed = 0;
   // Each case runs on its own: one failing does not stop the rest.
