@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "support/child_process.h"
 
 namespace engine {
 namespace {
@@ -302,8 +303,7 @@ TEST_F(PrefStoreTest, WriteSurvivesAKillRightAfterItReturns) {
         kill(getpid(), SIGKILL);
         _exit(4);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
     auto store = PrefStore::open(dbPath);
     EXPECT_EQ(store->getInt("score"), 4242);
@@ -532,8 +532,7 @@ TEST_F(PrefStoreTest, RefusedWriteReturnsFalseAndKeepsTheOldValue) {
         if (!store->setInt("k", 3)) failures |= noRecovery;
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see enum Failure)";
 
@@ -649,8 +648,9 @@ int asUnprivileged(const std::function<int()>& check) {
         Log::setEcho(false);
         _exit(check());
     }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
+    if (child < 0) return 255;
+    const int status = testing_child::waitFor(child, "the child process checking the store");
+    if (status == -1 || !WIFEXITED(status)) return 255;
     return WEXITSTATUS(status);
 }
 
@@ -904,8 +904,7 @@ TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
         if (!store->transaction([&] { store->setInt("a", 5); })) failures |= 8;
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits: 1 committed, 2 mirror kept the set, 4 not logged, 8 no recovery";
     auto after = PrefStore::open(dbPath);

@@ -1,8 +1,6 @@
 #include "engine/backend/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/gl_probe.h"
+#include "engine/backend/sdl/pinned_libraries.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -35,16 +34,11 @@ namespace {
 
 // Sanitizer builds only: SDL and Mesa unload the GL driver when the window closes, after which
 // LeakSanitizer cannot name the driver's own leaks at exit, and tests/lsan.supp could not suppress them by
-// library. Pinning the libraries loaded once the window is up (RTLD_NOLOAD loads nothing) keeps them named.
+// library. Pinning the libraries loaded once the window is up keeps them named. The start scene and the
+// emoji may still be loading on their threads meanwhile.
 void pinLoadedLibrariesForLeakChecks() {
 #if PAIRO_ADDRESS_SANITIZER
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    pinLoadedLibraries();
 #endif
 }
 
