@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,28 @@ struct NoComposeTable {
     }
     ~NoComposeTable() {
         if (unnamed) unsetenv("XCOMPOSEFILE");
+    }
+};
+
+// With no session bus to reach (none named, none at $XDG_RUNTIME_DIR/bus), the D-Bus library SDL starts with
+// video forks and runs dbus-launch to start one for the X display: a bus the game has no use for, and a fork
+// while the start scene loads on other threads, whose child can wait for good on a lock one of them held (the
+// sanitizers' allocator keeps its locks across fork; the window then never opened). An address naming no
+// bus makes SDL go on without D-Bus at once, and it does not ask again. Set and unset as the one above.
+struct NoBusAutolaunch {
+    static bool busReachable() {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (address && *address) return true;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat info {};
+        return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    }
+    const bool unreachable = !busReachable();
+    NoBusAutolaunch() {
+        if (unreachable) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    ~NoBusAutolaunch() {
+        if (unreachable) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 };
 
@@ -263,6 +286,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // renderer choice needs no probe. The child is forked before the emoji worker starts, so it never
     // inherits a lock the worker holds.
     const NoComposeTable noCompose;
+    const NoBusAutolaunch noBusAutolaunch;
     const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::optional<GlProbe> probe;
     if (!requested) probe.emplace();
