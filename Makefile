@@ -30,12 +30,13 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The game alone, not the tests and benchmarks, so the first window comes soon. Without a display it says
-# so before building; the program itself says the same.
-run: deps
+# so before installing or building anything; the program itself says the same.
+run:
 	@$(if $(filter --headless --help --version,$(ARGS)),true,\
 		[ -n "$$DISPLAY$$WAYLAND_DISPLAY$$SDL_VIDEODRIVER" ] || \
 		{ echo "make run: no window can be opened: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
 		  echo "To run without a window: make run ARGS=--headless, or $(BUILD)/pairo --headless (see --help)."; exit 1; })
+	@scripts/install-deps
 	@cmake -S . -B $(BUILD) $(CODECS) -DPAIRO_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target pairo
 	$(BUILD)/pairo $(ARGS)
