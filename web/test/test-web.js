@@ -982,9 +982,11 @@ async function runSize(browser, size, url) {
   const port = await freePort();
   const server = await serve(port);
   const url = `http://127.0.0.1:${port}/`;
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium", headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    args: [...sandbox, "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   let passed = 0, failed = 0;
   const only = process.env.WEB_TEST_ONLY;  // a part of a case's name: only those run
