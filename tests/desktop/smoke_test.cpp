@@ -94,16 +94,19 @@ TEST(DesktopSmoke, AStoreThatCannotSaveShowsALastingNotice) {
 }
 
 TEST(DesktopSmoke, AHealthyStoreSQLiteCannotOpenShowsTheNoticeAndKeepsItsBytes) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const Xvfb x;
+    ASSERT_TRUE(x.ok()) << x.problem();
     const std::string folder = scratch("journal_in_the_way");
     const std::string store = folder + "/prefs.sqlite";
     std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str());
     // A store the headless game wrote and closed, then a folder where its journal would go.
-    ASSERT_EQ(std::system((std::string(PAIRO_BINARY) + " --headless --prefs " + store +
-                           " </dev/null >/dev/null 2>&1").c_str()),
+    ASSERT_EQ(testing_child::run("the headless game writing a store",
+                                 std::string(PAIRO_BINARY) + " --headless --prefs " + store + " </dev/null >/dev/null 2>&1")
+                  .status,
               0);
     ASSERT_EQ(std::system(("mkdir " + store + "-wal && cp " + store + " " + folder + "/before").c_str()), 0);
-    EXPECT_GT(warningPixelsAtTop(store, scratch("journal_notice.png")), 2000) << "no warning pill at the top of the window";
+    EXPECT_GT(warningPixelsAtTop(x, store, scratch("journal_notice.png")), 2000) << "no warning pill at the top of the window";
     EXPECT_EQ(std::system(("cmp -s " + store + " " + folder + "/before").c_str()), 0) << "the store's bytes changed";
     EXPECT_NE(std::system(("ls " + folder + " | grep -q corrupt").c_str()), 0) << "the store was moved aside";
     std::system(("rm -rf " + folder).c_str());
