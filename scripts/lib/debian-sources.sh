@@ -27,14 +27,42 @@ ensure_deb_src() {
   deb_src_added=1
 }
 
-# Unpacks PACKAGE=VERSION into SRC_DIR unless it is there; prints the source folder.
+# The version of source package PACKAGE to fetch: PINNED when the archive still holds it, else the
+# archive's newest for the machine's own suite, said in one line on stderr (the pin stays the version
+# tested). Fails, saying so, only when the suite has no such source package at all.
+source_version() {  # source_version PACKAGE PINNED LABEL
+  local suite versions newest v
+  suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  versions=$(apt-cache madison "$1" 2>/dev/null |
+             awk -F' *[|] *' -v p="$1" -v s="$suite" '{ sub(/^ +/, "", $1) }
+               $1 == p && $3 ~ (" " s "/[^ ]+ Sources$") { print $2 }')
+  if [ -z "$versions" ]; then
+    echo "$3: the archive has no source package $1 for $suite (pinned $2 in web/sources.txt; is there a deb-src entry? scripts/install-deps adds one)" >&2
+    return 1
+  fi
+  if grep -qxF -- "$2" <<<"$versions"; then
+    echo "$2"
+    return 0
+  fi
+  newest=""
+  for v in $versions; do
+    if [ -z "$newest" ] || dpkg --compare-versions "$v" gt "$newest"; then newest=$v; fi
+  done
+  echo "$3: $1: pinned $2 not in the archive, using $newest" >&2
+  echo "$newest"
+}
+
+# Unpacks PACKAGE at its pinned VERSION (or the archive's, see source_version) into SRC_DIR unless it is
+# there; prints the source folder, whose name ends in the upstream version used.
 fetch_source() {  # fetch_source SRC_DIR PACKAGE VERSION LABEL
-  local upstream=${3#*:}; upstream=${upstream%-*}
-  local dir=$1/$2-$upstream
+  local version upstream dir
+  version=$(source_version "$2" "$3" "$4") || return 1
+  upstream=${version#*:}; upstream=${upstream%-*}
+  dir=$1/$2-$upstream
   if [ ! -d "$dir" ]; then
-    echo "$4: fetching $2 $3" >&2
-    ( cd "$1" && apt-get source -q "$2=$3" >"$1/$2.fetch.log" 2>&1 ) ||
-      { echo "$4: cannot fetch $2 $3 (see $1/$2.fetch.log; is there a deb-src entry? scripts/install-deps adds one)" >&2; return 1; }
+    echo "$4: fetching $2 $version" >&2
+    ( cd "$1" && apt-get source -q "$2=$version" >"$1/$2.fetch.log" 2>&1 ) ||
+      { echo "$4: cannot fetch $2 $version (see $1/$2.fetch.log)" >&2; return 1; }
   fi
   echo "$dir"
 }

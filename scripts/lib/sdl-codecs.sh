@@ -1,5 +1,6 @@
-# The SDL2_image and SDL2_mixer builds the game needs: PNG alone and WAV alone, for the desktop's static
-# libraries (scripts/build-codec-libs) and the web build (scripts/build-web-libs). Sourced, not run.
+# The SDL2_image and SDL2_mixer builds the game needs: PNG alone, and WAV with Ogg Vorbis (the music, by
+# the mixer's own stb_vorbis, no other library), for the desktop's static libraries
+# (scripts/build-codec-libs) and the web build (scripts/build-web-libs). Sourced, not run.
 
 sdl2_image_png_only=(
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
@@ -8,10 +9,10 @@ sdl2_image_png_only=(
   -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF
   -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 )
-sdl2_mixer_wav_only=(
+sdl2_mixer_wav_ogg=(
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF
   -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF
 )
 
 # Their CMake files write a pkg-config file only for shared builds; the game finds them through one.

@@ -13,9 +13,18 @@ void Adview::start() {
     // The counter only grows; at the top of the range it stays put instead of wrapping.
     playtime = p == INT32_MAX ? p : p + 1;
     if (asksForReview(p)) {
-        if (engine::GameObject* object = review.get()) object->setActive(true);
-        else engine::Log::error("Adview on \"" + gameObject().path() + "\": no review object is set");
+        if (!review) engine::Log::error("Adview on \"" + gameObject().path() + "\": no review object is set");
+        else if (reviewOnLeave) reviewHeld_ = true;
+        else review->setActive(true);
     }
     stored::playTime.set(playtime);
     engine::Prefs::save();
+}
+
+engine::GameObject* Adview::takeReview() {
+    engine::GameObject* object = review.get();
+    if (!reviewHeld_ || !object) return nullptr;
+    reviewHeld_ = false;
+    object->setActive(true);
+    return object;
 }

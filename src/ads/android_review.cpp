@@ -14,6 +14,7 @@ engine::Task AndroidReview::requestFlowOperationRoutine() {
     co_await engine::waitUntil(finished);
     if (request->error != engine::ReviewErrorCode::NoError) {
         engine::Log::error(std::string("review info error: ") + engine::reviewErrorName(request->error));
+        finished_ = true;
         co_return;
     }
     _myPlayReviewInfo = request->result;
@@ -28,7 +29,9 @@ engine::Task AndroidReview::launchFlowOperationRoutine() {
     _myPlayReviewInfo.reset();
     if (launch->error != engine::ReviewErrorCode::NoError) {
         engine::Log::error(std::string("review launch error: ") + engine::reviewErrorName(launch->error));
+        finished_ = true;
         co_return;
     }
+    finished_ = true;
     co_await engine::nextFrame();
 }

@@ -12,6 +12,8 @@
 class AndroidReview : public engine::Component {
 public:
     void start() override;
+    // The flow has ended: answered, or stopped by an error.
+    bool finished() const { return finished_; }
 
     template <class B> static void reflect(B&) {}
 
@@ -21,4 +23,5 @@ private:
 
     std::shared_ptr<engine::ReviewManager> _myReviewManager;
     std::shared_ptr<engine::ReviewInfo> _myPlayReviewInfo;
+    bool finished_ = false;
 };

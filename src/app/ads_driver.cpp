@@ -102,6 +102,7 @@ Json adsState() {
         Json buttons = Json::array();
         for (const auto& b : m.buttons()) buttons.push_back(b.id);
         s["card"] = {{"kind", engine::serviceCardName(m.card())}, {"seconds", m.cardSeconds()}, {"buttons", buttons}};
+        if (const std::string answer = m.cardAnswer(); !answer.empty()) s["card"]["answer"] = answer;
     }
     s["bannerVisible"] = m.bannerVisible();
     s["failures"] = m.failures().names();

@@ -125,20 +125,20 @@ GameObject* Driver::resolvePath(const std::string& path, std::string& error) con
     return o;
 }
 
-void Driver::tapPixels(float x, float yUp) {
+void Driver::tapPixels(float x, float yUp, int framesApart) {
     const engine::Vec2 output = engine_.renderer().viewport().toOutput({x, yUp});
     engine::PlatformEvent down{engine::PlatformEvent::Kind::PointerDown, output, 0, 0};
     engine::PlatformEvent up = down;
     up.kind = engine::PlatformEvent::Kind::PointerUp;
     engine_.input().inject(down);
-    engine_.step(dt_);
+    for (int k = 0; k < framesApart; ++k) engine_.step(dt_);
     engine_.input().inject(up);
     engine_.step(dt_);
 }
 
-void Driver::tapWorld(float x, float y) {
+void Driver::tapWorld(float x, float y, int framesApart) {
     const engine::Vec2 p = engine::Camera::worldToScreenPoint({x, y});
-    tapPixels(p.x, p.y);
+    tapPixels(p.x, p.y, framesApart);
 }
 
 namespace {
@@ -285,12 +285,20 @@ bool framesCommand(Driver& d, const std::vector<std::string>& w, Json& reply, st
 
 bool tapCommand(Driver& d, const std::vector<std::string>& w, Json& reply, std::string& error) {
     float x, y;
-    if (!need(w, 2, "tap X Y", error)) return false;
+    int64_t apart = 1;
+    if (w.size() != 3 && w.size() != 4) {
+        error = "usage: tap X Y [FRAMES]";
+        return false;
+    }
     if (!parseFinite(w[1], x) || !parseFinite(w[2], y)) {
         error = "tap takes two numbers";
         return false;
     }
-    d.tapWorld(x, y);
+    if (w.size() == 4 && !parseWhole(w[3], 0, 10000, apart)) {
+        error = "tap's FRAMES between press and release is a whole number from 0 to 10000";
+        return false;
+    }
+    d.tapWorld(x, y, static_cast<int>(apart));
     reply["frame"] = engine::Time::frameCount();
     return true;
 }

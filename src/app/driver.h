@@ -50,8 +50,9 @@ public:
     // An object by path from the scene root, or "@Type" (first active object with a script of that type).
     engine::GameObject* resolvePath(const std::string& path, std::string& error) const;
     // Press and release at a world point through the pointer path (two frames).
-    void tapWorld(float x, float y);
-    void tapPixels(float x, float yUp);
+    // A press, framesApart frames, the release, one frame (0: press and release in one frame).
+    void tapWorld(float x, float y, int framesApart = 1);
+    void tapPixels(float x, float yUp, int framesApart = 1);
 
 private:
     static std::map<std::string, Command>& commands();

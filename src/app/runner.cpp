@@ -1,6 +1,7 @@
 #include "app/runner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -114,7 +115,23 @@ int runHeadless(const Options& o) {
     return rc;
 }
 
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 int runDesktop(const Options& o) {
+    // With no display SDL falls through to drivers that show nothing and the game would run unseen.
+    // A driver named outright (a console's framebuffer, dummy) is the player's choice.
+    if (!displayNamed()) {
+        std::cerr << "pairo: no window can be opened: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+                     "set).\nTo run without a window: pairo --headless (see pairo --help); to pick a video driver "
+                     "anyway, set SDL_VIDEODRIVER.\n";
+        return 1;
+    }
     const double entered = DesktopFrame::steadySeconds();
     registerAllScripts();
     seed(o);

@@ -21,6 +21,10 @@ constexpr double kMaxStep = 0.1;
 // frames on it; the window passes a longer cap after a wait the game asked for (Engine::quietFor).
 double stepWallClock(engine::Engine& engine, double now, double& last, double maxStep = kMaxStep);
 
+// Whether the environment names a display to open a window on (X11, Wayland) or a video driver outright.
+bool displayNamed();
+
+// Without a display, says that no window can be opened and how to run headless, and returns 1.
 int runDesktop(const Options& options);
 int runHeadless(const Options& options);
 }  // namespace pairo

@@ -5,6 +5,9 @@
 #include "board/draw_line_effect.h"
 #include "board/effect_lighning.h"
 #include "board/handle_gameplay.h"
+#include "board/hint_path.h"
+#include "game/best_scores.h"
+#include "game/tile_sets.h"
 #include "board/moving.h"
 #include "board/pairo_item.h"
 #include "engine/runtime/engine_components.h"
@@ -63,6 +66,11 @@ void registerAllScripts() {
     Registry::add<HandleGameplay>("HandleGameplay");
     Registry::add<BoardFit>("BoardFit");
     Registry::add<DrawLineEffect>("DrawLineEffect");
+    Registry::add<HintPath>("HintPath");
+    Registry::add<TileSetChoice>("TileSetChoice");
+    Registry::add<FollowTileSet>("FollowTileSet");
+    Registry::add<BestScoreRecorder>("BestScoreRecorder");
+    Registry::add<BestScoresTable>("BestScoresTable");
     Registry::add<EffectLighning>("EffectLighning");
     Registry::add<ParticleAutoDestroy>("ParticleAutoDestroy");
     Registry::add<AutoDestroy>("AutoDestroy");

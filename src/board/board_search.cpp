@@ -56,6 +56,12 @@ void HandleGameplay::CheckHint() {
     Swap();
 }
 
+bool HandleGameplay::HintShown() const {
+    const PairoItem* a = hint1.get();
+    const PairoItem* b = hint2.get();
+    return a && b && a != b && a->ID == b->ID && a->hintShown() && b->hintShown();
+}
+
 void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAvailableItemCo); }
 
 engine::Task HandleGameplay::CheckAvailableItemCo() {

@@ -77,6 +77,8 @@ public:
     void ShowupPairo();
     // Hints, availability, removal, shuffle.
     void CheckHint();
+    // Whether the hinted pair is still marked on the board (a hint asked for again shows nothing new).
+    bool HintShown() const;
     void CheckAvailableItems();
     // The availability check's answer: whether some tile of the list links to a partner now.
     bool AnyLinkable() { return FirstLinkable(Tiles(), false, false) != nullptr; }

@@ -232,8 +232,26 @@ bool PairoItem::CheckLine3(Heading heading, bool checkHint, bool isSearch) {
     return false;
 }
 
+std::vector<Vec2> PairoItem::LinkPath(PairoItem* start) {
+    if (!start || start == this || !BeginSearch()) return {};
+    search_.start = start;
+    search_.to = start->centre();
+    const int segments = RunSearch();
+    const Vec2 p = centre(), s = start->centre();
+    switch (segments) {
+        case 3: return {p, point1, point2, s};
+        case 2: return {p, point1, s};
+        case 1: return {p, s};
+        default: return {};
+    }
+}
+
 int PairoItem::LinkTo() {
     if (!BeginSearch() || !search_.start) return 0;
+    return RunSearch();
+}
+
+int PairoItem::RunSearch() {
     const Vec2 p = search_.from, s = search_.to;
     const float dx = s.x - p.x, dy = s.y - p.y;
     static const std::vector<Heading> orders[] = {

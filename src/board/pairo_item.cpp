@@ -49,6 +49,12 @@ void PairoItem::SetHint() {
     if (anim) anim->setTrigger("hint");
 }
 
+bool PairoItem::hintShown() const {
+    if (!anim || isRemoving()) return false;
+    if (anim->getTrigger("hint")) return true;
+    return anim->currentState() == "Hint" && !anim->getTrigger("reset") && !anim->getTrigger("swap");
+}
+
 void PairoItem::Picked() {
     if (anim) anim->setBool("ispicked", true);
     if (imageBox) imageBox->picture = pickedSprite;

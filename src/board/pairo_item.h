@@ -46,6 +46,8 @@ public:
     void Picked();
     void UnPicked();
     void SetHint();
+    // The hint mark is on this tile now, or is about to be (its trigger waits for the next frame).
+    bool hintShown() const;
     // Removal (or unlock, when locked and not forced) of this tile.
     void Correct(bool force);
     // Leaves the board unscored with the unlock burst: the end of a level whose last tiles can never be
@@ -60,6 +62,9 @@ public:
     // The link from this tile to the board's start tile, searched in the order CheckCollide uses: the
     // number of segments (0: none), with point1 and point2 at its corners. Changes nothing on the board.
     int LinkTo();
+    // The path a link from this tile to start would be drawn along (as Correct lays it out: this tile,
+    // the corners, start), without linking; empty when no path joins them now.
+    std::vector<engine::Vec2> LinkPath(PairoItem* start);
 
     bool isLocked() const;
     bool isExplosive() const;
@@ -108,6 +113,8 @@ private:
     };
     // Fills search_ for a search from this tile; false without a board.
     bool BeginSearch();
+    // The link search over the filled search_, towards its start (cleared after): the segments found, or 0.
+    int RunSearch();
     bool CheckLine1(Heading heading, bool checkHint, bool isSearch);
     bool CheckLine2(Heading heading, bool checkHint, bool isSearch);
     bool CheckLine3(Heading heading, bool checkHint, bool isSearch);

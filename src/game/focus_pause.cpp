@@ -2,18 +2,26 @@
 
 #include <limits>
 
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/game_manager.h"
 
+namespace {
+// A level in play whose clock runs. Under an ad's card the time already stands (scale 0), and the
+// pause toggle would read that as paused and resume: the card's close resumes play instead.
+bool pausable(const GameManager* gm) {
+    return gm && gm->State == GameManager::GameState::Playing && engine::Time::timeScale() != 0;
+}
+}  // namespace
+
 void FocusPause::update() {
     GameManager* gm = GameManager::Instance.get();
-    if (gm && gm->State == GameManager::GameState::Playing && engine::Input::focusLost()) gm->Pause();
+    if (pausable(gm) && engine::Input::focusLost()) gm->Pause();
 }
 
 // A lost focus is an event; a frame is asked for only while it waits to pause a level in play.
 double FocusPause::quietFor() const {
-    const GameManager* gm = GameManager::Instance.get();
-    const bool due = gm && gm->State == GameManager::GameState::Playing && engine::Input::focusLost();
+    const bool due = pausable(GameManager::Instance.get()) && engine::Input::focusLost();
     return due ? 0 : std::numeric_limits<double>::infinity();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_key.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/services.h"
 #include "game/floating_text.h"
 #include "game/global_value.h"
 #include "game/gui_ui.h"
@@ -94,6 +95,7 @@ void GameManager::Success() {
     }
     broadcast(&IListener::ISuccess);
     playClip(&SoundManager::winning);
+    engine::Services::get().vibrate(engine::Services::Buzz::Win);
     SoundManager::setMusicVolume(0.15f);
 }
 
@@ -104,7 +106,24 @@ void GameManager::WrongLink() {
         return;
     }
     if (!PairoGame::rulesOf(board->Mode).noMistakes) return;
-    if (MenuManager* menu = screens("WrongLink")) menu->ShowRunOutOfSwap();
+    // The panel is the end of the level, as any lost one: the clock, the keys and the HUD stop with it.
+    if (State != GameState::Playing) return;
+    if (MenuManager* menu = screens("WrongLink")) menu->ShowWrongPick();
+    broadcast(&IListener::IGameOver);
+    isPlaying = false;
+    State = GameState::GameOver;
+    countLoss();
+    playClip(&SoundManager::gameover);
+}
+
+// Once a level, whichever way it was lost; what was played until then joins the statistics with it.
+void GameManager::countLoss() {
+    if (lossCounted_ || GameMode.empty()) return;
+    lossCounted_ = true;
+    engine::Prefs::transaction([this] {
+        stored::levelsLost(GameMode).set(stored::levelsLost(GameMode).get() + 1);
+        storeStatistics();
+    });
 }
 
 void GameManager::CantLink() {
@@ -117,12 +136,14 @@ void GameManager::CantLink() {
     GlobalValue::ResetMode(GameMode);
     isPlaying = false;
     State = GameState::GameOver;
+    countLoss();
     playClip(&SoundManager::gameover);
 }
 
 void GameManager::OutOfTime() {
     isPlaying = false;
     State = GameState::GameOver;
+    countLoss();
     if (MenuManager* menu = screens("OutOfTime")) menu->ShowRunOutOfTime();
     broadcast(&IListener::IGameOver);
     playClip(&SoundManager::gameover);
@@ -148,6 +169,8 @@ void GameManager::boardShown() {
 }
 
 void GameManager::boardLinked() {
+    // The last link's buzz would cut the win's short.
+    if (State != GameState::GameSuccess) engine::Services::get().vibrate(engine::Services::Buzz::Link);
     Combo += 1;
     if (Combo > BestCombo) BestCombo = Combo;
     // The last link is counted after the win was stored: its combo joins the mode's statistics at once.
@@ -155,6 +178,7 @@ void GameManager::boardLinked() {
 }
 
 void GameManager::boardWrongPick() {
+    engine::Services::get().vibrate(engine::Services::Buzz::WrongPick);
     ComboEnded();
     WrongLink();
 }

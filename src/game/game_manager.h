@@ -110,6 +110,9 @@ private:
     // The mode's hint and swap counts, stored together.
     void storeCounts();
     void storeStatistics();
+    // A lost level joins the mode's statistics (once, however many ways it ends).
+    void countLoss();
+    bool lossCounted_ = false;
     template <class F> void broadcast(F event);
 };
 

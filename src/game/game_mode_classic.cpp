@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
+#include "game/tile_sets.h"
 #include "shared/game_mode.h"
 
 void GameMode_Classic::start() {
@@ -50,5 +51,7 @@ void GameMode_Classic::CheckLevel() {
                            " has no board");
         return;
     }
+    // The tile set chosen in the settings replaces the level's own before the board deals.
+    if (std::vector<engine::Picture> pictures; TileSets::chosen(pictures)) board->itemSprites = std::move(pictures);
     board->gameObject().setActive(true);
 }

@@ -59,6 +59,20 @@ float barPixels(const engine::GameObject& bar, const engine::Image& fill) {
 }  // namespace
 
 // Amber below 30 % of the time, red below 10 %, so running out is seen before it happens.
+// The share of the level's time the bar shows. With a time step, the time left is taken up to the next
+// boundary 0.5 + k * step, where the seconds shown change too.
+namespace {
+// The time left taken up to its step boundary, in the clock's float as the seconds shown are rounded, so
+// both change on the same frame.
+float steppedLeft(float left, float step) { return 0.5f + step * std::ceil((left - 0.5f) / step); }
+
+float barShare(double timer, double time, double step) {
+    if (timer <= 0) return 0.0f;
+    const float left = step > 0 ? steppedLeft(static_cast<float>(timer - time), static_cast<float>(step)) : static_cast<float>(timer - time);
+    return engine::clamp01(static_cast<float>(left / timer));
+}
+}  // namespace
+
 void GUI_UI::tintTimerBar(float share) {
     engine::GameObject* bar = timerBar.get();
     auto* fill = bar ? bar->getComponentInChildren<engine::Image>() : nullptr;
@@ -93,7 +107,7 @@ void GUI_UI::update() {
     time = gm->time;
     if (engine::GameObject* bar = timerBar.get()) {
         engine::Vec3 scale = bar->localScale();
-        const float share = gm->Timer > 0 ? engine::clamp01(1 - time / gm->Timer) : 0.0f;
+        const float share = barShare(gm->Timer, time, barStep_);
         // One step per output pixel of the bar, so a long level's bar, which moves a fraction of a pixel
         // a frame, redraws the screen only when it visibly moves.
         auto* fill = bar->getComponentInChildren<engine::Image>();
@@ -121,6 +135,8 @@ void GUI_UI::Hint() {
     if (!b) return;
     // A board where nothing can be linked ends as cleared; no hint is spent on it.
     if (b->ClearLeftovers()) return;
+    // The pair already marked is not paid for again.
+    if (b->HintShown()) return;
     b->CheckHint();
     gm->HintLeft -= 1;
     unpickStart(*b);
@@ -156,11 +172,17 @@ double GUI_UI::quietFor() const {
     if (const engine::GameObject* bar = timerBar.get()) {
         const auto* fill = bar->getComponentInChildren<engine::Image>();
         const float steps = fill ? barPixels(*bar, *fill) : 1.0f;
-        const float share = gm->Timer > 0 ? engine::clamp01(1 - gm->time / gm->Timer) : 0.0f;
+        const float share = barShare(gm->Timer, gm->time, barStep_);
         const float step = std::round(share * steps);
         if (bar->localScale().x != step / steps) return 0;
-        // The bar's next pixel, where the share crosses half a step below the one shown.
-        if (step > 0 && gm->Timer > 0) until = std::min(until, static_cast<double>(gm->Timer) * (1 - (step - 0.5) / steps) - gm->time);
+        if (barStep_ > 0 && step > 0 && gm->Timer > 0) {
+            // The next time boundary below the time left.
+            const float left = gm->Timer - gm->time, step = static_cast<float>(barStep_);
+            until = std::min(until, static_cast<double>(left - (steppedLeft(left, step) - step)));
+        } else if (step > 0 && gm->Timer > 0) {
+            // The bar's next pixel, where the share crosses half a step below the one shown.
+            until = std::min(until, static_cast<double>(gm->Timer) * (1 - (step - 0.5) / steps) - gm->time);
+        }
     }
     if (left < 3) return 0;  // the warning sound and running out look at every frame
     if (!gm->isPlaying) return never;  // the clock stands

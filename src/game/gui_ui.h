@@ -33,6 +33,10 @@ public:
     // A frame when a figure on the HUD is out of step with the controller's, else at the next visible
     // step of the time bar or the seconds; every frame in the last seconds (the warning, running out).
     double quietFor() const override;
+    // Seconds of the clock per step of the time bar (0, the default: a step per output pixel). Where
+    // every presented frame costs a pass of the browser's compositor, the page steps it every half
+    // second, on the same frames as the seconds shown, so a level left alone shows two frames a second.
+    static void setBarStep(double seconds) { barStep_ = seconds > 0 ? seconds : 0; }
 
     template <class B> static void reflect(B& b) {
         b.field("level", &GUI_UI::level)
@@ -55,4 +59,5 @@ private:
     bool controllerMissingLogged_ = false;
     void tintTimerBar(float share);
     engine::Color barColor_;  // the scene's colour of the bar, shown while time is plentiful
+    static inline double barStep_ = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "ads/adview.h"
+#include "ads/android_review.h"
 #include "engine/audio/audio.h"
+#include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -67,14 +70,37 @@ void MenuManager::Restart() {
 
 void MenuManager::Home() {
     click();
-    show(Loading, "Loading", true);
-    if (GameManager* gm = controller("Home")) gm->Home();
+    if (!reviewFirst(Leave::Home)) leaveNow(Leave::Home);
 }
 
 void MenuManager::Next() {
     click();
+    if (!reviewFirst(Leave::Next)) leaveNow(Leave::Next);
+}
+
+void MenuManager::leaveNow(Leave leave) {
     show(Loading, "Loading", true);
-    if (GameManager* gm = controller("Next")) gm->Next();
+    GameManager* gm = controller(leave == Leave::Next ? "Next" : "Home");
+    if (!gm) return;
+    if (leave == Leave::Next) gm->Next();
+    else gm->Home();
+}
+
+bool MenuManager::reviewFirst(Leave leave) {
+    if (leaving_) return true;  // already on the way out, after the review
+    for (Adview* trigger : engine::findAll<Adview>())
+        if (engine::GameObject* review = trigger->takeReview()) {
+            leaving_ = true;
+            startTask(&MenuManager::LeaveAfterReview, engine::Ref<AndroidReview>(review->getComponent<AndroidReview>()), leave);
+            return true;
+        }
+    return false;
+}
+
+engine::Task MenuManager::LeaveAfterReview(engine::Ref<AndroidReview> review, Leave leave) {
+    auto ended = [review] { return !review || review->finished(); };
+    co_await engine::waitUntil(ended);
+    leaveNow(leave);
 }
 
 void MenuManager::Pause() {
@@ -106,6 +132,10 @@ void MenuManager::ShowCantLinkBoard() {
 }
 
 void MenuManager::ShowRunOutOfSwap() { show(GUI_OutOfSwap, "GUI_OutOfSwap", true); }
+void MenuManager::ShowWrongPick() {
+    if (engine::Text* text = outOfSwapMessage.get(); text && !wrongPickMessage.empty()) text->text = wrongPickMessage;
+    ShowRunOutOfSwap();
+}
 void MenuManager::ShowRunOutOfTime() { show(GUI_ShowRunOutOfTime, "GUI_ShowRunOutOfTime", true); }
 void MenuManager::ShowVideoAdsPanel() { show(GUI_VIDEOADS, "GUI_VIDEOADS", true); }
 void MenuManager::WIN() { show(GUI_WIN, "GUI_WIN", true); }

@@ -17,6 +17,7 @@ void ModeStatistics::onEnable() {
     if (!entry) engine::Log::error("ModeStatistics " + GameModeName + ": no mode of the table keeps its records so");
     show(title, entry ? entry->title : GameModeName);
     show(won, std::to_string(stored::levelsWon(GameModeName).get()));
+    show(lost, std::to_string(stored::levelsLost(GameModeName).get()));
     show(combo, std::to_string(stored::bestCombo(GameModeName).get()));
     show(played, PanelFigures::clock(static_cast<float>(stored::secondsPlayed(GameModeName).get())));
 }

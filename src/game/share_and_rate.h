@@ -1,4 +1,5 @@
-// ShareAndRate: shares a short text and opens the store link. On the desktop there is no share sheet:
+// ShareAndRate: shares a short text (the player's best score, its mode and level, then the body) and opens
+// the store link. On the desktop there is no share sheet:
 // the share task (end of frame first) hands subject and body to the engine's share service, which copies
 // them to the clipboard and shows a notice. The store link (and body's default) come from the build's
 // links file; an empty link or body logs and does nothing.
@@ -29,5 +30,6 @@ public:
 
 private:
     engine::Task ShareTextInAndroid();
+    std::string shareLine() const;
     std::string storeLink_;
 };

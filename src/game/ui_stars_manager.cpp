@@ -13,6 +13,9 @@
 
 namespace {
 
+// The bar's share at which each star lights.
+constexpr float kOneStar = 0.3f, kTwoStars = 0.65f, kThreeStars = 0.98f;
+
 void light(const engine::Ref<engine::Image>& star, engine::Color color, bool enlarge) {
     engine::Image* image = star.get();
     if (!image) return;
@@ -80,19 +83,25 @@ void UI_StarsManager::update() {
     checkStars();
 }
 
+int UI_StarsManager::finalStars(const GameManager& gm) const {
+    if (is3Stars) return 3;
+    const float settled = target(gm);
+    return std::max(numberStar, settled >= kThreeStars ? 3 : settled >= kTwoStars ? 2 : settled >= kOneStar ? 1 : 0);
+}
+
 void UI_StarsManager::checkStars() {
-    if (percent >= 0.98f) {
+    if (percent >= kThreeStars) {
         is3Stars = true;
         if (GameManager* gm = GameManager::Instance.get()) gm->SwapLeft += swapRewardIf3Stars;
         light(Star1, colorEnable, true);
         light(Star2, colorEnable, true);
         light(Star3, colorEnable, true);
         numberStar = 3;
-    } else if (percent >= 0.65f) {
+    } else if (percent >= kTwoStars) {
         light(Star2, colorEnable, true);
         light(Star1, colorEnable, true);
         numberStar = 2;
-    } else if (percent >= 0.3f) {
+    } else if (percent >= kOneStar) {
         light(Star1, colorEnable, true);
         numberStar = 1;
     }

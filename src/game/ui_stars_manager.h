@@ -29,6 +29,10 @@ public:
     void IPlay() override;
 
     int maxPointValue() const { return maxPoint; }
+    // The stars the bar settles on for the controller's score (the bar eases towards it), 0 to 3.
+    int finalStars(const GameManager& gm) const;
+    // The score when play began (the level's own points are the score less this).
+    int scoreAtPlay() const { return offet; }
 
     template <class B> static void reflect(B& b) {
         b.field("swapRewardIf3Stars", &UI_StarsManager::swapRewardIf3Stars)

@@ -201,11 +201,12 @@ void LevelSelectionLogic::update() {
             if (engine::Button* b = stopButton(entry); b && cam && &b->gameObject() == focused)
                 cam->follow(focused->worldPosition());
     }
-    if (engine::Input::pointerHeld()) {
+    // A quick tap presses and releases in one frame: the release's own point is where it landed.
+    if (engine::Input::pointerHeld() || engine::Input::pointerReleased()) {
         const engine::Vec2 world = engine::Camera::screenToWorldPoint(engine::Input::pointerPosition());
         touchPos = {world.x, world.y};
-        touchTime += engine::Time::deltaTime();
     }
+    if (engine::Input::pointerHeld()) touchTime += engine::Time::deltaTime();
     if (!engine::Input::pointerReleased()) return;
     // A release over the map's interface (its buttons, the top bar) belongs to it, not to the map.
     const bool onButton = engine::topTargetAt(engine::Input::pointerPosition()) != nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
@@ -32,6 +34,13 @@ std::string typeName(int code) {
 }
 
 void corrupt(const std::string& key) { Log::error("Corrupt preference file for " + key); }
+
+// False, with its line, for a block of another kind than the reader's.
+bool ofKind(const std::string& key, const std::vector<uint8_t>& bytes, ArrayType type, const std::string& kindName) {
+    if (bytes[0] == static_cast<uint8_t>(type)) return true;
+    Log::error(key + " is not a " + kindName + " array");
+    return false;
+}
 
 // Text lengths count UTF-16 units, so the stored form does not depend on how strings are held here.
 bool toUtf16(const std::string& text, std::u16string& out) {
@@ -194,10 +203,149 @@ float SaveLevel::ConvertBytesToFloat(const Bytes& bytes) {
 
 bool SaveLevel::SaveBytes(const std::string& key, const Bytes& bytes) { return Prefs::setString(key, base64Encode(bytes)); }
 
-// Scalars.
+// The kind table: a row for each vector kind, the members stored (in stored order) and the value a
+// too-short Float array reads as. Floats and integers are one component, the value itself.
+
+namespace {
+
+template <class T, size_t N>
+struct Kind {
+    ArrayType type;
+    float T::*parts[N];
+    T zero;
+};
+
+template <class T>
+constexpr auto kind = 0;  // floats and integers have no row
+template <>
+constexpr Kind<Vec2, 2> kind<Vec2>{ArrayType::Vector2, {&Vec2::x, &Vec2::y}, Vec2{}};
+template <>
+constexpr Kind<Vec3, 3> kind<Vec3>{ArrayType::Vector3, {&Vec3::x, &Vec3::y, &Vec3::z}, Vec3{}};
+template <>
+constexpr Kind<Quaternion, 4> kind<Quaternion>{
+    ArrayType::Quaternion, {&Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w}, Quaternion{}};
+template <>
+constexpr Kind<Color, 4> kind<Color>{ArrayType::Color, {&Color::r, &Color::g, &Color::b, &Color::a}, Color::clear()};
+
+template <class T>
+constexpr ArrayType typeOf = kind<T>.type;
+template <>
+constexpr ArrayType typeOf<float> = ArrayType::Float;
+template <>
+constexpr ArrayType typeOf<int32_t> = ArrayType::Int32;
+
+template <class T>
+constexpr size_t componentsOf = std::size(kind<T>.parts);
+template <>
+constexpr size_t componentsOf<float> = 1;
+template <>
+constexpr size_t componentsOf<int32_t> = 1;
+
+}  // namespace
+
+template <class T>
+void SaveLevel::ConvertFrom(const T& element, Bytes& bytes) {
+    if constexpr (std::is_same_v<T, int32_t>)
+        ConvertInt32ToBytes(element, bytes);
+    else if constexpr (std::is_same_v<T, float>)
+        ConvertFloatToBytes(element, bytes);
+    else
+        for (float T::*part : kind<T>.parts) ConvertFloatToBytes(element.*part, bytes);
+}
+
+template <class T>
+T SaveLevel::ConvertTo(const Bytes& bytes) {
+    if constexpr (std::is_same_v<T, int32_t>)
+        return ConvertBytesToInt32(bytes);
+    else if constexpr (std::is_same_v<T, float>)
+        return ConvertBytesToFloat(bytes);
+    else {
+        T element = kind<T>.zero;
+        for (float T::*part : kind<T>.parts) element.*part = ConvertBytesToFloat(bytes);
+        return element;
+    }
+}
+
+// Numeric arrays: the type code, then each element's components, 4 bytes each.
+
+template <class T>
+bool SaveLevel::SetValue(const std::string& key, const std::vector<T>& array) {
+    Bytes bytes(componentsOf<T> * 4 * array.size() + 1, 0);
+    bytes[0] = static_cast<uint8_t>(typeOf<T>);
+    Initialize();
+    for (const T& element : array) ConvertFrom(element, bytes);
+    return SaveBytes(key, bytes);
+}
+
+template <class T>
+std::vector<T> SaveLevel::GetValue(const std::string& key, T defaultValue, int defaultSize) {
+    if (!Prefs::hasKey(key)) return filled(defaultValue, defaultSize);
+    Bytes bytes;
+    const size_t stride = componentsOf<T> * 4;
+    // The length is tested before the type: a block of another kind whose length fits is "not a" kind.
+    if (!base64Decode(Prefs::getString(key), bytes) || bytes.empty() || (bytes.size() - 1) % stride != 0) {
+        corrupt(key);
+        return {};
+    }
+    if (!ofKind(key, bytes, typeOf<T>, typeName(static_cast<int>(typeOf<T>)))) return {};
+    Initialize();
+    const size_t count = (bytes.size() - 1) / stride;
+    std::vector<T> list;
+    list.reserve(count);
+    for (size_t i = 0; i < count; ++i) list.push_back(ConvertTo<T>(bytes));
+    return list;
+}
+
+bool SaveLevel::SetFloatArray(const std::string& key, const std::vector<float>& a) { return SetValue(key, a); }
+std::vector<float> SaveLevel::GetFloatArray(const std::string& key, float d, int n) { return GetValue(key, d, n); }
+bool SaveLevel::SetIntArray(const std::string& key, const std::vector<int32_t>& a) { return SetValue(key, a); }
+std::vector<int32_t> SaveLevel::GetIntArray(const std::string& key, int32_t d, int n) { return GetValue(key, d, n); }
+bool SaveLevel::SetVector2Array(const std::string& key, const std::vector<Vec2>& a) { return SetValue(key, a); }
+std::vector<Vec2> SaveLevel::GetVector2Array(const std::string& key, Vec2 d, int n) { return GetValue(key, d, n); }
+bool SaveLevel::SetVector3Array(const std::string& key, const std::vector<Vec3>& a) { return SetValue(key, a); }
+std::vector<Vec3> SaveLevel::GetVector3Array(const std::string& key, Vec3 d, int n) { return GetValue(key, d, n); }
+bool SaveLevel::SetQuaternionArray(const std::string& key, const std::vector<Quaternion>& a) {
+    return SetValue(key, a);
+}
+std::vector<Quaternion> SaveLevel::GetQuaternionArray(const std::string& key, Quaternion d, int n) {
+    return GetValue(key, d, n);
+}
+bool SaveLevel::SetColorArray(const std::string& key, const std::vector<Color>& a) { return SetValue(key, a); }
+std::vector<Color> SaveLevel::GetColorArray(const std::string& key, Color d, int n) { return GetValue(key, d, n); }
+
+// Single values: a Float array of the kind's components.
+
+template <class T>
+bool SaveLevel::SetSingle(const std::string& key, const T& value) {
+    std::vector<float> components;
+    for (float T::*part : kind<T>.parts) components.push_back(value.*part);
+    return SetFloatArray(key, components);
+}
+
+template <class T>
+T SaveLevel::GetSingle(const std::string& key, const T& defaultValue) {
+    if (!Prefs::hasKey(key)) return defaultValue;
+    const std::vector<float> components = GetFloatArray(key);
+    T value = kind<T>.zero;
+    if (components.size() < componentsOf<T>) return value;
+    for (size_t i = 0; i < componentsOf<T>; ++i) value.*kind<T>.parts[i] = components[i];
+    return value;
+}
+
+bool SaveLevel::SetVector2(const std::string& key, Vec2 v) { return SetSingle(key, v); }
+Vec2 SaveLevel::GetVector2(const std::string& key, Vec2 defaultValue) { return GetSingle(key, defaultValue); }
+bool SaveLevel::SetVector3(const std::string& key, Vec3 v) { return SetSingle(key, v); }
+Vec3 SaveLevel::GetVector3(const std::string& key, Vec3 defaultValue) { return GetSingle(key, defaultValue); }
+bool SaveLevel::SetQuaternion(const std::string& key, Quaternion q) { return SetSingle(key, q); }
+Quaternion SaveLevel::GetQuaternion(const std::string& key, Quaternion defaultValue) {
+    return GetSingle(key, defaultValue);
+}
+bool SaveLevel::SetColor(const std::string& key, Color c) { return SetSingle(key, c); }
+Color SaveLevel::GetColor(const std::string& key, Color defaultValue) { return GetSingle(key, defaultValue); }
+
+// Booleans and longs: plain integers.
 
 bool SaveLevel::SetBool(const std::string& name, bool value) { return Prefs::setInt(name, value ? 1 : 0); }
-bool SaveLevel::GetBool(const std::string& name) { return Prefs::getInt(name) == 1; }
 bool SaveLevel::GetBool(const std::string& name, bool defaultValue) {
     return Prefs::getInt(name, defaultValue ? 1 : 0) == 1;
 }
@@ -218,8 +366,6 @@ void SaveLevel::SetLong(const std::string& key, int64_t value) {
     });
 }
 
-int64_t SaveLevel::GetLong(const std::string& key) { return GetLong(key, 0); }
-
 int64_t SaveLevel::GetLong(const std::string& key, int64_t defaultValue) {
     int32_t lowDefault, highDefault;
     SplitLong(defaultValue, lowDefault, highDefault);
@@ -227,188 +373,6 @@ int64_t SaveLevel::GetLong(const std::string& key, int64_t defaultValue) {
     const int32_t low = Prefs::getInt(key + "_lowBits", lowDefault);
     const uint64_t joined = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
     return static_cast<int64_t>(joined);
-}
-
-// Single vectors: Float arrays.
-
-bool SaveLevel::SetVector2(const std::string& key, Vec2 v) { return SetFloatArray(key, {v.x, v.y}); }
-Vec2 SaveLevel::GetVector2(const std::string& key) {
-    auto f = GetFloatArray(key);
-    return f.size() < 2 ? Vec2{} : Vec2{f[0], f[1]};
-}
-Vec2 SaveLevel::GetVector2(const std::string& key, Vec2 defaultValue) {
-    return Prefs::hasKey(key) ? GetVector2(key) : defaultValue;
-}
-bool SaveLevel::SetVector3(const std::string& key, Vec3 v) { return SetFloatArray(key, {v.x, v.y, v.z}); }
-Vec3 SaveLevel::GetVector3(const std::string& key) {
-    auto f = GetFloatArray(key);
-    return f.size() < 3 ? Vec3{} : Vec3{f[0], f[1], f[2]};
-}
-Vec3 SaveLevel::GetVector3(const std::string& key, Vec3 defaultValue) {
-    return Prefs::hasKey(key) ? GetVector3(key) : defaultValue;
-}
-bool SaveLevel::SetQuaternion(const std::string& key, Quaternion q) { return SetFloatArray(key, {q.x, q.y, q.z, q.w}); }
-Quaternion SaveLevel::GetQuaternion(const std::string& key) {
-    auto f = GetFloatArray(key);
-    return f.size() < 4 ? Quaternion{} : Quaternion{f[0], f[1], f[2], f[3]};
-}
-Quaternion SaveLevel::GetQuaternion(const std::string& key, Quaternion defaultValue) {
-    return Prefs::hasKey(key) ? GetQuaternion(key) : defaultValue;
-}
-bool SaveLevel::SetColor(const std::string& key, Color c) { return SetFloatArray(key, {c.r, c.g, c.b, c.a}); }
-Color SaveLevel::GetColor(const std::string& key) {
-    auto f = GetFloatArray(key);
-    return f.size() < 4 ? Color{0, 0, 0, 0} : Color{f[0], f[1], f[2], f[3]};
-}
-Color SaveLevel::GetColor(const std::string& key, Color defaultValue) {
-    return Prefs::hasKey(key) ? GetColor(key) : defaultValue;
-}
-
-// Numeric arrays.
-
-template <class T>
-bool SaveLevel::SetValue(const std::string& key, const std::vector<T>& array, ArrayType arrayType, int vectorNumber,
-                         const std::function<void(const std::vector<T>&, Bytes&, size_t)>& convert) {
-    Bytes bytes(static_cast<size_t>(vectorNumber) * 4 * array.size() + 1, 0);
-    bytes[0] = static_cast<uint8_t>(arrayType);
-    Initialize();
-    for (size_t i = 0; i < array.size(); ++i) convert(array, bytes, i);
-    return SaveBytes(key, bytes);
-}
-
-template <class T>
-void SaveLevel::GetValue(const std::string& key, std::vector<T>& list, ArrayType arrayType, int vectorNumber,
-                         const std::function<void(std::vector<T>&, const Bytes&)>& convert) {
-    if (!Prefs::hasKey(key)) return;
-    Bytes bytes;
-    if (!base64Decode(Prefs::getString(key), bytes)) return corrupt(key);
-    const size_t stride = static_cast<size_t>(vectorNumber) * 4;
-    if (bytes.empty() || (bytes.size() - 1) % stride != 0) return corrupt(key);
-    if (bytes[0] != static_cast<uint8_t>(arrayType)) {
-        Log::error(key + " is not a " + typeName(static_cast<int>(arrayType)) + " array");
-        return;
-    }
-    Initialize();
-    const size_t count = (bytes.size() - 1) / stride;
-    list.reserve(count);
-    for (size_t i = 0; i < count; ++i) convert(list, bytes);
-}
-
-bool SaveLevel::SetFloatArray(const std::string& key, const std::vector<float>& a) {
-    return SetValue<float>(key, a, ArrayType::Float, 1,
-                           [](const std::vector<float>& v, Bytes& b, size_t i) { ConvertFloatToBytes(v[i], b); });
-}
-std::vector<float> SaveLevel::GetFloatArray(const std::string& key) {
-    std::vector<float> out;
-    GetValue<float>(key, out, ArrayType::Float, 1,
-                    [](std::vector<float>& l, const Bytes& b) { l.push_back(ConvertBytesToFloat(b)); });
-    return out;
-}
-std::vector<float> SaveLevel::GetFloatArray(const std::string& key, float d, int size) {
-    return Prefs::hasKey(key) ? GetFloatArray(key) : filled(d, size);
-}
-
-bool SaveLevel::SetIntArray(const std::string& key, const std::vector<int32_t>& a) {
-    return SetValue<int32_t>(key, a, ArrayType::Int32, 1,
-                             [](const std::vector<int32_t>& v, Bytes& b, size_t i) { ConvertInt32ToBytes(v[i], b); });
-}
-std::vector<int32_t> SaveLevel::GetIntArray(const std::string& key) {
-    std::vector<int32_t> out;
-    GetValue<int32_t>(key, out, ArrayType::Int32, 1,
-                      [](std::vector<int32_t>& l, const Bytes& b) { l.push_back(ConvertBytesToInt32(b)); });
-    return out;
-}
-std::vector<int32_t> SaveLevel::GetIntArray(const std::string& key, int32_t d, int size) {
-    return Prefs::hasKey(key) ? GetIntArray(key) : filled(d, size);
-}
-
-bool SaveLevel::SetVector2Array(const std::string& key, const std::vector<Vec2>& a) {
-    return SetValue<Vec2>(key, a, ArrayType::Vector2, 2, [](const std::vector<Vec2>& v, Bytes& b, size_t i) {
-        ConvertFloatToBytes(v[i].x, b);
-        ConvertFloatToBytes(v[i].y, b);
-    });
-}
-std::vector<Vec2> SaveLevel::GetVector2Array(const std::string& key) {
-    std::vector<Vec2> out;
-    GetValue<Vec2>(key, out, ArrayType::Vector2, 2, [](std::vector<Vec2>& l, const Bytes& b) {
-        const float x = ConvertBytesToFloat(b);
-        const float y = ConvertBytesToFloat(b);
-        l.push_back({x, y});
-    });
-    return out;
-}
-std::vector<Vec2> SaveLevel::GetVector2Array(const std::string& key, Vec2 d, int size) {
-    return Prefs::hasKey(key) ? GetVector2Array(key) : filled(d, size);
-}
-
-bool SaveLevel::SetVector3Array(const std::string& key, const std::vector<Vec3>& a) {
-    return SetValue<Vec3>(key, a, ArrayType::Vector3, 3, [](const std::vector<Vec3>& v, Bytes& b, size_t i) {
-        ConvertFloatToBytes(v[i].x, b);
-        ConvertFloatToBytes(v[i].y, b);
-        ConvertFloatToBytes(v[i].z, b);
-    });
-}
-std::vector<Vec3> SaveLevel::GetVector3Array(const std::string& key) {
-    std::vector<Vec3> out;
-    GetValue<Vec3>(key, out, ArrayType::Vector3, 3, [](std::vector<Vec3>& l, const Bytes& b) {
-        const float x = ConvertBytesToFloat(b);
-        const float y = ConvertBytesToFloat(b);
-        const float z = ConvertBytesToFloat(b);
-        l.push_back({x, y, z});
-    });
-    return out;
-}
-std::vector<Vec3> SaveLevel::GetVector3Array(const std::string& key, Vec3 d, int size) {
-    return Prefs::hasKey(key) ? GetVector3Array(key) : filled(d, size);
-}
-
-bool SaveLevel::SetQuaternionArray(const std::string& key, const std::vector<Quaternion>& a) {
-    return SetValue<Quaternion>(key, a, ArrayType::Quaternion, 4,
-                                [](const std::vector<Quaternion>& v, Bytes& b, size_t i) {
-                                    ConvertFloatToBytes(v[i].x, b);
-                                    ConvertFloatToBytes(v[i].y, b);
-                                    ConvertFloatToBytes(v[i].z, b);
-                                    ConvertFloatToBytes(v[i].w, b);
-                                });
-}
-std::vector<Quaternion> SaveLevel::GetQuaternionArray(const std::string& key) {
-    std::vector<Quaternion> out;
-    GetValue<Quaternion>(key, out, ArrayType::Quaternion, 4, [](std::vector<Quaternion>& l, const Bytes& b) {
-        Quaternion q;
-        q.x = ConvertBytesToFloat(b);
-        q.y = ConvertBytesToFloat(b);
-        q.z = ConvertBytesToFloat(b);
-        q.w = ConvertBytesToFloat(b);
-        l.push_back(q);
-    });
-    return out;
-}
-std::vector<Quaternion> SaveLevel::GetQuaternionArray(const std::string& key, Quaternion d, int size) {
-    return Prefs::hasKey(key) ? GetQuaternionArray(key) : filled(d, size);
-}
-
-bool SaveLevel::SetColorArray(const std::string& key, const std::vector<Color>& a) {
-    return SetValue<Color>(key, a, ArrayType::Color, 4, [](const std::vector<Color>& v, Bytes& b, size_t i) {
-        ConvertFloatToBytes(v[i].r, b);
-        ConvertFloatToBytes(v[i].g, b);
-        ConvertFloatToBytes(v[i].b, b);
-        ConvertFloatToBytes(v[i].a, b);
-    });
-}
-std::vector<Color> SaveLevel::GetColorArray(const std::string& key) {
-    std::vector<Color> out;
-    GetValue<Color>(key, out, ArrayType::Color, 4, [](std::vector<Color>& l, const Bytes& b) {
-        Color c;
-        c.r = ConvertBytesToFloat(b);
-        c.g = ConvertBytesToFloat(b);
-        c.b = ConvertBytesToFloat(b);
-        c.a = ConvertBytesToFloat(b);
-        l.push_back(c);
-    });
-    return out;
-}
-std::vector<Color> SaveLevel::GetColorArray(const std::string& key, Color d, int size) {
-    return Prefs::hasKey(key) ? GetColorArray(key) : filled(d, size);
 }
 
 // Booleans: a count and packed bits.
@@ -423,17 +387,14 @@ bool SaveLevel::SetBoolArray(const std::string& key, const std::vector<bool>& a)
     return SaveBytes(key, bytes);
 }
 
-std::vector<bool> SaveLevel::GetBoolArray(const std::string& key) {
-    if (!Prefs::hasKey(key)) return {};
+std::vector<bool> SaveLevel::GetBoolArray(const std::string& key, bool defaultValue, int defaultSize) {
+    if (!Prefs::hasKey(key)) return filled(defaultValue, defaultSize);
     Bytes bytes;
     if (!base64Decode(Prefs::getString(key), bytes) || bytes.size() < 5) {
         corrupt(key);
         return {};
     }
-    if (bytes[0] != static_cast<uint8_t>(ArrayType::Bool)) {
-        Log::error(key + " is not a boolean array");
-        return {};
-    }
+    if (!ofKind(key, bytes, ArrayType::Bool, "boolean")) return {};
     Initialize();
     const int32_t count = ConvertBytesToInt32(bytes);
     const size_t bits = (bytes.size() - 5) * 8;
@@ -446,10 +407,6 @@ std::vector<bool> SaveLevel::GetBoolArray(const std::string& key) {
     std::vector<bool> out(static_cast<size_t>(count), false);
     for (size_t i = 0; i < out.size() && i < bits; ++i) out[i] = (bytes[5 + i / 8] >> (i % 8)) & 1u;
     return out;
-}
-
-std::vector<bool> SaveLevel::GetBoolArray(const std::string& key, bool d, int size) {
-    return Prefs::hasKey(key) ? GetBoolArray(key) : filled(d, size);
 }
 
 // Strings: Base64 lengths, "|", the strings joined.
@@ -481,12 +438,9 @@ bool SaveLevel::SetStringArray(const std::string& key, const std::vector<std::op
     return Prefs::setString(key, base64Encode(bytes) + "|" + joined);
 }
 
-bool SaveLevel::SetStringArray(const std::string& key, const std::vector<std::string>& a) {
-    return SetStringArray(key, std::vector<std::optional<std::string>>(a.begin(), a.end()));
-}
-
-std::vector<std::string> SaveLevel::GetStringArray(const std::string& key) {
-    if (!Prefs::hasKey(key)) return {};
+std::vector<std::string> SaveLevel::GetStringArray(const std::string& key, const std::string& defaultValue,
+                                                   int defaultSize) {
+    if (!Prefs::hasKey(key)) return filled(defaultValue, defaultSize);
     const std::string stored = Prefs::getString(key);
     const size_t bar = stored.find('|');
     Bytes bytes;
@@ -496,10 +450,7 @@ std::vector<std::string> SaveLevel::GetStringArray(const std::string& key) {
         corrupt(key);
         return {};
     }
-    if (bytes[0] != static_cast<uint8_t>(ArrayType::String)) {
-        Log::error(key + " is not a string array");
-        return {};
-    }
+    if (!ofKind(key, bytes, ArrayType::String, "string")) return {};
     Initialize();
     std::vector<std::string> out;
     size_t start = 0;
@@ -514,10 +465,6 @@ std::vector<std::string> SaveLevel::GetStringArray(const std::string& key) {
         start += length;
     }
     return out;
-}
-
-std::vector<std::string> SaveLevel::GetStringArray(const std::string& key, const std::string& d, int size) {
-    return Prefs::hasKey(key) ? GetStringArray(key) : filled(d, size);
 }
 
 void SaveLevel::ShowArrayType(const std::string& key) {

@@ -5,7 +5,6 @@
 // is never changed by a read. Setters answer whether the store took the write. Main thread only.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,56 +22,50 @@ class SaveLevel {
 public:
     SaveLevel() = delete;
 
+    // A getter's default stands only for a missing key; without one a missing key reads as zero, false,
+    // the identity rotation, the clear colour or an empty array, as a stored value too short to read does.
     static bool SetBool(const std::string& name, bool value);
-    static bool GetBool(const std::string& name);
-    static bool GetBool(const std::string& name, bool defaultValue);
-
+    static bool GetBool(const std::string& name, bool defaultValue = false);
     static void SetLong(const std::string& key, int64_t value);
-    static int64_t GetLong(const std::string& key);
-    static int64_t GetLong(const std::string& key, int64_t defaultValue);
+    static int64_t GetLong(const std::string& key, int64_t defaultValue = 0);
 
+    // Single vectors, quaternions and colours are Float arrays of their components.
     static bool SetVector2(const std::string& key, engine::Vec2 vector);
     static engine::Vec2 GetVector2(const std::string& key, engine::Vec2 defaultValue);
     static bool SetVector3(const std::string& key, engine::Vec3 vector);
-    static engine::Vec3 GetVector3(const std::string& key);
-    static engine::Vec3 GetVector3(const std::string& key, engine::Vec3 defaultValue);
+    static engine::Vec3 GetVector3(const std::string& key, engine::Vec3 defaultValue = {});
     static bool SetQuaternion(const std::string& key, Quaternion vector);
-    static Quaternion GetQuaternion(const std::string& key);
-    static Quaternion GetQuaternion(const std::string& key, Quaternion defaultValue);
+    static Quaternion GetQuaternion(const std::string& key, Quaternion defaultValue = {});
     static bool SetColor(const std::string& key, engine::Color color);
-    static engine::Color GetColor(const std::string& key);
-    static engine::Color GetColor(const std::string& key, engine::Color defaultValue);
+    static engine::Color GetColor(const std::string& key, engine::Color defaultValue = engine::Color::clear());
 
+    // Array getters: defaultSize copies of defaultValue for a missing key.
     static bool SetFloatArray(const std::string& key, const std::vector<float>& floatArray);
-    static std::vector<float> GetFloatArray(const std::string& key);
-    static std::vector<float> GetFloatArray(const std::string& key, float defaultValue, int defaultSize);
+    static std::vector<float> GetFloatArray(const std::string& key, float defaultValue = 0, int defaultSize = 0);
     static bool SetIntArray(const std::string& key, const std::vector<int32_t>& intArray);
-    static std::vector<int32_t> GetIntArray(const std::string& key);
-    static std::vector<int32_t> GetIntArray(const std::string& key, int32_t defaultValue, int defaultSize);
+    static std::vector<int32_t> GetIntArray(const std::string& key, int32_t defaultValue = 0, int defaultSize = 0);
     static bool SetVector2Array(const std::string& key, const std::vector<engine::Vec2>& vector2Array);
-    static std::vector<engine::Vec2> GetVector2Array(const std::string& key);
-    static std::vector<engine::Vec2> GetVector2Array(const std::string& key, engine::Vec2 defaultValue, int defaultSize);
+    static std::vector<engine::Vec2> GetVector2Array(const std::string& key, engine::Vec2 defaultValue = {},
+                                                     int defaultSize = 0);
     static bool SetVector3Array(const std::string& key, const std::vector<engine::Vec3>& vector3Array);
-    static std::vector<engine::Vec3> GetVector3Array(const std::string& key);
-    static std::vector<engine::Vec3> GetVector3Array(const std::string& key, engine::Vec3 defaultValue, int defaultSize);
+    static std::vector<engine::Vec3> GetVector3Array(const std::string& key, engine::Vec3 defaultValue = {},
+                                                     int defaultSize = 0);
     static bool SetQuaternionArray(const std::string& key, const std::vector<Quaternion>& quaternionArray);
-    static std::vector<Quaternion> GetQuaternionArray(const std::string& key);
-    static std::vector<Quaternion> GetQuaternionArray(const std::string& key, Quaternion defaultValue, int defaultSize);
+    static std::vector<Quaternion> GetQuaternionArray(const std::string& key, Quaternion defaultValue = {},
+                                                      int defaultSize = 0);
     static bool SetColorArray(const std::string& key, const std::vector<engine::Color>& colorArray);
-    static std::vector<engine::Color> GetColorArray(const std::string& key);
-    static std::vector<engine::Color> GetColorArray(const std::string& key, engine::Color defaultValue, int defaultSize);
+    static std::vector<engine::Color> GetColorArray(const std::string& key, engine::Color defaultValue = {},
+                                                    int defaultSize = 0);
     // A stored count past the packed bits reads the missing ones as false, up to this many entries; a
     // larger count (or a negative one) is corrupt.
     static constexpr size_t kMaxBoolArrayCount = 1u << 20;
     static bool SetBoolArray(const std::string& key, const std::vector<bool>& boolArray);
-    static std::vector<bool> GetBoolArray(const std::string& key);
-    static std::vector<bool> GetBoolArray(const std::string& key, bool defaultValue, int defaultSize);
+    static std::vector<bool> GetBoolArray(const std::string& key, bool defaultValue = false, int defaultSize = 0);
     // An absent entry (nullopt), a string of 256 or more UTF-16 units or one that is not UTF-8 refuses
     // the whole array: false, one error line, nothing stored.
     static bool SetStringArray(const std::string& key, const std::vector<std::optional<std::string>>& stringArray);
-    static bool SetStringArray(const std::string& key, const std::vector<std::string>& stringArray);
-    static std::vector<std::string> GetStringArray(const std::string& key);
-    static std::vector<std::string> GetStringArray(const std::string& key, const std::string& defaultValue, int defaultSize);
+    static std::vector<std::string> GetStringArray(const std::string& key, const std::string& defaultValue = "",
+                                                   int defaultSize = 0);
 
     static void ShowArrayType(const std::string& key);
 
@@ -81,13 +74,20 @@ private:
     static void Initialize();
     static void SplitLong(int64_t input, int32_t& lowBits, int32_t& highBits);
     static bool SaveBytes(const std::string& key, const Bytes& bytes);
+    // The one writer and reader of the numeric kinds and of the single values; what differs between the
+    // kinds (type code, components, zero) is a row of the kind table in save_level.cpp.
     template <class T>
-    static bool SetValue(const std::string& key, const std::vector<T>& array, ArrayType arrayType, int vectorNumber,
-                         const std::function<void(const std::vector<T>&, Bytes&, size_t)>& convert);
+    static bool SetValue(const std::string& key, const std::vector<T>& array);
     template <class T>
-    static void GetValue(const std::string& key, std::vector<T>& list, ArrayType arrayType, int vectorNumber,
-                         const std::function<void(std::vector<T>&, const Bytes&)>& convert);
-    static engine::Vec2 GetVector2(const std::string& key);
+    static std::vector<T> GetValue(const std::string& key, T defaultValue, int defaultSize);
+    template <class T>
+    static bool SetSingle(const std::string& key, const T& value);
+    template <class T>
+    static T GetSingle(const std::string& key, const T& defaultValue);
+    template <class T>
+    static void ConvertFrom(const T& element, Bytes& bytes);
+    template <class T>
+    static T ConvertTo(const Bytes& bytes);
     static void ConvertInt32ToBytes(int32_t i, Bytes& bytes);
     static void ConvertFloatToBytes(float f, Bytes& bytes);
     static int32_t ConvertBytesToInt32(const Bytes& bytes);

@@ -14,6 +14,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "progress/data.h"
 #include "progress/game_control.h"
@@ -139,6 +140,7 @@ void RoomPlayer::update() {
     const float distance = to.length();
     if (distance > 0.01f) {
         const float move = std::min(distance, speed * dt);
+        facing_ = to / distance;
         const Vec2 next = Vec2{p.x, p.y} + to / distance * move;
         self.setLocalPosition({next.x, next.y, p.z});
     }
@@ -215,6 +217,19 @@ void RoomControl::update() {
         if (auto* clock = getComponent<GameOverTimer>(); clock && clock->enabled()) clock->setEnabled(false);
         return;
     }
+    // By keys: Enter or Space picks what the token stands at or faces (a focused button keeps its keys).
+    const bool pickKey = Input::keyPressed("Return") || Input::keyPressed("KP_Enter") || Input::keyPressed("Space");
+    if (pickKey && !engine::Focus::focused()) {
+        for (const char* key : {"Return", "KP_Enter", "Space"}) Input::consumeKey(key);
+        pending_.reset();
+        if (RoomCreature* c = creatureAhead(); c && (!player || player->inReach(*c))) {
+            if (player) player->stop();
+            pick(c);
+        } else if (c) {
+            pending_ = c;
+            player->moveTo(c->area().center);
+        }
+    }
     if (Input::pointerReleased()) {
         const Vec2 pixels = Input::pointerPosition();
         // A tap on the room's buttons is theirs.
@@ -244,6 +259,29 @@ void RoomControl::update() {
             player->moveTo(c->area().center);
         }
     }
+}
+
+RoomCreature* RoomControl::creatureAhead() const {
+    RoomCreature *facedInReach = nullptr, *nearestInReach = nullptr, *faced = nullptr;
+    float facedInReachAt = 0, nearestInReachAt = 0, facedAt = 0;
+    const auto closer = [](RoomCreature*& best, float& bestAt, RoomCreature* c, float d) {
+        if (!best || d < bestAt) best = c, bestAt = d;
+    };
+    for (RoomCreature* c : engine::findAll<RoomCreature>()) {
+        if (c->cleared()) continue;
+        if (!player) return c;
+        const Vec2 to = c->area().center - player->position();
+        const float d = to.length();
+        // Within 45 degrees either side of the way the token walked.
+        const bool ahead = d <= 0.01f || Vec2::dot(to / d, player->facing()) >= 0.7071f;
+        if (player->inReach(*c)) {
+            closer(nearestInReach, nearestInReachAt, c, d);
+            if (ahead) closer(facedInReach, facedInReachAt, c, d);
+        } else if (ahead) {
+            closer(faced, facedAt, c, d);
+        }
+    }
+    return facedInReach ? facedInReach : nearestInReach ? nearestInReach : faced;
 }
 
 void RoomControl::pick(RoomCreature* creature) {

@@ -1,5 +1,5 @@
-// The level rooms of the side game. RoomControl turns taps into moves of the player token and picks of
-// creatures: two creatures of the same kind clear each other, lowering "KillLeft" (which GameControl
+// The level rooms of the side game. RoomControl turns taps (and Enter or Space) into moves of the player
+// token and picks of creatures: two creatures of the same kind clear each other, lowering "KillLeft" (which GameControl
 // watches) and adding to "MONEY". RoomPlayer is the token: it walks to a tapped point (or by the arrow
 // keys), reaches creatures within its power's reach, and loses health to hazards; when its health is
 // gone it wakes its "heart", whose Collide ends the attempt. RoomCreature bobs, shows its pick ring and
@@ -76,6 +76,8 @@ public:
     float maxHealth() const { return maxHealth_; }
     bool down() const { return down_; }
     bool inReach(const RoomCreature& creature) const;
+    // The way the token last walked (unit length); to the door's side before it has moved.
+    engine::Vec2 facing() const { return facing_; }
 
     template <class B> static void reflect(B& b) {
         b.field("speed", &RoomPlayer::speed)
@@ -97,6 +99,7 @@ private:
     float reach_ = 300;
     float health_ = 100;
     float maxHealth_ = 100;
+    engine::Vec2 facing_{1, 0};
     float invulnerable_ = 0;  // seconds left of the grace after a hit
     bool down_ = false;
 };
@@ -116,6 +119,9 @@ public:
 
     // A creature tapped (or reached): pick it, clear a pair, or swap the pick.
     void pick(RoomCreature* creature);
+    // What Enter or Space picks: the creature in reach the token faces, else the nearest in reach,
+    // else the nearest it faces (walked to as a tap on it would); null when there is none.
+    RoomCreature* creatureAhead() const;
     // Plays the room again from the start.
     void Retry();
     int creatureCount() const { return creatureCount_; }

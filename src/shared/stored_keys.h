@@ -26,8 +26,9 @@ inline IntPref swaps(const std::string& mode) { return IntPref(mode + "SWAP", 0,
 inline IntPref hints(const std::string& mode) { return IntPref(mode + "HINT", 0, 0, mostCounted); }
 // Set: the video-ad offer is not to be shown.
 inline FlagPref watchedVideoAds(const std::string& mode) { return FlagPref(mode + "isWatchVideoAds"); }
-// The mode's statistics: levels won, the longest combo and the seconds played, over every level.
+// The mode's statistics: levels won and lost, the longest combo and the seconds played, over every level.
 inline IntPref levelsWon(const std::string& mode) { return IntPref(mode + "LevelsWon", 0, 0, mostCounted); }
+inline IntPref levelsLost(const std::string& mode) { return IntPref(mode + "LevelsLost", 0, 0, mostCounted); }
 inline IntPref bestCombo(const std::string& mode) { return IntPref(mode + "BestCombo", 0, 0, mostCounted); }
 inline IntPref secondsPlayed(const std::string& mode) { return IntPref(mode + "SecondsPlayed", 0, 0, mostCounted); }
 
@@ -48,6 +49,8 @@ inline const IntPref money{"MONEY", 0, 0, mostCounted};
 inline const IntPref playerHP{"PlayerHP", 100, 0, mostCounted};
 inline const IntPref playerPower{"PlayerPower", 100, 0, mostCounted};
 
+// ---- Settings: the tile set chosen (a tilesets/ name; empty: each level's own).
+inline const TextPref tileSet{"TileSet"};
 // ---- Settings: music and sound volume in percent (the switches still mute).
 inline const IntPref musicVolume{"MusicVolume", 100};
 inline const IntPref soundVolume{"SoundVolume", 100};

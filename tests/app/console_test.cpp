@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ ConsoleRun runHeadless(const std::string& flags) {
     const std::string cmd = "printf 'load play\\nframes 60\\nlog\\nquit\\n' | " + std::string(PAIRO_BINARY) +
                             " --headless --prefs :memory: " + flags + " 2>" + err.string();
     ConsoleRun run;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[65536];
-        while (std::fgets(buf, sizeof buf, p)) run.answers += buf;
-        pclose(p);
-    }
+    run.answers = testing_child::run("pairo --headless " + flags, cmd).output;
     std::ifstream in(err);
     run.console.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;

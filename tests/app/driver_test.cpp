@@ -23,6 +23,7 @@
 #include "engine/services/services.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_manager.h"
+#include "support/child_process.h"
 
 namespace {
 using namespace engine;
@@ -308,12 +309,11 @@ TEST(DriverProcess, BinaryAnswersEveryLineAndSurvivesGarbage) {
     // The real binary has no DriverCounter, so the fixture scene is refused; the driver still runs.
     const std::string cmd = std::string(PAIRO_BINARY) + " --headless --prefs :memory: --assets " + dir + " " +
                             script + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
+    const testing_child::Result run = testing_child::run("the headless driver on garbage", cmd);
     std::vector<Json> answers;
-    char buf[65536];
-    while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
-    EXPECT_EQ(pclose(p), 0);
+    std::istringstream out(run.output);
+    for (std::string line; std::getline(out, line);) answers.push_back(Json::parse(line, nullptr, false));
+    EXPECT_EQ(run.status, 0);
     ASSERT_EQ(answers.size(), 6u) << "one answer per command up to and including quit";
     EXPECT_EQ(answers[0]["ok"], true);
     EXPECT_EQ(answers[1]["ok"], false);
@@ -334,11 +334,10 @@ ProcessRun runBinary(const std::string& args, const std::string& script) {
     }
     ProcessRun run;
     const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[65536];
-    while (std::fgets(buf, sizeof buf, p)) run.answers.push_back(Json::parse(buf, nullptr, false));
-    run.status = pclose(p);
+    const testing_child::Result child = testing_child::run("pairo --headless " + args, cmd);
+    std::istringstream out(child.output);
+    for (std::string line; std::getline(out, line);) run.answers.push_back(Json::parse(line, nullptr, false));
+    run.status = child.status;
     std::remove(scriptFile.c_str());
     return run;
 }

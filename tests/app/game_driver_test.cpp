@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -34,17 +37,8 @@ std::vector<Json> session(std::vector<std::string> commands, bool answerConsent 
     const std::string cmd = std::string(PAIRO_BINARY) + " --headless --seed 5 --prefs :memory: --scene play " + script.string() +
                             " 2>/dev/null";
     std::vector<Json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return answers;
-    std::string line;
-    char buf[1 << 16];
-    while (std::fgets(buf, sizeof buf, p)) {
-        line += buf;
-        if (line.empty() || line.back() != '\n') continue;  // a long answer comes in several reads
-        answers.push_back(Json::parse(line, nullptr, false));
-        line.clear();
-    }
-    pclose(p);
+    std::istringstream out(testing_child::run("the headless game driver", cmd).output);
+    for (std::string line; std::getline(out, line);) answers.push_back(Json::parse(line, nullptr, false));
     fs::remove(script);
     for (size_t i = 0; i < skipped && !answers.empty(); ++i) {
         EXPECT_TRUE(answers.front()["ok"]) << acceptConsent[i] << " -> " << answers.front().dump();

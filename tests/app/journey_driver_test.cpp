@@ -130,6 +130,23 @@ TEST_F(JourneyDriver, AShortPressOpensTheLevelAndStoresTheCameraALongOneOpensNot
     EXPECT_EQ(SaveLevel::GetVector3("currentCamPos"), engine::Vec3(-1640, 0, 0));
 }
 
+// A quick click or a fast tap: the press and its release come in one frame, and the room opens as
+// after any short press; a tap one frame long does too.
+TEST_F(JourneyDriver, APressAndReleaseInOneFrameOpensTheRoom) {
+    for (const char* apart : {"0", "1"}) {
+        SCOPED_TRACE(apart);
+        ok("load SelectLevel");
+        ok("frames 2");
+        const Json one = entry(1)["position"];
+        ok("tap " + std::to_string(one[0].get<float>()) + " " + std::to_string(one[1].get<float>()) + " " + apart);
+        ok("frames 3");
+        EXPECT_EQ(scene(), "LV1");
+    }
+    const Json bad = Json::parse(driver_->handle("tap 0 0 -1"));
+    EXPECT_FALSE(bad["ok"].get<bool>());
+    EXPECT_NE(bad["error"].get<std::string>().find("FRAMES"), std::string::npos) << bad.dump();
+}
+
 TEST_F(JourneyDriver, TheCameraFollowsItsAxesAndNeverLeavesTheMap) {
     ok("load SelectLevel");
     ok("frames 2");
@@ -325,6 +342,55 @@ TEST_F(JourneyDriver, TheLastPairsCoinsAndTheWinAreCommittedTogether) {
     EXPECT_EQ(Prefs::getInt("isFinished1"), 1);
     EXPECT_EQ(Prefs::getInt("startsCount1"), 3);
     EXPECT_EQ(Prefs::getInt("PlayTime"), 2) << "the win is counted once";
+}
+
+// The arrows walk towards a creature (one axis at a time, as a player with one finger on the keys would)
+// and Enter or Space picks what the token faces; a room is cleared so, with no pointer at all.
+TEST_F(JourneyDriver, ARoomIsClearedWithTheKeyboardAlone) {
+    for (const char* pickKey : {"Return", "Space"}) {
+        SCOPED_TRACE(pickKey);
+        Prefs::deleteAll();
+        Prefs::setString("services.consentStatus", "Obtained");
+        ok("load LV1");
+        ok("frames 2");
+        int presses = 0;
+        for (int step = 0; step < 40 && !room()["won"].get<bool>(); ++step) {
+            const Json r = room();
+            const Json me = r["player"]["position"];
+            // The picked creature's twin, else the nearest creature.
+            Json target;
+            float best = 1e9f;
+            for (const Json& c : r["creatures"]) {
+                if (c["name"] == r["picked"]) continue;
+                const float dx = c["position"][0].get<float>() - me[0].get<float>();
+                const float dy = c["position"][1].get<float>() - me[1].get<float>();
+                float d = std::hypot(dx, dy);
+                for (const Json& p : r["creatures"])
+                    if (p["name"] == r["picked"] && p["kind"] == c["kind"]) d -= 1e6f;  // its twin first
+                if (d < best) best = d, target = c;
+            }
+            ASSERT_FALSE(target.is_null()) << r.dump();
+            const float dx = target["position"][0].get<float>() - me[0].get<float>();
+            const float dy = target["position"][1].get<float>() - me[1].get<float>();
+            // 650 units a second: about 21.7 a frame. Walk the longer way first, then face it and pick.
+            const bool across = std::fabs(dx) >= std::fabs(dy);
+            const float along = across ? dx : dy;
+            const int frames = static_cast<int>(std::fabs(along) / 21.7f);
+            if (std::hypot(dx, dy) > r["player"]["reach"].get<float>() * 0.8f && frames > 0) {
+                const char* key = across ? (along > 0 ? "Right" : "Left") : (along > 0 ? "Up" : "Down");
+                ok(std::string("key ") + key + " " + std::to_string(frames));
+                continue;
+            }
+            ok(std::string("key ") + pickKey);
+            ++presses;
+            ok("frames 10");
+        }
+        const Json r = room();
+        EXPECT_TRUE(r["won"].get<bool>()) << r.dump();
+        EXPECT_EQ(r["KillLeft"], 0);
+        EXPECT_GE(presses, 4);
+        EXPECT_EQ(Prefs::getInt("MONEY"), 5000);
+    }
 }
 
 TEST_F(JourneyDriver, TheDoorWinsWithFewerStarsAndStarsNeverGoDown) {

@@ -1,6 +1,8 @@
 // A store file that cannot be used, or stops taking writes, as the player meets it: the driver's answers
 // and the lasting notice, in the headless game in this process and in the real binary.
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/runtime/engine_components.h"
 #include "engine/services/services.h"
+#include "support/child_process.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -46,11 +49,8 @@ std::vector<Json> runBinary(const std::string& args, const std::string& script) 
     std::ofstream(scriptFile) << script;
     std::vector<Json> answers;
     const std::string cmd = std::string(PAIRO_BINARY) + " --headless " + args + " < " + scriptFile + " 2>/dev/null";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[65536];
-        while (std::fgets(buf, sizeof buf, p)) answers.push_back(Json::parse(buf, nullptr, false));
-        pclose(p);
-    }
+    std::istringstream lines(testing_child::run("the headless game " + args, cmd).output);
+    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line, nullptr, false));
     std::remove(scriptFile.c_str());
     return answers;
 }

@@ -3,10 +3,8 @@
 // consent answer) opened by today's code on the real scenes: every record reads back where players see it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/ads_driver.h"
 #include "app/driver.h"
@@ -18,37 +16,21 @@
 #include "engine/runtime/engine.h"
 #include "engine/scene/scene_manager.h"
 #include "progress/save_level.h"
-#include "../game/live_driver.h"
+#include "fixture_store.h"
 
 namespace {
-namespace fs = std::filesystem;
 using engine::Prefs;
 using pairo::Json;
 
-class StoredRecords : public LiveDriverTest {
+class StoredRecords : public FixtureStoreTest {
 protected:
+    StoredRecords() : FixtureStoreTest("written-before-key-header") {}
     void SetUp() override {
         pairo::installAdsDriver();
         pairo::registerJourneyDriver();
-        LiveDriverTest::SetUp();
-    }
-    // The store marks and may rewrite the file it opens: work on a copy.
-    void openStore() override {
-        dir_ = fs::path(testing::TempDir()) / ("pairo_stored_records_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        const fs::path store = dir_ / "prefs.sqlite";
-        fs::copy_file(fs::path(PAIRO_TEST_FIXTURES) / "store" / "written-before-key-header.sqlite", store,
-                      fs::copy_options::overwrite_existing);
-        Prefs::install(engine::PrefStore::open(store.string()));
-        ASSERT_TRUE(Prefs::durable());
-    }
-    void TearDown() override {
-        LiveDriverTest::TearDown();
-        fs::remove_all(dir_);
+        FixtureStoreTest::SetUp();
     }
     std::string text(const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"]; }
-
-    fs::path dir_;
 };
 
 TEST_F(StoredRecords, TheHomeScreenShowsEveryModesRecord) {

@@ -3,6 +3,8 @@
 // links round the ring and the same slides, turned; a turn in the middle of a level keeps the tiles, the
 // picked tile, the hint, the clock and the score.
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/child_process.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -30,17 +33,8 @@ std::vector<Json> session(std::vector<std::string> commands) {
     const std::string cmd = std::string(PAIRO_BINARY) + " --headless --seed 5 --prefs :memory: --scene play " +
                             script.string() + " 2>/dev/null";
     std::vector<Json> answers;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return answers;
-    std::string line;
-    char buf[1 << 16];
-    while (std::fgets(buf, sizeof buf, p)) {
-        line += buf;
-        if (line.empty() || line.back() != '\n') continue;
-        answers.push_back(Json::parse(line, nullptr, false));
-        line.clear();
-    }
-    pclose(p);
+    std::istringstream lines(testing_child::run("the headless game on an upright board", cmd).output);
+    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line, nullptr, false));
     fs::remove(script);
     if (answers.size() >= consent.size()) answers.erase(answers.begin(), answers.begin() + consent.size());
     return answers;

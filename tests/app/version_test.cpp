@@ -7,18 +7,15 @@
 #include <string>
 
 #include "app/version.h"
+#include "support/child_process.h"
 
 namespace {
 
 // Runs the program with args; its standard output and error, and the exit status.
 std::string run(const std::string& args, int& status) {
-    FILE* p = popen((std::string(PAIRO_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    status = pclose(p);
-    return out;
+    const testing_child::Result r = testing_child::run("pairo " + args, std::string(PAIRO_BINARY) + " " + args + " 2>&1");
+    status = r.status;
+    return r.output;
 }
 
 TEST(Version, VersionAndHelpAnswerAndExitCleanly) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/backend/sdl/gl_probe.h"
+#include "support/child_process.h"
 
 namespace engine {
 namespace {
@@ -68,9 +69,9 @@ TEST(GlProbe, AChildWithoutOpenGlAnswersNothingAndSoon) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "waited for the time limit";
 }
 
-// Run by the next test inside xvfb-run; skipped on its own.
+// Run by the next test under an Xvfb of its own; skipped on its own.
 TEST(GlProbe, UnderXvfbTheChildNamesItsSoftwareDriver) {
-    if (!std::getenv("PAIRO_GL_PROBE_UNDER_XVFB")) GTEST_SKIP() << "runs inside xvfb-run only";
+    if (!std::getenv("PAIRO_GL_PROBE_UNDER_XVFB")) GTEST_SKIP() << "runs under the next test's Xvfb only";
     ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", nullptr);
     GlProbe probe(true);
     const std::optional<std::string> answer = probe.cpuRasteriser();
@@ -79,10 +80,12 @@ TEST(GlProbe, UnderXvfbTheChildNamesItsSoftwareDriver) {
 }
 
 TEST(GlProbe, TheChildAnswersUnderARealXServer) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string cmd = "PAIRO_GL_PROBE_UNDER_XVFB=1 xvfb-run -a /proc/" + std::to_string(getpid()) +
+    if (!testing_child::Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const testing_child::Xvfb x;
+    ASSERT_TRUE(x.ok()) << x.problem();
+    const std::string cmd = x.env() + "PAIRO_GL_PROBE_UNDER_XVFB=1 /proc/" + std::to_string(getpid()) +
                             "/exe --gtest_filter=GlProbe.UnderXvfbTheChildNamesItsSoftwareDriver >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(testing_child::run("the probing test under Xvfb", cmd).status, 0) << cmd;
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "support/child_process.h"
+
 namespace {
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+using testing_child::Xvfb;
 
 // A scratch path of this process, so test runs side by side never share a store or a screenshot.
 std::string scratch(const std::string& name) {
@@ -20,17 +23,18 @@ std::string scratch(const std::string& name) {
 }
 
 TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const Xvfb x;
+    ASSERT_TRUE(x.ok()) << x.problem();
     const std::string shot = scratch("window.png");
     std::remove(shot.c_str());
     // Leaks are checked in the sanitizer build; the system's D-Bus library keeps allocations until exit and
     // is suppressed by name (tests/lsan.supp), so a leak in our own code still fails.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" PAIRO_TEST_FIXTURES
-                            "/../lsan.supp xvfb-run -a -s '-screen 0 1280x720x24' " +
-                            std::string(PAIRO_BINARY) +
+    const std::string cmd = x.env() + "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" PAIRO_TEST_FIXTURES
+                            "/../lsan.supp " + std::string(PAIRO_BINARY) +
                             " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs :memory: --size 1280x720" +
                             " --screenshot " + shot + " --after 1.5 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(testing_child::run("the window with the fixture scene", cmd).status, 0) << cmd;
 
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -53,12 +57,12 @@ TEST(DesktopSmoke, WindowDrawsTheFixtureScene) {
 }
 
 // Reddish pixels in the top band of a screenshot, where the lasting notice is drawn; -1 when none was written.
-int warningPixelsAtTop(const std::string& prefs, const std::string& shot) {
+int warningPixelsAtTop(const Xvfb& x, const std::string& prefs, const std::string& shot) {
     std::remove(shot.c_str());
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                            std::string(PAIRO_BINARY) + " --assets " + PAIRO_TEST_FIXTURES + "/smoke --prefs " + prefs +
-                            " --size 1280x720 --screenshot " + shot + " --after 1 >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return -1;
+    const std::string cmd = x.env() + "ASAN_OPTIONS=detect_leaks=0 " + std::string(PAIRO_BINARY) + " --assets " +
+                            PAIRO_TEST_FIXTURES + "/smoke --prefs " + prefs + " --size 1280x720 --screenshot " + shot +
+                            " --after 1 >/dev/null 2>&1";
+    if (testing_child::run("the window on store " + prefs, cmd).status != 0) return -1;
     SDL_Surface* loaded = IMG_Load(shot.c_str());
     if (!loaded) return -1;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -75,29 +79,34 @@ int warningPixelsAtTop(const std::string& prefs, const std::string& shot) {
 }
 
 TEST(DesktopSmoke, AStoreThatCannotSaveShowsALastingNotice) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const Xvfb x;
+    ASSERT_TRUE(x.ok()) << x.problem();
     const std::string folder = scratch("store_is_a_folder");
-    std::system(("mkdir -p " + folder).c_str());  // a folder where the store file should be: nothing is kept
-    const int withNotice = warningPixelsAtTop(folder, scratch("notice.png"));
-    const int without = warningPixelsAtTop(":memory:", scratch("plain.png"));
+    std::filesystem::create_directories(folder);  // a folder where the store file should be: nothing is kept
+    const int withNotice = warningPixelsAtTop(x, folder, scratch("notice.png"));
+    const int without = warningPixelsAtTop(x, ":memory:", scratch("plain.png"));
     ASSERT_GE(withNotice, 0);
     ASSERT_GE(without, 0);
     EXPECT_GT(withNotice, 2000) << "no warning pill at the top of the window";
     EXPECT_LT(without, withNotice / 10);
-    std::system(("rmdir " + folder).c_str());
+    std::filesystem::remove(folder);
 }
 
 TEST(DesktopSmoke, AHealthyStoreSQLiteCannotOpenShowsTheNoticeAndKeepsItsBytes) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const Xvfb x;
+    ASSERT_TRUE(x.ok()) << x.problem();
     const std::string folder = scratch("journal_in_the_way");
     const std::string store = folder + "/prefs.sqlite";
     std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str());
     // A store the headless game wrote and closed, then a folder where its journal would go.
-    ASSERT_EQ(std::system((std::string(PAIRO_BINARY) + " --headless --prefs " + store +
-                           " </dev/null >/dev/null 2>&1").c_str()),
+    ASSERT_EQ(testing_child::run("the headless game writing a store",
+                                 std::string(PAIRO_BINARY) + " --headless --prefs " + store + " </dev/null >/dev/null 2>&1")
+                  .status,
               0);
     ASSERT_EQ(std::system(("mkdir " + store + "-wal && cp " + store + " " + folder + "/before").c_str()), 0);
-    EXPECT_GT(warningPixelsAtTop(store, scratch("journal_notice.png")), 2000) << "no warning pill at the top of the window";
+    EXPECT_GT(warningPixelsAtTop(x, store, scratch("journal_notice.png")), 2000) << "no warning pill at the top of the window";
     EXPECT_EQ(std::system(("cmp -s " + store + " " + folder + "/before").c_str()), 0) << "the store's bytes changed";
     EXPECT_NE(std::system(("ls " + folder + " | grep -q corrupt").c_str()), 0) << "the store was moved aside";
     std::system(("rm -rf " + folder).c_str());

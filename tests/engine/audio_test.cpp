@@ -1,6 +1,8 @@
 #include "engine/audio/audio.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -383,6 +385,54 @@ TEST_F(AudioTest, MixerPlaysAndStopsOnTheDummyDriver) {
     EXPECT_FALSE(s.isPlaying());
     for (AudioSource* c : crowd) c->stop();
     engine_->step(0.01);
+    EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
+}
+
+// The music as Ogg Vorbis: its length comes from the file (the same as the WAV it was made from), the
+// mixer decodes it, and a clip announced before its file arrives gets a voice at once that sounds once
+// the file is there.
+TEST_F(AudioTest, OggClipsPlayOnTheMixerAndAnnouncedOnesOnceTheyArrive) {
+    if (std::system("command -v oggenc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no oggenc (vorbis-tools)";
+    write("tune", wav(66150));  // 1.5 s
+    const fs::path wavPath = dir_ / "tune.wav", oggPath = dir_ / "music.ogg";
+    ASSERT_EQ(std::system(("oggenc --quiet -o '" + oggPath.string() + "' '" + wavPath.string() + "'").c_str()), 0);
+    fs::remove(wavPath);
+    AudioClip music = AudioClip::load("music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_NEAR(music.length(), 1.5, 1e-3);
+
+    const char* before = getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<AudioSystem> mixer = makeMixerAudio();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    if (!mixer) GTEST_SKIP() << "no mixer on the dummy driver";
+    Log::clear();
+    engine_->setAudio(std::move(mixer));
+    AudioSource& tune = source("music", true);
+    tune.play();
+    EXPECT_TRUE(tune.isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the mixer did not decode the Ogg file";
+    tune.stop();
+
+    AudioClip::announce("later");
+    AudioSource& later = source("later", true);
+    ASSERT_FALSE(later.clip.empty()) << "an announced clip is a clip before its file is there";
+    later.play();
+    engine_->step(0.01);
+    EXPECT_TRUE(later.isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing can sound before the file is there";
+    fs::copy_file(oggPath, dir_ / "later.ogg");
+    const std::string path = AudioClip::arrived("later");
+    ASSERT_EQ(path, (dir_ / "later.ogg").string());
+    EXPECT_NEAR(AudioClip::load("later").length(), 1.5, 1e-3);
+    engine_->audio().fileArrived(path);
+    engine_->step(0.01);
+    EXPECT_TRUE(later.isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the waiting voice did not start when its file arrived";
+    later.stop();
+    EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
 }
 

@@ -303,7 +303,7 @@ TEST_F(MobileServicesTest, SettingsFileTakesGoodValuesAndRefusesBadOnes) {
         {R"({"timerset": 99999999999})", "timerset"},
         {R"({"testDeviceIds": ["SIMULATOR", "abc", 7]})", "testDeviceIds"},
         {R"({"hashedTestDeviceId": "bf9bd0c675c2d140405bf44cc055ff3a"})", "hashedTestDeviceId"},
-        {R"({"privacyUrl": "file:///etc/passwd"})", "refused link"},
+        {R"({"privacyUrl": "https://pairo.example.org/privacy"})", "the links file names the privacy and store pages"},
         {R"({"reward": {"amount": "five"}})", "reward"},
         {R"({"timersett": 3})", "not a setting"},
         {R"([1, 2])", "not a JSON object"},
@@ -322,6 +322,20 @@ TEST_F(MobileServicesTest, SettingsFileTakesGoodValuesAndRefusesBadOnes) {
         for (const auto& l : Log::lines()) reported = reported || (l.level == LogLevel::Error && l.text.find(c.problem) != std::string::npos);
         EXPECT_TRUE(reported);
     }
+    // The two pages come from the links file: the privacy page as it stands, the store page as its prefix
+    // and the application id; an unsafe link is refused.
+    std::ofstream(dir / "settings" / "ads.json") << "{}";
+    std::ofstream(dir / "settings" / "links.json")
+        << R"({"privacyLink": "https://pairo.example.org/p", "storeLinkPrefix": "market://details?id="})";
+    AdSettings pages = AdSettings::load(dir.string(), "org.example.game");
+    EXPECT_EQ(pages.privacyUrl, "https://pairo.example.org/p");
+    EXPECT_EQ(pages.storeUrl, "market://details?id=org.example.game");
+    std::ofstream(dir / "settings" / "links.json") << R"({"privacyLink": "file:///etc/passwd"})";
+    Log::clear();
+    pages = AdSettings::load(dir.string(), "org.example.game");
+    EXPECT_TRUE(pages.privacyUrl.empty());
+    EXPECT_TRUE(pages.storeUrl.empty());
+    EXPECT_TRUE(Log::contains("refused link"));
     std::filesystem::remove_all(dir);
     Log::clear();
     EXPECT_TRUE(AdSettings::load("/nonexistent-pairo").interstitialAdUnitId.empty());

@@ -25,6 +25,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "support/child_process.h"
 
 namespace engine {
 namespace {
@@ -303,8 +304,7 @@ TEST_F(PrefStoreTest, WriteSurvivesAKillRightAfterItReturns) {
         kill(getpid(), SIGKILL);
         _exit(4);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
     auto store = PrefStore::open(dbPath);
     EXPECT_EQ(store->getInt("score"), 4242);
@@ -640,8 +640,7 @@ TEST_F(PrefStoreTest, AFileThatStopsTakingWritesHoldsThemInMemoryUntilItTakesWri
         if (!store->save() || !store->durable()) failures |= noRecovery;
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits (see enum Failure)";
 
@@ -787,8 +786,9 @@ int asUnprivileged(const std::function<int()>& check) {
         Log::setEcho(false);
         _exit(check());
     }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
+    if (child < 0) return 255;
+    const int status = testing_child::waitFor(child, "the child process checking the store");
+    if (status == -1 || !WIFEXITED(status)) return 255;
     return WEXITSTATUS(status);
 }
 
@@ -1044,8 +1044,7 @@ TEST_F(PrefStoreTest, ATransactionKeepsAllItsWritesOrNone) {
         if (!store->transaction([&] { store->setInt("c", 5); }) || !store->durable()) failures |= 8;
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testing_child::waitFor(child, "the child process writing the store");
     ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "failure bits: 1 not taken, 2 mirror lost the set, 4 not logged, 8 no recovery, 16 half on disk";

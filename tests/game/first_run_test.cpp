@@ -1,5 +1,5 @@
 // A fresh install played with the keyboard alone, as a new player meets it: the consent form on the
-// home screen, Enter alone into the first level with no card over it, the review flow after the first
+// home screen, Enter alone into the first level with no card over it, the review flow on leaving the first
 // won level; and the interface's focus by keys (Tab, arrows, Enter, Escape) on Home and on the cards,
 // with the board's ring shown only while the keys steer.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ads_driver.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/core/find.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -70,16 +71,62 @@ TEST_F(FirstRun, ConsentOnHomeThenEnterAloneIntoTheFirstLevelAndTheReviewAfterIt
         }
     }
     EXPECT_EQ(state()["controller"]["State"], "GameSuccess");
+    // The success panel is seen whole: no card covers its stars and score.
+    for (int i = 0; i < 120; ++i) {
+        ok("frames 1");
+        ASSERT_EQ(cardKind(), "none") << "nothing covers the result, frame " << i;
+    }
+    EXPECT_EQ(engine::Prefs::getInt("PlayTime"), 2) << "the counter counted the win's start of the trigger";
+    ok("key Return");  // the success panel's Next
     std::string kind = "none";
-    for (int i = 0; i < 120 && kind == "none"; ++i) {
+    for (int i = 0; i < 60 && kind == "none"; ++i) {
         ok("frames 1");
         kind = cardKind();
     }
-    EXPECT_EQ(kind, "review") << "the review flow follows the first won level";
-    EXPECT_TRUE(active("Canvas/SuccessPanel")) << "over the success panel, not the board";
-    EXPECT_EQ(engine::Prefs::getInt("PlayTime"), 2) << "the counter counted the win's start of the trigger";
+    EXPECT_EQ(kind, "review") << "the review flow follows the first won level, once it is left";
+    EXPECT_EQ(state()["controller"]["CurrentLevel"], 1) << "the next level waits for the answer";
     ok("key Escape");  // the review card's "Not now"
     EXPECT_EQ(cardKind(), "none");
+    ok("frames 10");
+    EXPECT_EQ(state()["controller"]["CurrentLevel"], 2) << "then Next goes on";
+    EXPECT_EQ(engine::Prefs::getInt("ClassicEasyReach"), 2);
+}
+
+// Home from a won level's panel brings the held review as Next does, and a review flow that fails (or a
+// play count that asks for none) never keeps the player on the panel.
+TEST_F(FirstRun, TheReviewHeldByAWonLevelComesOnHomeAndNeverBlocksTheWayOut) {
+    struct Case {
+        const char* name;
+        int playTime;       // the count the panel's trigger reads
+        const char* fail;   // a failure of the review service, or none
+        bool card;
+    } cases[] = {{"due", 1, nullptr, true}, {"request fails", 4, "review-request", false},
+                 {"not due", 2, nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Prefs::setString("services.consentStatus", "Obtained");
+        engine::Prefs::setInt("PlayTime", c.playTime);
+        engine::Prefs::setInt("xtimer", 99);  // no interstitial in the way
+        if (c.fail) ok(std::string("ads fail ") + c.fail);
+        ok("load play");
+        ok("frames 90");
+        ok("key Return");
+        ok("call GameManager Success");
+        ok("frames 60");
+        ASSERT_EQ(cardKind(), "none");
+        ok("click Canvas/SuccessPanel/Card/HomeButton");
+        ok("frames 20");
+        EXPECT_EQ(cardKind(), c.card ? "review" : "none");
+        if (c.card) {
+            EXPECT_EQ(scene(), "play");
+            ok("ads press notnow");
+        }
+        ok("frames 10");
+        EXPECT_EQ(scene(), "Home");
+        ok("ads fail none");
+        ok("load play");  // no card left over for the next case
+        ok("frames 2");
+    }
 }
 
 TEST_F(FirstRun, TabArrowsEnterAndEscapeWorkOnHomeAndTheFocusSkipsCoveredButtons) {

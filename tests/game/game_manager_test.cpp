@@ -202,10 +202,15 @@ TEST_F(Controller, WrongLinkEndsOnlyANoMistakeLevel) {
         ASSERT_EQ(HandleGameplay::Instance->Mode, c.mode);
         gm().WrongLink();
         EXPECT_EQ(on("Canvas/OutOfSwapPanel"), c.panel);
-        EXPECT_EQ(gm().State, State::Playing);
-        EXPECT_TRUE(gm().isPlaying);
+        // The panel ends the level as a lost one: the clock stops behind it.
+        EXPECT_EQ(gm().State, c.panel ? State::GameOver : State::Playing);
+        EXPECT_EQ(gm().isPlaying, !c.panel);
+        EXPECT_EQ(on("Canvas/HUD"), !c.panel);
+        EXPECT_EQ(voicesOf(*engine_, "gameover"), c.panel ? 1 : 0);
         frames(4);
-        EXPECT_EQ(gm().time, 1.0f) << "the clock runs on behind the panel";
+        EXPECT_EQ(gm().time, c.panel ? 0.0f : 1.0f);
+        gm().WrongLink();
+        EXPECT_EQ(prefInt(gm().GameMode + "LevelsLost"), c.panel ? 1 : -999) << "counted once";
     }
 }
 

@@ -16,6 +16,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/runtime/draw_scene.h"
+#include "engine/ui/tooltip.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
@@ -232,6 +234,23 @@ TEST_F(Home, LinkButtonsOpenTheLinksFileAndShareCopies) {
         if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
 }
 
+// With a score kept, the share text tells the best one, its mode and the level reached there.
+TEST_F(Home, ShareTellsThePlayersBestScoreModeAndLevel) {
+    const Links links = Links::load(PAIRO_SOURCE_ASSETS);
+    ok("prefs-set ClassicEasyHighScore int 300");
+    ok("prefs-set ClassicMediumHighScore int 1234");
+    ok("prefs-set ClassicMediumReach int 4");
+    std::string title;
+    for (const PairoGame::ModeEntry& e : PairoGame::ModeTable::current().entries())
+        if (e.record == "ClassicMedium") title = e.title;
+    ASSERT_FALSE(title.empty());
+    ok("click Canvas/Links/Share");
+    ok("frames 1");
+    ASSERT_FALSE(engine_->services().requests().empty());
+    EXPECT_EQ(engine_->services().requests().back(), "share Install this amazing Game: I scored 1234 in Pairo (" + title +
+                                                         ", level 4). Can you beat it? " + links.shareStoreLink);
+}
+
 // The settings' volumes are stored in percent and reach the sound manager at once; the switches still
 // mute; privacy options reopen the consent form.
 TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) {
@@ -261,10 +280,106 @@ TEST_F(Home, SettingsVolumesAreStoredAndFollowedAndPrivacyOptionsReopenTheForm) 
     EXPECT_EQ(engine_->services().mobile().card(), engine::ServiceCardKind::PrivacyOptions);
 }
 
+// The mode cards' lines keep the cards' margins: each fits its box, and the box stays inside the card.
+TEST_F(Home, TheModeCardsLinesKeepTheirMargins) {
+    for (const char* card : {"Canvas/Main/ClassicCard", "Canvas/Main/ArcadeCard"}) {
+        for (const char* line : {"Title", "Promise"}) {
+            SCOPED_TRACE(std::string(card) + "/" + line);
+            engine::GameObject* text = find(std::string(card) + "/" + line);
+            ASSERT_TRUE(text);
+            const engine::Text* label = text->getComponent<engine::Text>();
+            ASSERT_TRUE(label);
+            const float width = engine_->renderer().measureText(label->text, label->fontSize, engine::FontFace::Bold).x;
+            EXPECT_LE(width, text->size().x) << "\"" << label->text << "\"";
+            // Centred in its box: the line's right end keeps a margin to the card's edge.
+            const float right = text->localPosition().x + width / 2;
+            EXPECT_LE(right, find(card)->size().x / 2 - 24) << "\"" << label->text << "\"";
+        }
+    }
+}
+
+// The icon row says what each icon opens: a label on hover (not on a touch screen) and under the keys'
+// focus, for every button of the row.
+TEST_F(Home, TheIconRowHasLabelsOnHoverAndUnderTheFocus) {
+    EXPECT_EQ(engine::Tooltip::shown(), nullptr) << "a pointer not yet seen points nowhere";
+    const char* const row[] = {"Facebook", "Twitter", "Rate", "Share", "MoreGames", "Privacy"};
+    std::set<std::string> labels;
+    for (const char* name : row) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = find(std::string("Canvas/Links/") + name);
+        ASSERT_TRUE(button);
+        const engine::Vec2 at = engine::buttonCenterPixels(*button);
+        const engine::Viewport view = engine_->renderer().viewport();
+        engine_->input().inject({engine::PlatformEvent::Kind::PointerMove, view.toOutput(at), 0, 0});
+        ok("frames 1");
+        const engine::Tooltip* hover = engine::Tooltip::shown();
+        ASSERT_TRUE(hover);
+        EXPECT_EQ(&hover->gameObject(), button);
+        labels.insert(hover->text);
+    }
+    EXPECT_EQ(labels.size(), std::size(row)) << "one label each";
+    engine_->input().setTouchScreen(true);
+    EXPECT_EQ(engine::Tooltip::shown(), nullptr) << "a finger leaves no hover";
+    engine_->input().setTouchScreen(false);
+    // By keys: Tab to each icon; its label shows with the focus.
+    int found = 0;
+    for (int steps = 0; steps < 40 && found < 6; ++steps) {
+        ok("key Tab");
+        const engine::GameObject* focused = engine::Focus::focused();
+        if (!focused || focused->parent() != find("Canvas/Links")) continue;
+        const engine::Tooltip* tip = engine::Tooltip::shown();
+        ASSERT_TRUE(tip) << focused->path();
+        EXPECT_EQ(&tip->gameObject(), focused);
+        ++found;
+    }
+    EXPECT_EQ(found, 6);
+}
+
+// The erase confirmation names everything the store keeps that it takes.
+TEST_F(Home, EraseEverythingNamesAllItErases) {
+    std::string said;
+    for (const char* line : {"Canvas/Confirm/Sub", "Canvas/Confirm/Sub2"})
+        said += ok(std::string("get ") + line + " Text.text")["value"].get<std::string>() + " ";
+    for (const char* kept : {"Levels", "best scores", "statistics", "stars", "coins", "upgrades"})
+        EXPECT_NE(said.find(kept), std::string::npos) << kept << " in \"" << said << "\"";
+}
+
+// Privacy options reopened say what was answered and close without a new answer, by their close button or
+// Escape; a new answer still replaces the old.
+TEST_F(Home, PrivacyOptionsShowTheAnswerGivenAndCloseKeepingIt) {
+    engine::MobileServices& m = engine_->services().mobile();
+    struct Case {
+        const char* given;
+        const char* shown;
+        bool byEscape;
+    } cases[] = {{"accept", "Accept", false}, {"decline", "Decline", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        ok("click Canvas/SettingsButton");
+        ok("click Canvas/Settings/Privacy");
+        ok("frames 6");
+        ASSERT_EQ(m.card(), engine::ServiceCardKind::PrivacyOptions);
+        m.press(c.given);
+        ok("click Canvas/Settings/Privacy");
+        ok("frames 6");
+        ASSERT_EQ(m.card(), engine::ServiceCardKind::PrivacyOptions);
+        EXPECT_EQ(m.cardAnswer(), c.shown);
+        const std::vector<engine::ServiceButton> buttons = m.buttons();
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const auto& b) { return b.id == "close"; }));
+        if (c.byEscape) ok("key Escape");
+        else m.press("close");
+        EXPECT_EQ(m.card(), engine::ServiceCardKind::None) << "closed without answering";
+        EXPECT_EQ(engine::Prefs::getString("services.consentStatus"), "Obtained");
+        EXPECT_EQ(engine::Prefs::getInt("services.personalizedAds", -1), std::string(c.given) == "accept" ? 1 : 0);
+        ok("key Escape");  // the settings card
+    }
+}
+
 // How to play and Statistics open from the settings by clicks and by keys, say what the mode table and the
 // store hold, and Back or Escape returns to the settings.
 TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {
     ok("prefs-set ExplosionLevelsWon int 4");
+    ok("prefs-set ExplosionLevelsLost int 3");
     ok("prefs-set ExplosionBestCombo int 7");
     ok("prefs-set ExplosionSecondsPlayed int 125");
     auto text = [&](const std::string& path) { return ok("get \"" + path + "\" Text.text")["value"].get<std::string>(); };
@@ -298,15 +413,17 @@ TEST_F(Home, HowToPlayAndStatisticsOpenFromSettingsAndTellTheTableAndTheStore) {
         const char* record;
         const char* title;
         const char* won;
+        const char* lost;
         const char* combo;
         const char* played;
-    } rows[] = {{"Explosion", "Arcade \xC2\xB7 Explosion", "4", "7", "2:05"},
-                {"ClassicEasy", "Classic \xC2\xB7 Easy", "0", "0", "0:00"}};
+    } rows[] = {{"Explosion", "Arcade \xC2\xB7 Explosion", "4", "3", "7", "2:05"},
+                {"ClassicEasy", "Classic \xC2\xB7 Easy", "0", "0", "0", "0:00"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.record);
         const std::string row = std::string("Canvas/Statistics/") + r.record + "/";
         EXPECT_EQ(text(row + "Title"), r.title);
         EXPECT_EQ(text(row + "Won"), r.won);
+        EXPECT_EQ(text(row + "Lost"), r.lost);
         EXPECT_EQ(text(row + "Combo"), r.combo);
         EXPECT_EQ(text(row + "Played"), r.played);
     }
@@ -375,14 +492,20 @@ TEST_F(LinksFile, FaultsLogAndLeaveTheLinkEmpty) {
     }
 }
 
-// The shipped settings name one store page and one privacy page: every store link (rate, share, the
-// maker's "rate" button, the review dialog's store) carries the running program's id, and the links'
-// privacy page is the consent form's.
+// The shipped settings name one store page and one privacy page, in the links file alone: every store
+// link (rate, share, the maker's "rate" button, the review dialog's store) is its prefix and the running
+// program's id, and the links' privacy page is the consent form's.
 TEST(ShippedLinks, OneApplicationIdAndOnePrivacyPage) {
     const std::string id = engine::Services::get().applicationId();
     ASSERT_FALSE(id.empty());
     const Links links = Links::load(PAIRO_SOURCE_ASSETS);
-    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS);
+    const engine::AdSettings ads = engine::AdSettings::load(PAIRO_SOURCE_ASSETS, id);
+    std::ifstream adsFile(std::string(PAIRO_SOURCE_ASSETS) + "/settings/ads.json");
+    const std::string adsText((std::istreambuf_iterator<char>(adsFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(adsText.empty());
+    for (const char* page : {"privacy", "store", "http", "market:"})
+        EXPECT_EQ(adsText.find(page), std::string::npos) << "the ad settings name no page of their own: " << page;
+    EXPECT_EQ(ads.storeUrl, links.storeLinkPrefix + id);
     const auto idOf = [](const std::string& url) {
         const size_t at = url.find("id=");
         return at == std::string::npos ? std::string("(no id in " + url + ")") : url.substr(at + 3);
@@ -460,6 +583,11 @@ TEST_F(Home, CornersFollowTheWindowInEachHold) {
         EXPECT_NEAR(screen.x - settings.x, c.settingsFromCorner.x * scale, 0.5);
         EXPECT_NEAR(screen.y - settings.y, c.settingsFromCorner.y * scale, 0.5);
         EXPECT_NEAR(engine::buttonCenterPixels(*find("Canvas/Links/Share")).y, c.linksUp * scale, 0.5);
+        // The "Copied" notice a share brings stays clear of the row (the pressed Share among it).
+        const engine::Viewport view = engine_->renderer().viewport();
+        const float rowTop = (engine::buttonCenterPixels(*find("Canvas/Links/Share")).y - screen.y / 2) / scale +
+                             find("Canvas/Links/Share")->size().y / 2;
+        EXPECT_GT(engine::noticeCanvasY(view.safeCanvasRect()) - engine::noticeHeight / 2, rowTop);
     }
 }
 

@@ -187,6 +187,26 @@ TEST_F(Keys, ClosingTheWindowInPlayStoresWhatHomeStores) {
     EXPECT_EQ(GlobalValue::SWAP("ClassicEasy"), 13);
 }
 
+// A mode chosen by mistake: the start panel goes back Home by Escape or its Home button, and the mode's
+// record is as it was (its counts stored as they were loaded).
+TEST_F(Keys, TheStartPanelGoesBackHomeAndCostsNothing) {
+    for (const char* back : {"key Escape", "click Canvas/StartPanel/Card/HomeButton"}) {
+        SCOPED_TRACE(back);
+        ok("load play");
+        ok("frames 90");
+        const Json before = state();
+        ASSERT_EQ(before["panels"]["GUI_StartUI"], true);
+        ok(back);
+        ok("frames 5");
+        EXPECT_EQ(state()["scene"], "Home");
+        const Json prefs = ok("prefs")["prefs"];
+        for (const char* kept : {"Reach", "CurrentScore", "HighScore", "LevelsLost", "LevelsWon", "SecondsPlayed"})
+            EXPECT_FALSE(prefs.contains(std::string("ClassicEasy") + kept)) << kept << ": " << prefs.dump();
+        EXPECT_EQ(prefs["ClassicEasyHINT"]["value"], before["controller"]["HintLeft"]);
+        EXPECT_EQ(prefs["ClassicEasySWAP"]["value"], before["controller"]["SwapLeft"]);
+    }
+}
+
 TEST_F(Keys, DriverRefusesBadKeyAndFocusArguments) {
     const struct {
         const char* line;

@@ -152,6 +152,9 @@ TEST_F(Records, WhatIsStoredWhen) {
     // A win also counts for the mode's statistics (no combo and no whole second were played here).
     Store won = finished;
     won["EasyLevelsWon"] = 1;
+    // A loss counts too, once, beside the records it leaves.
+    Store lostReset = reset, lostKept = before;
+    lostReset["EasyLevelsLost"] = lostKept["EasyLevelsLost"] = 1;
     struct Case {
         const char* moment;
         void (*act)(GameManager&);
@@ -161,8 +164,8 @@ TEST_F(Records, WhatIsStoredWhen) {
         {"Next", [](GameManager& g) { g.Next(); }, finished},
         {"Home after success", [](GameManager& g) { g.Success(); g.Home(); }, won},
         {"Home otherwise", [](GameManager& g) { g.Home(); }, countsOnly},
-        {"CantLink with no swap left", [](GameManager& g) { g.CantLink(); }, reset},
-        {"OutOfTime", [](GameManager& g) { g.OutOfTime(); }, before},
+        {"CantLink with no swap left", [](GameManager& g) { g.CantLink(); }, lostReset},
+        {"OutOfTime", [](GameManager& g) { g.OutOfTime(); }, lostKept},
         {"AddHints", [](GameManager& g) { g.AddHints(); }, hinted},
     };
     for (const Case& c : cases) {

@@ -81,22 +81,22 @@ TEST_F(SeventhMode, ItsRulesComeFromItsEntry) {
     loadSeventh();
     gm().StartGame();
     HandleGameplay& board = *HandleGameplay::Instance;
+    gm().WrongLink();
+    EXPECT_TRUE(on("Canvas/OutOfSwapPanel")) << "one wrong pick ends the level";
     gm().time = 5;
     board.RemovePairo(nullptr);
     EXPECT_EQ(gm().time, 0) << "each link starts the clock again";
-    gm().WrongLink();
-    EXPECT_TRUE(on("Canvas/OutOfSwapPanel")) << "one wrong pick ends the level";
 
     // The same calls in a built-in mode without those rules change nothing.
     freshEngine();
     GlobalValue::gameMode = GameMode::ClassicEasy;
     loadSeventh();
     gm().StartGame();
+    gm().WrongLink();
+    EXPECT_FALSE(on("Canvas/OutOfSwapPanel"));
     gm().time = 5;
     HandleGameplay::Instance->RemovePairo(nullptr);
     EXPECT_EQ(gm().time, 5);
-    gm().WrongLink();
-    EXPECT_FALSE(on("Canvas/OutOfSwapPanel"));
 }
 
 TEST_F(SeventhMode, ALevelLeftWonIsStoredUnderItsPrefix) {

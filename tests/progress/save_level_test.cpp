@@ -39,7 +39,7 @@ TEST_F(SaveLevelTest, WorkedExamplesGiveTheirStoredText) {
     ASSERT_TRUE(SaveLevel::SetVector3("v", {1.5f, -2, 0}));
     ASSERT_TRUE(SaveLevel::SetIntArray("i", {1, -1}));
     ASSERT_TRUE(SaveLevel::SetBoolArray("b", {true, false, true, true, false, false, false, false, true}));
-    ASSERT_TRUE(SaveLevel::SetStringArray("s", std::vector<std::string>{"ab", "", "xyz"}));
+    ASSERT_TRUE(SaveLevel::SetStringArray("s", {"ab", "", "xyz"}));
     ASSERT_TRUE(SaveLevel::SetFloatArray("f", {}));
     ASSERT_TRUE(SaveLevel::SetBoolArray("none", {}));
     const struct {
@@ -208,9 +208,9 @@ TEST_F(SaveLevelTest, BoolCountPastTheBitsReadsFalse) {
 
 TEST_F(SaveLevelTest, StringArrays) {
     const std::string max(255, 'x');
-    EXPECT_TRUE(SaveLevel::SetStringArray("ok", std::vector<std::string>{max}));
+    EXPECT_TRUE(SaveLevel::SetStringArray("ok", {max}));
     EXPECT_EQ(SaveLevel::GetStringArray("ok"), std::vector<std::string>{max});
-    EXPECT_FALSE(SaveLevel::SetStringArray("long", std::vector<std::string>{max + "x"}));
+    EXPECT_FALSE(SaveLevel::SetStringArray("long", {max + "x"}));
     EXPECT_EQ(onlyError(), "Strings cannot be longer than 255 characters when setting long");
     EXPECT_FALSE(Prefs::hasKey("long"));
     EXPECT_FALSE(SaveLevel::SetStringArray("null", std::vector<std::optional<std::string>>{"a", std::nullopt}));
@@ -219,16 +219,16 @@ TEST_F(SaveLevelTest, StringArrays) {
     // Text that is not UTF-8 could not be split again on reading: refused, one line, nothing stored.
     const std::string notUtf8[] = {"\xff", "ab\xc3", "\xed\xa0\x80"};
     for (const std::string& bad : notUtf8) {
-        EXPECT_FALSE(SaveLevel::SetStringArray("bad", std::vector<std::string>{"fine", bad})) << bad;
+        EXPECT_FALSE(SaveLevel::SetStringArray("bad", {"fine", bad})) << bad;
         EXPECT_EQ(onlyError(), "Strings must be UTF-8 text when setting bad");
         EXPECT_FALSE(Prefs::hasKey("bad"));
     }
     // Bars inside the strings survive.
-    SaveLevel::SetStringArray("bars", std::vector<std::string>{"a|b", "|"});
+    SaveLevel::SetStringArray("bars", {"a|b", "|"});
     EXPECT_EQ(SaveLevel::GetStringArray("bars"), (std::vector<std::string>{"a|b", "|"}));
     // Lengths count 16-bit units: "é" is one, the dog emoji two.
     const std::string text[] = {"caf\xc3\xa9", "\xf0\x9f\x90\xb6!"};
-    SaveLevel::SetStringArray("utf", std::vector<std::string>{text[0], text[1]});
+    SaveLevel::SetStringArray("utf", {text[0], text[1]});
     std::vector<uint8_t> block;
     const std::string value = stored("utf");
     ASSERT_TRUE(base64Decode(value.substr(0, value.find('|')), block));
@@ -240,7 +240,7 @@ TEST_F(SaveLevelTest, ShowArrayTypeNamesTheBlock) {
     SaveLevel::ShowArrayType("missing");
     EXPECT_TRUE(Log::take().empty());
     SaveLevel::SetBoolArray("b", {true});
-    SaveLevel::SetStringArray("s", std::vector<std::string>{"a"});
+    SaveLevel::SetStringArray("s", {"a"});
     Prefs::setString("odd", "CQ==");
     const std::pair<const char*, const char*> cases[] = {
         {"b", "b is a Bool array"}, {"s", "s is a String array"}, {"odd", "odd is a 9 array"}};

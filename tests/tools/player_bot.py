@@ -18,6 +18,7 @@ import json
 import os
 import random
 import subprocess
+import threading
 import sys
 import time
 
@@ -37,6 +38,8 @@ PANEL_BUTTONS = {
     "GUI_Pause": "Canvas/PausePanel/Card/ResumeButton",
 }
 FAILURE_PANELS = ("GUI_OutOfSwap", "GUI_ShowRunOutOfTime")
+# The longest wait for one answer, a long `run` under the sanitizers included; ctest gives the whole bot 600 s.
+ANSWER_SECONDS = 120
 # Tries of one level before the bot calls it unwinnable, and seconds of game time a level may take beyond
 # its clock (the panels, the deal, the removal animations).
 MAX_TRIES = 6
@@ -69,7 +72,16 @@ class Game:
         self.commands += 1
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
-        answer = self.proc.stdout.readline()
+        # A game that stops answering is killed, so the bot fails saying where rather than at ctest's limit.
+        hung = threading.Event()
+        watchdog = threading.Timer(ANSWER_SECONDS, lambda: (hung.set(), self.proc.kill()))
+        watchdog.start()
+        try:
+            answer = self.proc.stdout.readline()
+        finally:
+            watchdog.cancel()
+        if hung.is_set():
+            raise Fault("the game did not answer %r within %d s and was killed" % (line, ANSWER_SECONDS))
         if not answer:
             raise Fault("the game ended (exit code %s) after %r" % (self.proc.poll(), line))
         reply = json.loads(answer)

@@ -37,7 +37,12 @@ def main():
         for generator in generators:
             name = os.path.relpath(generator, ROOT)
             out = os.path.join(scratch, os.path.basename(os.path.dirname(generator)))
-            run = subprocess.run([sys.executable, generator, "--assets", out], capture_output=True, text=True)
+            try:
+                run = subprocess.run([sys.executable, generator, "--assets", out], capture_output=True, text=True,
+                                     timeout=60)
+            except subprocess.TimeoutExpired:
+                faults.append("%s did not finish within 60 s and was killed" % name)
+                continue
             if run.returncode != 0:
                 faults.append("%s failed (exit %d):\n%s" % (name, run.returncode, run.stderr.strip()))
                 continue

@@ -98,6 +98,7 @@ def mode_card(name, pos, size, face, icon, title, promise, panel, extra=None):
         img("Face", size, face, rr(0.25)),
         img("Icon", [h * 0.6, h * 0.6], "#FFFFFF", emoji(icon), [-w / 2 + h * 0.5, 0]),
         label("Title", title, [w - h - 20, 70], 60, NAVY, [h * 0.5 - 10, 30], True),
+        # The promise keeps the card's margins: a box clear of its right edge, a size whose line fits it.
         label("Promise", promise, [w - h - 20, 44], 28, "#2D3748", [h * 0.5 - 10, -36]),
     ], [{"type": "PanelSwitch", "target": ref("Canvas/" + panel)}] + (extra or []))
 
@@ -143,6 +144,11 @@ def mode_panel(name, title, color, modes):
     return full(overlay(name, children), 1.8, 1.2)
 
 
+def follow_tile_set(images, slots):
+    """The sample tiles' pictures follow the chosen tile set: image k takes the set's picture slots[k]."""
+    return {"type": "FollowTileSet", "images": [ref(path) for path in images], "slots": slots}
+
+
 def drift_tiles():
     out = []
     emojis = ["1F34E", "1F431", "1F33B", "1F680", "1F352", "1F422", "1F308", "1F41D"]
@@ -161,7 +167,8 @@ def drift_tiles():
 def main_panel():
     # The idle motion rests after a quiet spell so a window left alone stops drawing.
     drift = full(fill_window(node("Drift", size=[1920, 1080], children=drift_tiles(),
-                                  components=[{"type": "IdleRest", "restAfter": 20}])))
+                                  components=[{"type": "IdleRest", "restAfter": 20}, follow_tile_set(
+                                      ["Canvas/Main/Drift/Tile %d/Pic" % i for i in range(8)], list(range(8)))])))
     return full(fill_window(node("Main", size=[1920, 1080], children=[
         drift,
         centred(label("Title", "Pairo", [1400, 170], 150, "#FFF6E5", [0, 360], True), [0, 1150], 1.6),
@@ -171,7 +178,7 @@ def main_panel():
                           "Clear the board, level by level", "Classic", [{"type": "DefaultButton"}]),
                 [0, 420], CARD_GROWTH, 1.2, [-470, 40]),
         centred(mode_card("ArcadeCard", [400, 40], [740, 230], "#7FD1B9", "26A1", "Arcade",
-                          "Bombs, a ticking clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH, 1.2, [470, 40]),
+                          "Bombs, the clock, no mistakes", "Arcade"), [0, -220], CARD_GROWTH, 1.2, [470, 40]),
     ])))
 
 
@@ -215,6 +222,9 @@ def volume_row(name, y, caption, music):
 
 
 SETTINGS = "Canvas/Settings/"
+# The tile sets the settings offer (assets/tilesets), "" for each level's own, with their names for players.
+TILE_SETS = [("", "each level's own"), ("animals", "animals"), ("fruit", "fruit and food"),
+             ("symbols", "bold symbols")]
 # Tiles of the How to play pictures: their side and the link line's thickness.
 TILE, LINE = 84, 12
 
@@ -285,6 +295,10 @@ def how_to_play(modes):
         ]), WIDE_TIP_GROWTH, [(2 * (i // 3) - 1) * 485, -75 * (i % 3)]))
     close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    # The pictures' tiles in the chosen set: each pair one picture, each tile in the way another.
+    samples = [("OneLine/A", 0), ("OneLine/B", 0), ("TwoLines/A", 1), ("TwoLines/B", 1), ("TwoLines/Other", 2),
+               ("ThreeLines/A", 3), ("ThreeLines/B", 3), ("ThreeLines/Other", 4)]
+    follow = follow_tile_set(["Canvas/HowToPlay/%s/Pic" % t for t, _ in samples], [k for _, k in samples])
     # On a short screen the card widens so the mode tips, grown, keep their two columns.
     return full(overlay("HowToPlay", [
         dim(), *wide_card((1560, 980), (1960, 1000)),
@@ -294,15 +308,15 @@ def how_to_play(modes):
         *pictures, *rows,
         obj("Modes", (0, -190), None, None, tips),
         grown(close, 1.3, [0, -440]),
-    ]), 1.2, 1.06)
+    ], [follow]), 1.2, 1.06)
 
 
 def statistics(modes):
-    columns = [("Title", -560, "Mode", "Left"), ("Won", 30, "Levels won", None), ("Combo", 250, "Best combo", None),
-               ("Played", 470, "Play time", None)]
+    columns = [("Title", -560, "Mode", "Left"), ("Won", -10, "Won", None), ("Lost", 140, "Lost", None),
+               ("Combo", 320, "Best combo", None), ("Played", 500, "Time", None)]
 
     # Upright the columns close up, so the card grown to a phone's 12 px texts still fits its width.
-    upright_x = {"Title": -305, "Won": 5, "Combo": 215, "Played": 425}
+    upright_x = {"Title": -305, "Won": -40, "Lost": 90, "Combo": 250, "Played": 425}
 
     def cell(name, x, value, color, bold, align, font=32):
         # Left-aligned names start at the column's left edge (a grown one's too).
@@ -318,15 +332,51 @@ def statistics(modes):
         rows.append(obj(mode["record"], (0, 170 - 76 * i), None,
                         [{"type": "ModeStatistics", "GameModeName": mode["record"],
                           **{key: ref(path + "/" + n) for key, n in
-                             (("title", "Title"), ("won", "Won"), ("combo", "Combo"), ("played", "Played"))}}],
+                             (("title", "Title"), ("won", "Won"), ("lost", "Lost"), ("combo", "Combo"),
+                              ("played", "Played"))}}],
                         [cell(n, x, "", IVORY, n == "Title", a) for n, x, _, a in columns]))
-    close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
+    close = pill("Back", (-170, -340), (300, 90), "\u2190 Back", [call("Canvas/Statistics/Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("Statistics"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    best = pill("BestScores", (170, -340), (300, 90), "Best scores", [call("Canvas/Statistics/BestScores", "Open")],
+                GOLD, NAVY, 36)
+    best["components"].append(switch("BestScores"))
     return full(overlay("Statistics", [
         dim(), *upright_card((1240, 820), (1040, 900)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
-        *rows, centred(close, [0, -340], 1.32, 1.22),
+        *rows, centred(close, [-215, -340], 1.32, 1.22, [-190, -340]), centred(best, [215, -340], 1.32, 1.22, [190, -340]),
     ]), STATISTICS_UPRIGHT, 1.12)
+
+
+def best_scores():
+    """A mode's ten best won levels; the arrows step through the modes."""
+    here = "Canvas/BestScores/"
+    columns = [("Rank", -520, "#"), ("Date", -320, "Date"), ("Score", -80, "Score"), ("Stars", 130, "Stars"),
+               ("Time", 320, "Time"), ("Level", 490, "Level")]
+    header = obj("Header", (0, 190), None, None,
+                 [obj(n, (x, 0), (200, 40), [text(caption, 28, GOLD, True)]) for n, x, caption in columns])
+    rows = []
+    for r in range(10):
+        cells = [obj(n, (x, 0), (220, 40), [text("", 28, IVORY, n == "Rank")]) for n, x, _ in columns]
+        rows.append(obj("Row %d" % r, (0, 140 - 44 * r), None, None, cells))
+    table = {"type": "BestScoresTable", "mode": ref(here + "Mode"), "empty": ref(here + "Empty")}
+    for field, column in (("ranks", "Rank"), ("dates", "Date"), ("scores", "Score"), ("stars", "Stars"), ("times", "Time"),
+                          ("levels", "Level")):
+        table[field] = [ref(here + "Row %d/%s" % (r, column)) for r in range(10)]
+    previous = pill("Previous", (-430, 262), (90, 80), "\u25C0", [call(here + "Previous", "PreviousMode")], IVORY, NAVY, 34)
+    following = pill("Following", (430, 262), (90, 80), "\u25B6", [call(here + "Following", "NextMode")], IVORY, NAVY, 34)
+    # The arrows call the card's table (their own objects carry no script of it).
+    previous["components"][0]["onClick"] = [call("Canvas/BestScores", "PreviousMode")]
+    following["components"][0]["onClick"] = [call("Canvas/BestScores", "NextMode")]
+    close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call(here + "Back", "Close")], IVORY, NAVY, 38)
+    close["components"] += [switch("BestScores"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    return full(overlay("BestScores", [
+        dim(), *card((1240, 820)),
+        obj("Title", (0, 340), (1100, 80), [text("Best scores", 60, IVORY, True)]),
+        obj("Mode", (0, 262), (700, 60), [text("", 40, IVORY, True)]),
+        previous, following, header, *rows,
+        obj("Empty", (0, 0), (1000, 50), [text("", 32, "#CFE9EC")]),
+        close,
+    ], [table]), 1.5)
 
 
 def settings_panels(modes):
@@ -336,20 +386,27 @@ def settings_panels(modes):
     stats_button = pill("Statistics", (140, 30), (260, 100), "Statistics", [call(SETTINGS + "Statistics", "Open")],
                         IVORY, NAVY, 34)
     stats_button["components"].append(switch("Statistics"))
-    privacy = pill("Privacy", (0, -90), (520, 100), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
+    # The tile set every board, How to play and the drifting tiles show; one press steps to the next.
+    tiles = pill("TileSet", (0, -80), (520, 90), "", [call("Canvas/Settings/TileSet", "Next")], IVORY, NAVY, 34)
+    tiles["components"].append({"type": "TileSetChoice", "choices": [c for c, _ in TILE_SETS],
+                                "titles": ["Tiles: " + t for _, t in TILE_SETS],
+                                "label": ref("Canvas/Settings/TileSet/Label")})
+    privacy = pill("Privacy", (0, -180), (520, 90), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
                    IVORY, NAVY, 38)
     privacy["components"].append({"type": "PrivacyOptions"})
-    erase = pill("Erase", (0, -210), (520, 100), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
+    erase = pill("Erase", (0, -280), (520, 90), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
-    close = pill("Close", (0, -350), (300, 100), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
+    close = pill("Close", (0, -388), (300, 90), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = full(overlay("Settings", [
         dim(), *card((760, 920)),
-        obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]),
-        volume_row("Music", 260, "Music", True), volume_row("Sound", 150, "Sound", False),
-        grown(help_button, 1.23, [-170, 30]), grown(stats_button, 1.23, [170, 30]),
-        grown(privacy, 1.1), grown(erase, 1.1), grown(close, 1.1),
+        # Sideways the rows spread to the card's edges, so each grows to a thumb's height.
+        grown(obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]), None, [0, 400]),
+        grown(volume_row("Music", 260, "Music", True), None, [0, 290]),
+        grown(volume_row("Sound", 150, "Sound", False), None, [0, 175]),
+        grown(help_button, 1.23, [-170, 60]), grown(stats_button, 1.23, [170, 60]), grown(tiles, 1.21, [0, -55]),
+        grown(privacy, 1.21, [0, -170]), grown(erase, 1.21, [0, -285]), grown(close, 1.21, [0, -400]),
     ]), 2.45, 1.12)
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),
@@ -361,19 +418,25 @@ def settings_panels(modes):
     confirm = full(overlay("Confirm", [
         dim(), *card((860, 460)),
         obj("Title", (0, 140), (800, 90), [text("Erase everything?", 60, IVORY, True)]),
-        obj("Sub", (0, 50), (800, 50), [text("Stars, coins and upgrades will be gone for good", 32, "#CFE9EC")]),
+        # Everything the store keeps, named: levels, bests, statistics, and the Journey's stars, coins, upgrades.
+        obj("Sub", (0, 66), (800, 44), [text("Levels reached, best scores and statistics,", 30, "#CFE9EC")]),
+        obj("Sub2", (0, 24), (800, 44), [text("stars, coins and upgrades: all gone for good", 30, "#CFE9EC")]),
         yes, no,
     ]), 2.15, 1.15)
-    return [settings, confirm, how_to_play(modes), statistics(modes)]
+    return [settings, confirm, how_to_play(modes), statistics(modes), best_scores()]
 
 
 def links_row():
     links = [("Facebook", "1F44D", HM, "Facebook"), ("Twitter", "1F426", HM, "Twitter"),
              ("Rate", "2B50", HM, "RateGame"), ("Share", "1F4E4", "Canvas/Links/Share", "OnAndroidTextSharingClick"),
              ("MoreGames", "1F3AE", "Canvas/Links", "More"), ("Privacy", "1F512", "Canvas/Links", "Privacy")]
+    # Icons alone do not say what they open: each names it on hover and under the keys' focus.
+    tips = {"Facebook": "Pairo on Facebook", "Twitter": "Pairo on Twitter", "Rate": "Rate Pairo",
+            "Share": "Share Pairo", "MoreGames": "More games", "Privacy": "Privacy policy"}
     row = []
     for i, (name, icon, target, op) in enumerate(links):
-        extra = [{"type": "ShareAndRate"}] if name == "Share" else None
+        extra = [{"type": "ShareAndRate"}] if name == "Share" else []
+        extra.append({"type": "Tooltip", "text": tips[name]})
         row.append(round_button(name, [(i - 2.5) * 110, 0], icon, [call(target, op)], 84, extra))
     return wide(upright(anchored(node("Links", position=[0, -450], components=[{"type": "MoreGame"}], children=row),
                                  BOTTOM), [0, LINKS_Y], scale=2.6), 1.5)

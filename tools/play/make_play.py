@@ -251,6 +251,12 @@ def button(name, pos, size, caption, calls, primary=True):
     ]), BUTTON_GROWTH)
 
 
+def back_marked(button_node):
+    """The screen's way back: Escape presses it."""
+    button_node["components"].append({"type": "BackButton"})
+    return button_node
+
+
 def home_button(pos, size=(300, 110)):
     return button("HomeButton", pos, list(size), "Home", [call("MenuManager", "Home")], primary=False)
 
@@ -300,7 +306,9 @@ def start_panel():
         label("Mode", [0, 90], [920, 90], "", 58, IVORY),
         label("Level", [0, 10], [900, 60], "", 48, GOLD),
         label("Message", [0, -65], [920, 50], "", 32, MIST, False),
-        button("PlayButton", [0, -205], [340, 120], "Play", [call("MenuManager", "PlayGame")]),
+        button("PlayButton", [-170, -205], [300, 110], "Play", [call("MenuManager", "PlayGame")]),
+        # The way back (Escape too): a mode chosen by mistake costs nothing.
+        back_marked(home_button([170, -205])),
     ], [gui], backdrop=INK)
 
 
@@ -380,11 +388,17 @@ def panels():
             button("ResumeButton", [0, -45], [600, 110], "Resume", [call("MenuManager", "Pause")]),
             button("RestartButton", [-155, -195], [290, 110], "Restart", [call("MenuManager", "Restart")], primary=False),
             home_button([155, -195], (290, 110)),
-        ], title="Paused"),
+        ], title="Paused", backdrop=INK),  # opaque: a paused clock gives no free look at the board
         fill_window(node("Loading", active=False, size=[1920, 1080],
                          components=[image("#000000B3", raycast=True), animator("loading"), ABOVE_EFFECTS],
                          children=[label("Label", [0, 0], [800, 90], "Loading...", 56, IVORY)])),
     ]
+
+
+def hint_path():
+    """The hinted pair's link path, drawn faintly over the board as the link line would lay it."""
+    line = {"type": "LineRenderer", "width": 8, "startColor": "#3FE0FF66", "endColor": "#3FE0FF66"}
+    return node("HintPath", components=[line, {"type": "HintPath", "line": ref("Canvas/HintPath")}])
 
 
 # The keyboard ring: the tile's own rounded square in a colour of its own (gold is the pick's, cyan the hint's).
@@ -419,7 +433,9 @@ def managers(modes):
                  "Sound": ref("Canvas/PausePanel/Card/SoundButton/Icon"),
                  "soundOn": emoji("1F50A"), "soundOff": emoji("1F507"),
                  "Music": ref("Canvas/PausePanel/Card/MusicButton/Icon"),
-                 "musicOn": emoji("1F3B5"), "musicOff": emoji("1F515"), "Loading": ref("Canvas/Loading")})
+                 "musicOn": emoji("1F3B5"), "musicOff": emoji("1F515"), "Loading": ref("Canvas/Loading"),
+                 "outOfSwapMessage": ref("Canvas/OutOfSwapPanel/Card/Message"),
+                 "wrongPickMessage": "A wrong pair ends No Mistake"})
     branches = {"type": "GameModeManager"}
     branches.update({m["branch"]: ref("Canvas/" + m["branch"]) for m in modes})
     return [
@@ -430,6 +446,7 @@ def managers(modes):
         node("Ads", components=[{"type": "Admobs"}]),
         node("Review", active=False, components=[{"type": "AndroidReview"}]),
         node("GameModeManager", components=[branches]),
+        node("BestScores", components=[{"type": "BestScoreRecorder"}]),
     ]
 
 
@@ -444,13 +461,15 @@ def play_scene(modes=MODES):
     ]
     shown = panels()
     # The interstitial and the review ask when a won level's panel comes up: never over a board in play,
-    # so nothing covers the first level of a fresh install and the review follows the first win.
+    # so nothing covers the first level of a fresh install and the review follows the first win; the
+    # review waits for Next or Home, so it never covers the stars and the score.
     for p in shown:
         if p["name"] in ("SuccessPanel", "WinPanel"):
             p.setdefault("children", []).append(
-                node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review")}]))
+                node("AdTrigger", components=[{"type": "Adview", "admobs": ref("Ads"), "review": ref("Review"),
+                                               "reviewOnLeave": True}]))
     canvas = node("Canvas", components=[{"type": "Canvas"}],
-                  children=backdrop + [mode_branch(m) for m in modes] + [hud()] + shown + [keyboard_cursor()])
+                  children=backdrop + [mode_branch(m) for m in modes] + [hint_path(), hud()] + shown + [keyboard_cursor()])
     return {"clearColor": INK, "targetFrameRate": 60, "objects": managers(modes) + [canvas]}
 
 

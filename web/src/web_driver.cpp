@@ -3,6 +3,7 @@
 #include "app/driver.h"
 #include "app/number_text.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/viewport.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
@@ -59,13 +60,17 @@ bool screenPoint(Driver& d, const std::vector<std::string>& w, Json& reply, std:
     return true;
 }
 
-// The notice that stays over every scene (progress cannot be saved, and why); empty when there is none.
+// The notice that stays over every scene (progress cannot be saved, and why), and the short one.
 bool lastingNotice(Driver&, const std::vector<std::string>& w, Json& reply, std::string& error) {
     if (w.size() != 1) {
         error = "notice takes no arguments";
         return false;
     }
-    reply["notice"] = engine::Services::get().lastingNotice();
+    const engine::Services& services = engine::Services::get();
+    reply["notice"] = services.lastingNotice();
+    // The short notice on screen now (a share's outcome), empty when there is none.
+    const bool shown = services.noticeUntil() > engine::Time::realtimeSinceStartup();
+    reply["short"] = shown ? services.notice() : std::string();
     return true;
 }
 

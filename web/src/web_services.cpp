@@ -3,12 +3,14 @@
 #include <emscripten.h>
 
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/core/time.h"
 
 namespace pairo {
 namespace {
 
 constexpr const char* applicationId = "com.pairo.game";
+constexpr const char* vibrationKey = "Vibration";
 
 // A popup blocker may refuse a tab opened outside a gesture; the answer says whether one opened.
 EM_JS(int, web_open_tab, (const char* url), {
@@ -18,19 +20,37 @@ EM_JS(int, web_open_tab, (const char* url), {
     return 1;
 });
 
-// 2: the share sheet was offered, 1: copied to the clipboard, 0: neither is available.
-EM_JS(int, web_share, (const char* subject, const char* text), {
+// How a share ended, told back through pairo_share_settled once the browser answers.
+enum ShareOutcome { shared = 0, copied = 1, cancelled = 2, clipboardRefused = 3, nothingToUse = 4, failed = 5 };
+
+// The share sheet where the browser has one, else the clipboard; both answer later. A sheet the browser
+// refuses (no gesture, nothing it can share) falls back to the clipboard; the player closing it does not.
+EM_JS(void, web_share, (const char* subject, const char* text), {
     const title = UTF8ToString(subject), body = UTF8ToString(text);
-    if (navigator.share) {
-        navigator.share({title : title, text : body}).catch(function(e) { console.log("share: " + e); });
-        return 2;
-    }
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-        navigator.clipboard.writeText(body).catch(function(e) { console.log("clipboard: " + e); });
-        return 1;
-    }
-    return 0;
+    const settle = function(outcome) { Module.ccall("pairo_share_settled", null, ["number"], [outcome]); };
+    const copy = function() {
+        if (!navigator.clipboard || !navigator.clipboard.writeText) return settle(4);
+        navigator.clipboard.writeText(body).then(function() { settle(1); }, function(e) {
+            console.log("clipboard: " + e);
+            settle(e && e.name === "NotAllowedError" ? 3 : 5);
+        });
+    };
+    if (!navigator.share) return copy();
+    navigator.share({title : title, text : body}).then(function() { settle(0); }, function(e) {
+        console.log("share: " + e);
+        if (e && e.name === "AbortError") settle(2);
+        else copy();
+    });
 });
+
+// A short buzz where the browser can (phones); the player's switch is the "Vibration" preference, on by
+// default on a touch screen.
+EM_JS(void, web_vibrate, (int kind), {
+    if (!navigator.vibrate) return;
+    const patterns = [[15], [40, 60, 40], [60, 80, 120]];
+    navigator.vibrate(patterns[kind] || [15]);
+});
+EM_JS(int, web_touch_screen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
 
 class WebServices final : public engine::Services {
 public:
@@ -49,10 +69,22 @@ public:
     std::string applicationId() const override { return pairo::applicationId; }
     bool shareText(const std::string& subject, const std::string& text) override {
         record("share " + subject + ": " + text);
-        const int how = web_share(subject.c_str(), text.c_str());
-        if (how != 2)
-            showNotice(how == 1 ? "Copied to clipboard" : "Could not copy", engine::Time::realtimeSinceStartup() + 2.5);
-        return how != 0;
+        web_share(subject.c_str(), text.c_str());
+        return true;
+    }
+    void vibrate(Buzz buzz) override {
+        if (engine::Prefs::getInt(vibrationKey, web_touch_screen()) == 0) return;
+        web_vibrate(static_cast<int>(buzz));
+    }
+    // The notice says what became of the share (nothing when the sheet took it or the player closed it).
+    void shareSettled(int outcome) {
+        record("share outcome " + std::to_string(outcome));
+        const char* text = outcome == copied             ? "Copied to clipboard"
+                           : outcome == clipboardRefused ? "Could not copy: the browser did not allow the clipboard"
+                           : outcome == nothingToUse     ? "Could not share: this browser has no share sheet or clipboard"
+                           : outcome == failed           ? "Could not copy to the clipboard"
+                                                         : nullptr;
+        if (text) showNotice(text, engine::Time::realtimeSinceStartup() + 2.5);
     }
 };
 
@@ -61,3 +93,8 @@ public:
 std::unique_ptr<engine::Services> makeWebServices() { return std::make_unique<WebServices>(); }
 
 }  // namespace pairo
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pairo_share_settled(int outcome) {
+    if (auto* web = dynamic_cast<pairo::WebServices*>(&engine::Services::get())) web->shareSettled(outcome);
+    pairo::wakeFrames();
+}

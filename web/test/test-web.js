@@ -41,10 +41,9 @@ function freePort() {
   });
 }
 
-// The same server `make serve-web` runs.
-async function serve(port) {
-  const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", site],
-                       { stdio: "ignore" });
+// The same server `make serve-web` runs (web/serve.py: the page's files, compressed where it can).
+async function serve(port, dir = site) {
+  const server = spawn("/usr/bin/python3", [path.join(__dirname, "serve.py"), dir, String(port)], { stdio: "ignore" });
   for (let i = 0; i < 100; ++i) {
     const up = await new Promise((resolve) => {
       const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
@@ -721,6 +720,284 @@ async function runSafeArea(browser, size, url) {
   }
 }
 
+// Installable and offline, in the browser's default context (another context reports "in-incognito"):
+// the installability check finds no error, nothing the page asks for is missing (the favicon), the
+// program comes compressed, and after one visit an offline reload shows Home and a level plays.
+async function runOffline(browser, size, url) {
+  const page = await openPage(browser.defaultBrowserContext(), size, url);
+  try {
+    const session = new Session(page, { ...size, name: `${size.name}-offline` });
+    const missing = [], encodings = {};
+    page.on("response", (r) => {
+      if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`);
+      encodings[new URL(r.url()).pathname] = r.headers()["content-encoding"] || "none";
+    });
+    await load(session, url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
+      .catch(() => { throw new Failure("no service worker took the page over after the first visit"); });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    if (installabilityErrors.length)
+      throw new Failure(`installability errors: ${installabilityErrors.map((e) => e.errorId).join(", ")}`);
+    if (missing.length) throw new Failure(`the page asked for what is not there: ${missing.join("; ")}`);
+    if (encodings["/pairo.wasm"] !== "br") throw new Failure(`pairo.wasm came with encoding ${encodings["/pairo.wasm"]}`);
+    await page.setOfflineMode(true);
+    try {
+      const again = await load(session, url);
+      await answerCards(session);
+      await startLevel(session);
+      const { linked } = await clearBoard(session, 1);
+      if (linked !== 1) throw new Failure("offline, no pair linked");
+      await session.shot("level");
+      console.log(`  [${session.size.name}] installable (no errors); offline reload: home after ${again.ms} ms, a pair linked`);
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  } finally {
+    await page.close();
+  }
+}
+
+// The download: the server gives the page's files only; the home screen comes while the music is held
+// back (it plays once it arrives); the loading bar only moves forward.
+async function runDownload(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    const session = new Session(page, { ...size, name: `${size.name}-download` });
+    for (const hidden of ["cmake/CMakeCache.txt", "libs/stamps/zlib", "site-files.txt", "test/package.json"]) {
+      const status = await new Promise((resolve) => require("http").get(url + hidden, (r) => { r.resume(); resolve(r.statusCode); }));
+      if (status !== 404) throw new Failure(`the server gave ${hidden} (status ${status})`);
+    }
+    let release;
+    const held = new Promise((r) => { release = r; });
+    const music = [];
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      if (!/\/music\/[^/]+\.ogg$/.test(r.url())) return r.continue();
+      music.push(r.url());
+      held.then(() => r.continue());
+    });
+    await load(session, url);
+    const before = await page.evaluate(() => ({ loaded: window.pairo.musicLoaded, progress: window.pairo.progress }));
+    if (before.loaded) throw new Failure("the music was in before the home screen");
+    if (music.length === 0) throw new Failure("the page did not ask for the music after the home screen");
+    const waiting = (await session.state()).sound.voices.filter((v) => /^music/.test(v.clip));
+    if (waiting.length !== 1) throw new Failure(`the home screen's music has ${waiting.length} voices before it arrived`);
+    release();
+    await page.waitForFunction(() => window.pairo.musicLoaded, { timeout: 10000 })
+      .catch(() => { throw new Failure("the music never arrived"); });
+    const after = (await session.state()).sound.voices.filter((v) => /^music/.test(v.clip));
+    if (after.length !== 1 || after[0].clip !== waiting[0].clip) throw new Failure("the music's voice changed when it arrived");
+    const p = before.progress;
+    if (!p.length || p[p.length - 1] !== 1 || p.some((v, i) => i > 0 && v < p[i - 1]))
+      throw new Failure(`the loading bar went ${p.join(" ")}`);
+    console.log(`  [${session.size.name}] home before the music (${music.length} loops held back, then played); bar ${p.map((v) => v.toFixed(2)).join(" ")}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A new build on the server: the open page is told "A new version is ready: reload", its tap reloads into
+// the new build and the old build's copy is gone. The site is a copy in a folder of its own, so its
+// service worker can be rewritten.
+async function runUpdate(browser, size) {
+  const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "pairo-site-"));
+  const listed = fs.readFileSync(path.join(site, "site-files.txt"), "utf8").split("\n").filter(Boolean);
+  for (const name of [...listed, "site-files.txt"])
+    for (const suffix of ["", ".br", ".gz"]) {
+      const from = path.join(site, name + suffix);
+      if (!fs.existsSync(from)) continue;
+      fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+      fs.copyFileSync(from, path.join(dir, name + suffix));
+    }
+  const port = await freePort();
+  const server = await serve(port, dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const url = `http://127.0.0.1:${port}/`;
+    const page = await openPage(context, size, url);
+    const session = new Session(page, { ...size, name: `${size.name}-update` });
+    await load(session, url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const cachesBefore = await page.evaluate(() => caches.keys());
+    // The next build: another version of the worker (and of its compressed copies).
+    const worker = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+    const version = /const VERSION = "([^"]+)"/.exec(worker)[1];
+    fs.writeFileSync(path.join(dir, "sw.js"), worker.replace(version, `${version}-next`));
+    for (const suffix of [".br", ".gz"]) fs.rmSync(path.join(dir, "sw.js" + suffix), { force: true });
+    if (await page.evaluate(() => !document.getElementById("update").hidden))
+      throw new Failure("the update notice shows before there is a new build");
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 })
+      .catch(() => { throw new Failure("a new build did not bring the notice"); });
+    const notice = await page.evaluate(() => document.getElementById("update").textContent);
+    if (notice !== "A new version is ready: reload") throw new Failure(`the update notice reads "${notice}"`);
+    await session.shot("update-ready");
+    const reloaded = page.waitForNavigation({ waitUntil: "load", timeout: 20000 });
+    await page.click("#update");
+    await reloaded.catch(() => { throw new Failure("a tap on the update notice did not reload the page"); });
+    await page.waitForFunction("window.pairo && window.pairo.ready", { timeout: 20000 });
+    // The old copy goes as the new worker activates, which may finish after the reload.
+    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1), { timeout: 10000 }).catch(() => {});
+    const after = await page.evaluate(() => caches.keys());
+    if (after.length !== 1 || after[0] !== `pairo-${version}-next` || cachesBefore[0] !== `pairo-${version}`)
+      throw new Failure(`caches before ${cachesBefore}, after ${after}: the new build did not replace the old`);
+    console.log(`  [${session.size.name}] "${notice}" shown; a tap reloaded into the new build (caches ${cachesBefore} -> ${after})`);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The phone's Back (the history's back): in the game it is Escape, on Home with nothing open it leaves.
+async function runBack(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    const session = new Session(page, { ...size, name: `${size.name}-back` });
+    await load(session, url);
+    await answerCards(session);  // the first tap lays the page's own history entry
+    const back = async (what) => {
+      await page.goBack({ timeout: 5000 }).catch(() => {});
+      await sleep(300);
+      if (page.url() !== url) throw new Failure(`Back ${what} left the page (now at ${page.url()})`);
+    };
+    const panelOpen = (open) => page.waitForFunction(
+      (o) => JSON.parse(window.pairo.command("active Canvas/Classic/ClassicEasy")).active === o, { timeout: 5000 }, open);
+    await session.tap("button Canvas/Main/ClassicCard");
+    await panelOpen(true).catch(() => { throw new Failure("a tap on the Classic card did not open its panel"); });
+    await sleep(400);
+    await back("on the Classic panel");
+    await panelOpen(false).catch(() => { throw new Failure("Back did not close the Classic panel"); });
+    await startLevel(session);
+    await back("in a level");
+    await session.waitFor("Back to pause the level", (s) => s.controller.State === "Pause", 3000);
+    await session.command("load Home");
+    await session.waitFor("the home screen", (s) => s.scene === "Home");
+    await sleep(300);
+    await page.goBack({ timeout: 5000 }).catch(() => {});
+    await page.waitForFunction((u) => location.href !== u, { timeout: 5000 }, url)
+      .catch(() => { throw new Failure("Back on Home did not leave the page"); });
+    console.log(`  [${session.size.name}] Back closed the Classic panel, paused the level, and on Home left for ${page.url()}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The phone's small things, with the browser's share, clipboard, vibration, wake lock and full screen
+// stood in for (headless Chromium has none of them as a phone has): a refused clipboard is told as such;
+// full screen is asked by a tap on the home screen, not by the consent's Accept, and again after a tab
+// switch; a link, a wrong pick and a win buzz (not with the Vibration switch off); a timed level keeps
+// the screen on until it is paused.
+async function runPhoneExtras(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPage(context, size, url);
+    await page.evaluateOnNewDocument(() => {
+      window.seen = { buzzes: [], locks: [], fullscreen: 0 };
+      Object.defineProperty(navigator, "share", { value: undefined, configurable: true });
+      Object.defineProperty(navigator, "clipboard", { configurable: true, value: {
+        writeText: () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError")) } });
+      Object.defineProperty(navigator, "vibrate", { configurable: true, value: (p) => { window.seen.buzzes.push(p); return true; } });
+      Object.defineProperty(navigator, "wakeLock", { configurable: true, value: { request: () => {
+        window.seen.locks.push("on");
+        return Promise.resolve({ release: () => { window.seen.locks.push("off"); return Promise.resolve(); },
+                                 addEventListener: () => {} });
+      } } });
+      let full = null;
+      Object.defineProperty(document, "fullscreenElement", { configurable: true, get: () => full });
+      Element.prototype.requestFullscreen = function () {
+        window.seen.fullscreen++;
+        full = this;
+        document.dispatchEvent(new Event("fullscreenchange"));
+        return Promise.resolve();
+      };
+      // A tab switch: the page hides and the browser takes full screen away, then the page shows again.
+      window.switchTab = () => {
+        const hide = (h) => {
+          Object.defineProperty(document, "hidden", { value: h, configurable: true });
+          Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+          document.dispatchEvent(new Event("visibilitychange"));
+        };
+        hide(true);
+        full = null;
+        document.dispatchEvent(new Event("fullscreenchange"));
+        hide(false);
+      };
+    });
+    const session = new Session(page, { ...size, name: `${size.name}-extras` });
+    await load(session, url);
+    const seen = () => page.evaluate(() => window.seen);
+    await answerCards(session);  // the consent's Accept, by a tap
+    if ((await seen()).fullscreen !== 0) throw new Failure("the consent's Accept asked for full screen");
+    await session.tap("button Canvas/Main/ClassicCard");
+    if ((await seen()).fullscreen !== 1) throw new Failure("a tap on the home screen did not ask for full screen");
+    await sleep(400);
+    await session.command("key Escape");
+    await page.evaluate(() => window.switchTab());
+    await sleep(300);
+    await session.tap("button Canvas/Main/ClassicCard");
+    if ((await seen()).fullscreen !== 2) throw new Failure("after a tab switch a home tap did not ask for full screen again");
+    await session.command("key Escape");
+    await sleep(300);
+
+    await session.tap("button Canvas/Links/Share");
+    const shareNotice = await page.waitForFunction(() => JSON.parse(window.pairo.command("notice")).short, { timeout: 3000 })
+      .then((h) => h.jsonValue()).catch(() => "");
+    if (!/did not allow the clipboard/.test(shareNotice))
+      throw new Failure(`a refused clipboard was reported as "${shareNotice}"`);
+
+    await startLevel(session);
+    await page.waitForFunction(() => window.seen.locks.includes("on"), { timeout: 3000 })
+      .catch(() => { throw new Failure("a timed level in play did not keep the screen on"); });
+    await session.command("layout 0 0 1 1 . . / . . . . . . / . . . . . . / . . . . . .");
+    await sleep(300);
+    let s = await session.state();
+    const kind = (id) => s.board.tiles.filter((t) => t.name && t.ID === id);
+    const [a0, a1] = kind(0), [b0, b1] = kind(1);
+    const buzzAfter = async (what, taps) => {
+      const before = (await seen()).buzzes.length;
+      for (const t of taps) await session.tap(`world ${t.x} ${t.y}`);
+      await page.waitForFunction((n) => window.seen.buzzes.length > n, { timeout: 3000 }, before)
+        .catch(() => { throw new Failure(`${what} did not buzz`); });
+      await sleep(200);
+      return (await seen()).buzzes.slice(before);
+    };
+    const wrong = await buzzAfter("a wrong pick", [a1, b0]);
+    await sleep(300);
+    const link = await buzzAfter("a link", [a0, a1]);
+    const win = await buzzAfter("a win", [b0, b1]);
+    s = await session.state();
+    if (s.controller.State !== "GameSuccess") throw new Failure(`the two-pair board was not won (${s.controller.State})`);
+    // A later buzz replaces the one sounding: the win's must be the last and the longest.
+    const last = win[win.length - 1];
+    if (last.reduce((a, b) => a + b, 0) <= link[0].reduce((a, b) => a + b, 0))
+      throw new Failure(`the win ended on the buzz ${JSON.stringify(last)}, no longer than a link's ${JSON.stringify(link[0])}`);
+    console.log(`  [${session.size.name}] share: "${shareNotice}"; full screen asked ${(await seen()).fullscreen} times; buzzes wrong ${JSON.stringify(wrong)}, link ${JSON.stringify(link)}, win ${JSON.stringify(win)}`);
+
+    // The switch off: a link buzzes no more. The screen lock goes with a pause.
+    await session.command("load Home");
+    await session.waitFor("the home screen", (t) => t.scene === "Home");
+    await sleep(300);
+    await session.command("prefs-set Vibration int 0");
+    await startLevel(session);
+    const before = (await seen()).buzzes.length;
+    const { linked } = await clearBoard(session, 1);
+    await sleep(300);
+    if (linked !== 1 || (await seen()).buzzes.length !== before) throw new Failure("with Vibration off a link still buzzed");
+    const locksBefore = (await seen()).locks.filter((l) => l === "off").length;
+    await session.tap("button Canvas/HUD/PauseButton").catch(() => session.command("key P"));
+    await page.waitForFunction((n) => window.seen.locks.filter((l) => l === "off").length > n, { timeout: 3000 }, locksBefore)
+      .catch(() => { throw new Failure("pausing did not let the screen go"); });
+    console.log(`  [${session.size.name}] vibration off: a link did not buzz; the pause released the screen (${(await seen()).locks})`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function runSize(browser, size, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -736,7 +1013,7 @@ async function runSize(browser, size, url) {
     console.log(`  [${size.name}] linked ${linked} pairs by ${size.touch ? "touch" : "mouse"}, score ${startScore} -> ${state.controller.Score}, ${state.controller.State}`);
     if (state.controller.State !== "GameSuccess") throw new Failure(`the level was not won (${state.controller.State})`);
     await sleep(800);
-    await answerCards(session);  // the success panel brings the interstitial and the review prompt
+    await answerCards(session);  // the success panel brings the interstitial
     await session.shot("won");
     const best = state.controller.Score;
 
@@ -744,6 +1021,7 @@ async function runSize(browser, size, url) {
     // must find the record where the player sees it.
     const storedBefore = await session.page.evaluate(() => window.pairo.stored);
     await session.tap("button Canvas/SuccessPanel/Card/HomeButton");
+    await answerCards(session);  // leaving the first won level brings the review prompt
     await session.waitFor("the home screen after Home", (s) => s.scene === "Home");
     await session.page.waitForFunction((n) => window.pairo.stored > n && !window.pairo.storing, { timeout: 5000 },
                                        storedBefore)
@@ -775,9 +1053,11 @@ async function runSize(browser, size, url) {
   const port = await freePort();
   const server = await serve(port);
   const url = `http://127.0.0.1:${port}/`;
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium", headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    args: [...sandbox, "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
   });
   let passed = 0, failed = 0;
   const only = process.env.WEB_TEST_ONLY;  // a part of a case's name: only those run
@@ -812,6 +1092,11 @@ async function runSize(browser, size, url) {
     await check(`${sizes[0].name}-no-indexeddb`, () => runNoIndexedDB(browser, sizes[0], url));
     await check(`${sizes[0].name}-leave-from-success`, () => runLeaveFromSuccess(browser, sizes[0], url, 20));
     await check(`${sizes[2].name}-bad-lines`, () => runBadLines(browser, sizes[2], url));
+    await check(`${sizes[0].name}-offline`, () => runOffline(browser, sizes[0], url));
+    await check(`${sizes[0].name}-update`, () => runUpdate(browser, sizes[0]));
+    await check(`${sizes[0].name}-back`, () => runBack(browser, sizes[0], url));
+    await check(`${sizes[0].name}-extras`, () => runPhoneExtras(browser, sizes[0], url));
+    await check(`${sizes[0].name}-download`, () => runDownload(browser, sizes[0], url));
   } finally {
     await browser.close();
     server.kill();

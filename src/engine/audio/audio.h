@@ -22,7 +22,8 @@ constexpr size_t maxClipBytes = 64u << 20;
 struct ClipData {
     std::string name;
     std::string path;
-    double length = 0;  // seconds
+    double length = 0;      // seconds (0 while the file is on its way)
+    bool arriving = false;  // announced, its file not there yet (the page's music, downloaded after the start)
 };
 
 class AudioClip {
@@ -31,6 +32,11 @@ public:
     explicit AudioClip(std::shared_ptr<const ClipData> data) : data_(std::move(data)) {}
     // The clip of that name from the sound folder; empty (with an error line) when missing.
     static AudioClip load(const std::string& name);
+    // A clip whose file <name>.ogg comes later (the page downloads the music after the start): scenes can
+    // name it now, and a voice started on it sounds once arrived(name) has read the file. arrived
+    // answers the file's path, or empty (with an error line) when it is still not a clip.
+    static void announce(const std::string& name);
+    static std::string arrived(const std::string& name);
     bool empty() const { return !data_; }
     explicit operator bool() const { return !empty(); }
     const std::string& name() const;
@@ -129,6 +135,8 @@ public:
     // Unscaled seconds its update can wait (Component::quietFor): voices end on their own.
     virtual double quietFor() const { return std::numeric_limits<double>::infinity(); }
     virtual std::vector<Voice> voices() const = 0;
+    // An announced clip's file is there now (AudioClip::arrived): voices waiting for it start.
+    virtual void fileArrived(const std::string& path) { (void)path; }
     // {"volume": listener volume, "voices": [{"clip","volume","loop","oneShot"}...]}
     nlohmann::json snapshot() const;
 

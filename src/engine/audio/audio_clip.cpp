@@ -1,6 +1,6 @@
-// Clip loading: plain names resolve to <soundDir>/<name>.wav; the file is read (readAssetFile) for its
-// header alone (the length is all the engine needs; the mixer loads samples itself). Loaded clips are
-// cached by file path.
+// Clip loading: plain names resolve to <soundDir>/<name>.wav, or <name>.ogg (Ogg Vorbis, the music); the
+// file is read (readAssetFile) for its header alone (the length is all the engine needs; the mixer loads
+// samples itself). Loaded clips are cached by file path.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +77,27 @@ std::string readWavLength(const std::string& path, const std::string& bytes, dou
     return haveFormat ? path + " has no data chunk" : path + " has no format chunk";
 }
 
+// Ogg Vorbis: the rate from the identification header of the first page, the length from the last
+// page's granule position (its count of samples).
+std::string readOggLength(const std::string& path, const std::string& data, double& seconds) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    // Page header: "OggS", version, type, granule (8), serial (4), sequence (4), checksum (4), segments.
+    if (data.size() < 28 || data.compare(0, 4, "OggS") != 0) return path + " is not an Ogg file";
+    const size_t segments = bytes[26];
+    const size_t packet = 27 + segments;
+    if (data.size() < packet + 16 || bytes[packet] != 1 || data.compare(packet + 1, 6, "vorbis") != 0)
+        return path + " is not Ogg Vorbis";
+    const uint32_t rate = le32(bytes + packet + 12);
+    if (rate == 0) return path + " has a bad Vorbis header";
+    const size_t last = data.rfind("OggS");
+    if (last == std::string::npos || last + 14 > data.size()) return path + " is truncated";
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = (granule << 8) | bytes[last + 6 + i];
+    if (granule == ~uint64_t{0} || granule == 0) return path + " has no samples";
+    seconds = static_cast<double>(granule) / rate;
+    return {};
+}
+
 struct ClipCache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<const ClipData>> byPath;
@@ -96,20 +117,23 @@ AudioClip loadClip(const std::string& name, std::string& problem) {
         problem = "no sound folder configured";
         return {};
     }
-    const std::string path = (std::filesystem::path(World::current().soundDir()) / (name + ".wav")).string();
+    const std::filesystem::path base = std::filesystem::path(World::current().soundDir()) / name;
+    std::error_code ec;
     ClipCache& c = cache();
     {
         std::lock_guard lock(c.mutex);
-        auto it = c.byPath.find(path);
-        if (it != c.byPath.end()) return AudioClip(it->second);
+        for (const char* suffix : {".wav", ".ogg"})
+            if (auto it = c.byPath.find(base.string() + suffix); it != c.byPath.end()) return AudioClip(it->second);
     }
+    const bool ogg = !std::filesystem::exists(base.string() + ".wav", ec) && std::filesystem::exists(base.string() + ".ogg", ec);
+    const std::string path = base.string() + (ogg ? ".ogg" : ".wav");
     // The sound folder is ours too: a link in it may not lead a read outside.
     std::string bytes;
     const AssetRead read = readAssetFile(path, World::current().soundDir(), maxClipBytes, bytes, problem, "the sound folder");
     if (read == AssetRead::Missing) problem = "no file " + path;
     if (read != AssetRead::Read) return {};
     double seconds = 0;
-    problem = readWavLength(path, bytes, seconds);
+    problem = ogg ? readOggLength(path, bytes, seconds) : readWavLength(path, bytes, seconds);
     if (!problem.empty()) return {};  // failures are not cached: the file may appear later
     auto data = std::make_shared<const ClipData>(ClipData{name, path, seconds});
     std::lock_guard lock(c.mutex);
@@ -117,6 +141,36 @@ AudioClip loadClip(const std::string& name, std::string& problem) {
 }
 
 }  // namespace
+
+void AudioClip::announce(const std::string& name) {
+    if (!isPlainClipName(name) || !World::exists() || World::current().soundDir().empty()) {
+        Log::error("sound clip \"" + name + "\": cannot be announced");
+        return;
+    }
+    const std::string path = (std::filesystem::path(World::current().soundDir()) / (name + ".ogg")).string();
+    ClipCache& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.byPath.emplace(path, std::make_shared<const ClipData>(ClipData{name, path, 0, true}));
+}
+
+std::string AudioClip::arrived(const std::string& name) {
+    if (!isPlainClipName(name) || !World::exists() || World::current().soundDir().empty()) return {};
+    const std::string path = (std::filesystem::path(World::current().soundDir()) / (name + ".ogg")).string();
+    std::string bytes, problem;
+    const AssetRead read = readAssetFile(path, World::current().soundDir(), maxClipBytes, bytes, problem, "the sound folder");
+    if (read == AssetRead::Missing) problem = "no file " + path;
+    double seconds = 0;
+    if (read == AssetRead::Read) problem = readOggLength(path, bytes, seconds);
+    if (!problem.empty()) {
+        Log::error("sound clip \"" + name + "\": " + problem);
+        return {};
+    }
+    // Scenes loaded from now on see the length; the ones holding the announced clip play it all the same.
+    ClipCache& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.byPath[path] = std::make_shared<const ClipData>(ClipData{name, path, seconds, false});
+    return path;
+}
 
 AudioClip AudioClip::load(const std::string& name) {
     std::string problem;

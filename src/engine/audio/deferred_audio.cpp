@@ -37,6 +37,7 @@ public:
         clips_.erase(id);
     }
     void setVolume(int id, float volume) override { current_->setVolume(backendId(id), volume); }
+    void fileArrived(const std::string& path) override { current_->fileArrived(path); }
     void setLoop(int id, bool loop) override { current_->setLoop(backendId(id), loop); }
     bool playing(int id) const override { return current_->playing(backendId(id)); }
     void setListenerVolume(float v) override { current_->setListenerVolume(v); }

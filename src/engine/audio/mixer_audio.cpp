@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,14 +45,17 @@ public:
     }
 
     int start(const ClipData& clip, float volume, bool loop, bool oneShot, int sourceSlot) override {
-        Mix_Chunk* chunk = chunkFor(clip.path);
-        if (!chunk) return 0;
-        int channel = freeChannel();
-        if (channel < 0) {
+        std::error_code ec;
+        Mix_Chunk* chunk = clip.arriving && !std::filesystem::exists(clip.path, ec) ? nullptr : chunkFor(clip.path);
+        if (!chunk && !clip.arriving) return 0;
+        // A clip still on its way gets its voice now and its channel when the file is there.
+        int channel = chunk ? freeChannel() : -1;
+        if (chunk && channel < 0) {
             Log::error("audio: more than " + std::to_string(kMaxChannels) + " voices; \"" + clip.name + "\" not played");
             return 0;
         }
         MixVoice v;
+        v.path = clip.path;
         v.info.id = newVoiceId();
         v.info.sourceSlot = sourceSlot;
         v.info.clip = clip.name;
@@ -62,6 +66,11 @@ public:
         v.info.length = clip.length;
         v.channel = channel;
         v.chunk = chunk;
+        if (!chunk) {
+            const int id = v.info.id;
+            voices_[id] = v;
+            return id;
+        }
         Mix_Volume(channel, mixVolume(volume));  // before playing, so the first samples are right
         if (Mix_PlayChannel(channel, chunk, v.info.loop ? -1 : 0) < 0) {
             Log::error("audio: cannot play \"" + clip.name + "\": " + Mix_GetError());
@@ -76,7 +85,7 @@ public:
     void stop(int id) override {
         auto it = voices_.find(id);
         if (it == voices_.end()) return;
-        Mix_HaltChannel(it->second.channel);
+        if (it->second.channel >= 0) Mix_HaltChannel(it->second.channel);
         release(it);
     }
 
@@ -84,7 +93,7 @@ public:
         auto it = voices_.find(id);
         if (it == voices_.end()) return;
         it->second.info.volume = volume;
-        Mix_Volume(it->second.channel, mixVolume(volume));
+        if (it->second.channel >= 0) Mix_Volume(it->second.channel, mixVolume(volume));
     }
 
     void setLoop(int id, bool loop) override {
@@ -92,7 +101,7 @@ public:
         if (it == voices_.end() || it->second.info.oneShot) return;
         MixVoice& v = it->second;
         v.info.loop = loop;
-        if (!v.deviceLoops) return;  // a single pass: update() restarts it at its end if it now loops
+        if (v.channel < 0 || !v.deviceLoops) return;  // waiting, or a single pass: update() restarts it if it now loops
         if (loop) {
             Mix_ExpireChannel(v.channel, 0);  // cancel an earlier cut
         } else if (v.info.length > 0) {
@@ -108,19 +117,20 @@ public:
 
     bool playing(int id) const override {
         auto it = voices_.find(id);
-        return it != voices_.end() && (it->second.info.loop || Mix_Playing(it->second.channel));
+        return it != voices_.end() && (it->second.info.loop || it->second.channel < 0 || Mix_Playing(it->second.channel));
     }
 
     void setListenerVolume(float v) override {
         listener_ = v;
-        for (auto& [id, voice] : voices_) Mix_Volume(voice.channel, mixVolume(voice.info.volume));
+        for (auto& [id, voice] : voices_)
+            if (voice.channel >= 0) Mix_Volume(voice.channel, mixVolume(voice.info.volume));
     }
     float listenerVolume() const override { return listener_; }
 
     void update(double now) override {
         for (auto it = voices_.begin(); it != voices_.end();) {
             MixVoice& v = it->second;
-            if (Mix_Playing(v.channel)) {
+            if (v.channel < 0 || Mix_Playing(v.channel)) {
                 ++it;
             } else if (v.info.loop && Mix_PlayChannel(v.channel, v.chunk, -1) >= 0) {
                 v.deviceLoops = true;  // looping was switched on during a single pass
@@ -129,6 +139,22 @@ public:
             } else {
                 it = release(it);
             }
+        }
+    }
+
+    void fileArrived(const std::string& path) override {
+        if (auto it = chunks_.find(path); it != chunks_.end() && !it->second) chunks_.erase(it);
+        for (auto& [id, v] : voices_) {
+            if (v.channel >= 0 || v.path != path) continue;
+            v.chunk = chunkFor(path);
+            v.channel = v.chunk ? freeChannel() : -1;
+            if (v.channel < 0) continue;
+            channelVoice_[static_cast<size_t>(v.channel)] = id;
+            Mix_Volume(v.channel, mixVolume(v.info.volume));
+            v.deviceLoops = v.info.loop;
+            v.info.startedAt = Time::state().unscaledTime;
+            if (Mix_PlayChannel(v.channel, v.chunk, v.info.loop ? -1 : 0) < 0)
+                Log::error("audio: cannot play \"" + v.info.clip + "\": " + Mix_GetError());
         }
     }
 
@@ -142,7 +168,8 @@ public:
 private:
     struct MixVoice {
         Voice info;
-        int channel = -1;
+        int channel = -1;  // -1: waiting for its clip's file
+        std::string path;
         Mix_Chunk* chunk = nullptr;
         bool deviceLoops = false;  // what the channel was told, which setLoop cannot change
     };
@@ -177,7 +204,7 @@ private:
     }
 
     std::map<int, MixVoice>::iterator release(std::map<int, MixVoice>::iterator it) {
-        channelVoice_[static_cast<size_t>(it->second.channel)] = 0;
+        if (it->second.channel >= 0) channelVoice_[static_cast<size_t>(it->second.channel)] = 0;
         return voices_.erase(it);
     }
 

@@ -75,6 +75,8 @@ public:
     // Whether the device has a touch screen: told by the platform, or known from the first touch.
     void setTouchScreen(bool touch) { touchScreen_ = touch; }
     bool hasTouchScreen() const { return touchScreen_; }
+    // Whether a pointer has been seen over the window (pressed or moved) since the start.
+    bool pointerSeen() const { return pointerSeen_; }
     static bool touchScreen();
 
     // Whether the player did anything this frame: pointer, touch or key (focus changes do not count).

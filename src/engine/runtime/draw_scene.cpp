@@ -11,6 +11,7 @@
 #include "engine/services/services.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/scene_walk.h"
+#include "engine/ui/tooltip.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,7 @@ void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& 
     const float ppu = canvas.pixelsPerUnit;
     const float fontPixels = 30 * ppu;
     const Vec2 textSize = renderer.measureText(message, fontPixels, FontFace::Regular);
-    const Vec2 pill{std::max(textSize.x + 64 * ppu, 200 * ppu), 64 * ppu};
+    const Vec2 pill{std::max(textSize.x + 64 * ppu, 200 * ppu), noticeHeight * ppu};
     const Vec2 center = canvas.toPixels({0, canvasY});
     static const Picture shape = Picture::shape(ShapeKind::RoundRect, 0.5f, 0, 0, "notice");
     PictureDraw backDraw;
@@ -36,7 +37,7 @@ void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& 
     renderer.drawText(message, text);
 }
 
-// The short notice at the bottom centre ("Copied to the clipboard") and the lasting one at the top, both
+// The short notice low in the middle ("Copied to the clipboard") and the lasting one at the top, both
 // inside the safe area.
 void drawNotice(Renderer& renderer, const ViewMapping& canvas, const Rect& safe) {
     const Services* installed = Installed<Services>::get();
@@ -46,10 +47,16 @@ void drawNotice(Renderer& renderer, const ViewMapping& canvas, const Rect& safe)
         drawPill(renderer, canvas, services.lastingNotice(), safe.max().y - 60,
                  Color{0.45f, 0.08f, 0.05f, 0.85f});  // a warning red that reads on any background
     if (services.notice().empty() || Time::realtimeSinceStartup() >= services.noticeUntil()) return;
-    drawPill(renderer, canvas, services.notice(), safe.min().y + 80, Color{0, 0, 0, 0.7f});
+    drawPill(renderer, canvas, services.notice(), noticeCanvasY(safe), Color{0, 0, 0, 0.7f});
 }
 
 }  // namespace
+
+// Upright, the home screen's link row stands higher and larger: the notice keeps above it.
+float noticeCanvasY(const Rect& safe) {
+    const bool upright = safe.size.y > safe.size.x * uprightAspect;
+    return safe.min().y + (upright ? 290 : 175);
+}
 
 void drawScene(Renderer& renderer) {
     walkScene(renderer.outputSize(), WalkPurpose::Draw, [&](const DrawnNode& node) {
@@ -71,6 +78,7 @@ void drawScene(Renderer& renderer) {
     if (const Services* services = Installed<Services>::get())
         if (MobileServices* mobile = services->mobileIfCreated()) mobile->drawOverlay(renderer, view);
     Focus::draw(renderer);
+    drawTooltip(renderer);
     drawNotice(renderer, canvas, view.safeCanvasRect());
 }
 

@@ -528,12 +528,19 @@ public:
                     out.push_back({"accept", "Accept", {0, -90}, {620, 135}});
                     out.push_back({"decline", "Decline", {0, -240}, {620, 135}});
                     if (!settings_.privacyUrl.empty()) out.push_back({"privacy", "Privacy policy", {0, -370}, {360, 135}});
+                    if (card_.kind == ServiceCardKind::PrivacyOptions) out.push_back({"close", "\u2715", {480, 370}, {100, 100}});
                     break;
                 }
                 out.push_back({"accept", "Accept", {-210, -170}, {360, 110}});
                 out.push_back({"decline", "Decline", {210, -170}, {360, 110}});
                 // A thumb-high touch area round the link's one line.
                 if (!settings_.privacyUrl.empty()) out.push_back({"privacy", "Privacy policy", {0, -280}, {320, 100}});
+                // Reopened, the form keeps the answer given unless another is chosen.
+                // Sideways the card's zoom alone leaves the corner's close under a thumb's width.
+                if (card_.kind == ServiceCardKind::PrivacyOptions) {
+                    const float side = view_.wide() ? 90.0f : 80.0f;
+                    out.push_back({"close", "\u2715", {480, 250}, {side, side}});
+                }
                 break;
             case ServiceCardKind::Review:
                 for (int i = 0; i < 5; ++i)
@@ -549,6 +556,12 @@ public:
     void drawOverlay(Renderer& renderer, const Viewport& view) override;
     // Where a full-screen card's close button (or its countdown) sits: the safe area's top-right corner.
     Vec2 closeCorner() const { return view_.safeCanvasRect().max() - Vec2{100, 100}; }
+    std::string cardAnswer() const override { return card_.kind == ServiceCardKind::PrivacyOptions ? answerGiven() : ""; }
+    // The consent answer the store holds, as the form's buttons name it; "" before one is given.
+    std::string answerGiven() const {
+        if (status_ != ConsentStatus::Obtained) return "";
+        return service_keys::personalizedAds.get() ? "Accept" : "Decline";
+    }
 
     void press(const std::string& id) override {
         const std::vector<ServiceButton> list = buttons();
@@ -719,6 +732,8 @@ void LocalMobileServices::activate(const std::string& id) {
                 closeCard();
             } else if (id == "privacy") {
                 Services::get().openUrl(settings_.privacyUrl);
+            } else if (id == "close" && card_.kind == ServiceCardKind::PrivacyOptions) {
+                closeCard();
             }
             break;
         case ServiceCardKind::Review:
@@ -860,7 +875,9 @@ void drawPanel(const Painter& p, Vec2 size) {
     p.shape(roundRect(), {0, 0}, size, navy);
 }
 
-void drawConsent(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons, bool upright) {
+// answer: the answer given before, for a reopened form ("" when none was given).
+void drawConsent(const Painter& p, const Card& card, const std::vector<ServiceButton>& buttons, bool upright,
+                 const std::string& answer) {
     // Upright the card is taller: the answers stack under the text, and the note is set larger.
     const float lift = upright ? 120 : 0;
     drawPanel(p, {1120, upright ? 900.0f : 660.0f});
@@ -870,13 +887,29 @@ void drawConsent(const Painter& p, const Card& card, const std::vector<ServiceBu
     const Color body{ivory.r, ivory.g, ivory.b, 0.9f};
     p.text("Pairo is free and shows a few ads.", {0, 45 + lift}, {1040, 50}, 36, body);
     p.text("May we use data from this device to choose them?", {0, -5 + lift}, {1040, 50}, 36, body);
-    p.text("You can change your answer any time in Privacy options.", {0, -65 + lift}, {1040, 44}, upright ? 36 : 28,
-           Color{ivory.r, ivory.g, ivory.b, 0.7f});
+    if (card.kind == ServiceCardKind::PrivacyOptions && !answer.empty())
+        p.text("Your answer now: " + answer + ". Close keeps it.", {0, -65 + lift}, {1040, 44}, upright ? 36 : 30,
+               gold, true);
+    else
+        p.text("You can change your answer any time in Privacy options.", {0, -65 + lift}, {1040, 44},
+               upright ? 36 : 28, Color{ivory.r, ivory.g, ivory.b, 0.7f});
     for (const char* id : {"accept", "decline"})
-        if (const ServiceButton* b = findButton(buttons, id)) drawButton(p, *b, ivory, navy);
+        if (const ServiceButton* b = findButton(buttons, id)) {
+            // The answer given before is marked by a gold rim.
+            const bool given = (answer == "Accept") == (std::string(id) == "accept") && !answer.empty();
+            if (given && card.kind == ServiceCardKind::PrivacyOptions) p.shape(pill(), b->center, b->size + Vec2{16, 16}, gold);
+            drawButton(p, *b, ivory, navy);
+        }
     if (const ServiceButton* link = findButton(buttons, "privacy")) {
         p.text(link->label, link->center, link->size, 32, cyan, true);
-        p.rect(link->center + Vec2{0, -22}, {220, 3}, cyan, cyan);  // the line under the label
+        // The underline spans the words as drawn.
+        const float width = p.r.measureText(link->label, 32 * p.v.pixelsPerUnit, FontFace::Bold).x / p.v.pixelsPerUnit;
+        p.rect(link->center + Vec2{0, -22}, {width > 0 ? width : 220, 3}, cyan, cyan);
+    }
+    if (const ServiceButton* close = findButton(buttons, "close")) {
+        p.shape(circle(), close->center, close->size, Color{0, 0, 0, 0.35f});
+        p.shape(ring(), close->center, close->size, ivory);
+        p.text(close->label, close->center, close->size, 40, ivory, true);
     }
 }
 
@@ -911,7 +944,7 @@ void LocalMobileServices::drawOverlay(Renderer& renderer, const Viewport& view) 
         case ServiceCardKind::Interstitial:
         case ServiceCardKind::Rewarded: drawFullScreenAd(p, card_, list, settings_, closeCorner()); break;
         case ServiceCardKind::Consent:
-        case ServiceCardKind::PrivacyOptions: drawConsent(p, card_, list, view.upright()); break;
+        case ServiceCardKind::PrivacyOptions: drawConsent(p, card_, list, view.upright(), answerGiven()); break;
         case ServiceCardKind::Review: drawReview(p, list); break;
         case ServiceCardKind::None:
             if (const ServiceButton* b = findButton(list, "banner")) drawBanner(p, *b);

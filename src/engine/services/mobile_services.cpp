@@ -71,9 +71,38 @@ bool isUpperHex32(const std::string& id) {
 bool AdSettings::isTestDeviceId(const std::string& id) { return id == "SIMULATOR" || isUpperHex32(id); }
 bool AdSettings::isHashedDeviceId(const std::string& id) { return isUpperHex32(id); }
 
-AdSettings AdSettings::load(const std::string& assetsDir) {
+namespace {
+// The build's links file names the privacy page and the store pages once for the whole program; the
+// services take those two from it.
+void readLinks(const std::string& assetsDir, const std::string& applicationId, AdSettings& s) {
+    const std::string file = assetsDir + "/settings/links.json";
+    std::string bytes, problem;
+    const AssetRead read = readAssetFile(file, assetsDir, settingsFileBytes, bytes, problem);
+    if (read == AssetRead::Refused) {
+        Log::error(problem + "; no privacy page or store page for the services");
+        return;
+    }
+    if (read == AssetRead::Missing) {
+        Log::info("no links file at " + file + ": no privacy page or store page for the services");
+        return;
+    }
+    const nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return;  // the links' own reader reports the file
+    auto text = [&](const char* key) {
+        return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+    };
+    s.privacyUrl = text("privacyLink");
+    const std::string prefix = text("storeLinkPrefix");
+    if (!prefix.empty() && !applicationId.empty()) s.storeUrl = prefix + applicationId;
+    for (std::string* url : {&s.privacyUrl, &s.storeUrl})
+        if (!url->empty() && !Services::isSafeUrl(*url)) {
+            Log::error(file + ": refused link \"" + *url + "\"");
+            url->clear();
+        }
+}
+
+AdSettings readAds(const std::string& assetsDir) {
     AdSettings s;
-    if (assetsDir.empty()) return s;
     const std::string file = assetsDir + "/settings/ads.json";
     std::string bytes, problem;
     const AssetRead read = readAssetFile(file, assetsDir, settingsFileBytes, bytes, problem);
@@ -98,18 +127,17 @@ AdSettings AdSettings::load(const std::string& assetsDir) {
     };
     for (const auto& [key, value] : j.items()) {
         static const char* known[] = {"bannerAdUnitId", "interstitialAdUnitId", "rewardedAdUnitId", "timerset",
-                                      "testDeviceIds", "hashedTestDeviceId", "consentRequired", "privacyUrl",
-                                      "storeUrl", "reward"};
+                                      "testDeviceIds", "hashedTestDeviceId", "consentRequired", "reward"};
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
-        if (!ok) bad(key, "is not a setting (ignored)");
+        if (key == "privacyUrl" || key == "storeUrl")
+            bad(key, "is not a setting here: the links file names the privacy and store pages (ignored)");
+        else if (!ok) bad(key, "is not a setting (ignored)");
         (void)value;
     }
     text("bannerAdUnitId", s.bannerAdUnitId);
     text("interstitialAdUnitId", s.interstitialAdUnitId);
     text("rewardedAdUnitId", s.rewardedAdUnitId);
-    text("privacyUrl", s.privacyUrl);
-    text("storeUrl", s.storeUrl);
     if (j.contains("timerset")) {
         if (j["timerset"].is_number_integer() && j["timerset"].get<long long>() >= INT32_MIN &&
             j["timerset"].get<long long>() <= INT32_MAX)
@@ -124,13 +152,13 @@ AdSettings AdSettings::load(const std::string& assetsDir) {
         if (!j["testDeviceIds"].is_array()) bad("testDeviceIds", "must be a list of strings");
         else
             for (const auto& id : j["testDeviceIds"]) {
-                if (id.is_string() && isTestDeviceId(id.get<std::string>())) s.testDeviceIds.push_back(id.get<std::string>());
+                if (id.is_string() && AdSettings::isTestDeviceId(id.get<std::string>())) s.testDeviceIds.push_back(id.get<std::string>());
                 else bad("testDeviceIds", "holds an entry that is neither \"SIMULATOR\" nor 32 upper-case hex digits (skipped)");
             }
     }
     if (j.contains("hashedTestDeviceId")) {
         const auto& id = j["hashedTestDeviceId"];
-        if (id.is_string() && isHashedDeviceId(id.get<std::string>())) s.hashedTestDeviceId = id.get<std::string>();
+        if (id.is_string() && AdSettings::isHashedDeviceId(id.get<std::string>())) s.hashedTestDeviceId = id.get<std::string>();
         else bad("hashedTestDeviceId", "must be 32 upper-case hex digits");
     }
     if (j.contains("reward")) {
@@ -139,11 +167,14 @@ AdSettings AdSettings::load(const std::string& assetsDir) {
             s.reward = {r["amount"].get<double>(), r["type"].get<std::string>()};
         else bad("reward", "must be {\"amount\": number, \"type\": string}");
     }
-    for (std::string* url : {&s.privacyUrl, &s.storeUrl})
-        if (!url->empty() && !Services::isSafeUrl(*url)) {
-            Log::error(file + ": refused link \"" + *url + "\"");
-            url->clear();
-        }
+    return s;
+}
+}  // namespace
+
+AdSettings AdSettings::load(const std::string& assetsDir, const std::string& applicationId) {
+    if (assetsDir.empty()) return AdSettings{};
+    AdSettings s = readAds(assetsDir);
+    readLinks(assetsDir, applicationId, s);
     return s;
 }
 

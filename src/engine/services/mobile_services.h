@@ -2,7 +2,8 @@
 // frame (a turn at the start of each frame to deliver their callbacks and to take the pointer while a
 // card of theirs is on screen) and from drawing (their cards above the scene). Owned by the engine's
 // Services, created on first use with the local backend; lives as long as that engine. Settings come
-// from assets/settings/ads.json (AdSettings). Errors are reported through the services' own callbacks.
+// from assets/settings/ads.json and the privacy and store pages from assets/settings/links.json
+// (AdSettings). Errors are reported through the services' own callbacks.
 #pragma once
 #include <memory>
 #include <string>
@@ -30,11 +31,12 @@ struct AdSettings {
     std::vector<std::string> testDeviceIds;  // "SIMULATOR" or 32 upper-case hexadecimal digits
     std::string hashedTestDeviceId;          // 32 upper-case hexadecimal digits
     bool consentRequired = true;             // the local backend's geography: consent asked on first run
-    std::string privacyUrl;
-    std::string storeUrl;
+    std::string privacyUrl;  // from settings/links.json: privacyLink
+    std::string storeUrl;    // from settings/links.json: storeLinkPrefix + the application id
     Reward reward{5, "hints"};
 
-    static AdSettings load(const std::string& assetsDir);
+    // assetsDir + "/settings/ads.json", and the two pages from "/settings/links.json".
+    static AdSettings load(const std::string& assetsDir, const std::string& applicationId = "");
     static bool isTestDeviceId(const std::string& id);
     static bool isHashedDeviceId(const std::string& id);
 };
@@ -94,6 +96,8 @@ public:
     virtual ServiceCardKind card() const = 0;
     virtual double cardSeconds() const = 0;  // unscaled seconds the card has been on screen
     virtual std::vector<ServiceButton> buttons() const = 0;  // of the card, then the banner's
+    // What a reopened consent form says was answered before ("Accept", "Decline"); "" on other cards.
+    virtual std::string cardAnswer() const = 0;
     // Presses a button of buttons() by id, as a tap on it would; an id not on screen does nothing.
     virtual void press(const std::string& id) = 0;
     virtual const FullScreenAd* cardAd() const = 0;

@@ -20,7 +20,8 @@ bool Services::isSafeUrl(const std::string& url) {
 
 
 MobileServices& Services::mobile() {
-    if (!mobile_) mobile_ = makeLocalMobileServices(AdSettings::load(World::exists() ? World::current().assetsDir() : ""));
+    if (!mobile_)
+        mobile_ = makeLocalMobileServices(AdSettings::load(World::exists() ? World::current().assetsDir() : "", applicationId()));
     return *mobile_;
 }
 

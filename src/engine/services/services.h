@@ -18,6 +18,9 @@ public:
     virtual bool openUrl(const std::string& url) = 0;
     virtual std::string applicationId() const = 0;
     virtual bool shareText(const std::string& subject, const std::string& text) = 0;
+    // A short buzz of the device for a game event, where it has one (a phone's browser); none elsewhere.
+    enum class Buzz { Link, WrongPick, Win };
+    virtual void vibrate(Buzz) {}
     // A short notice for the player (drawn by the interface layer for a few seconds).
     const std::string& notice() const { return notice_; }
     double noticeUntil() const { return noticeUntil_; }

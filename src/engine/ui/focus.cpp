@@ -164,9 +164,12 @@ std::string cardDefault(const MobileServices& mobile, bool forBack) {
         case ServiceCardKind::Rewarded: return has("close") ? "close" : "";  // never the ad by default
         case ServiceCardKind::Review: return has("notnow") ? "notnow" : "";
         case ServiceCardKind::Consent:
-        case ServiceCardKind::PrivacyOptions:
             // An answer is asked for: Escape does not give one.
             return forBack || buttons.empty() ? "" : buttons.front().id;
+        case ServiceCardKind::PrivacyOptions:
+            // Reopened: Escape closes it, keeping the answer given.
+            if (forBack) return has("close") ? "close" : "";
+            return buttons.empty() ? "" : buttons.front().id;
         case ServiceCardKind::None: break;
     }
     return "";
@@ -309,6 +312,16 @@ void Focus::draw(Renderer& renderer) {
         return;
     }
     if (const Candidate* c = resolve(candidates())) drawOutline(renderer, c->center, c->size, canvas.pixelsPerUnit);
+}
+
+bool Focus::hasWayBack() {
+    if (MobileServices* mobile = cardUp()) return !cardDefault(*mobile, true).empty();
+    // Asked between frames: the list made now is not kept for the next frame's keys.
+    const bool kept = state().listKept;
+    const std::vector<Candidate>& list = candidates();
+    const bool back = std::any_of(list.begin(), list.end(), [](const Candidate& c) { return c.isBack; });
+    state().listKept = kept;
+    return back;
 }
 
 GameObject* Focus::focused() { return state().focused.get(); }

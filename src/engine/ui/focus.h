@@ -40,6 +40,9 @@ public:
     static void holdKeys();
     // Forgets everything (a new engine starts with no focus).
     static void reset();
+    // Escape would do something now: a card that Escape answers is up, or the screen has a BackButton a
+    // tap could reach (the browser's Back leaves the page when neither holds).
+    static bool hasWayBack();
     // The focused button of the scene, or null; the focused card button's id, or empty.
     static GameObject* focused();
     static std::string focusedCardButton();

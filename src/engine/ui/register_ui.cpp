@@ -10,6 +10,7 @@
 #include "engine/ui/rect_anchor.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 
 namespace engine {
 void registerUiComponents() {
@@ -25,5 +26,6 @@ void registerUiComponents() {
     Registry::add<LayoutElement>("LayoutElement");
     Registry::add<RectAnchor>("RectAnchor");
     Registry::add<SpriteRenderer>("SpriteRenderer");
+    Registry::add<Tooltip>("Tooltip");
 }
 }  // namespace engine

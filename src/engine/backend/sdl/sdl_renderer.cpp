@@ -123,12 +123,17 @@ void SdlRenderer::attach(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         softwareSampling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
-    partialPresent_ = windowed_ && softwareSampling_ && SDL_RenderGetWindow(renderer_) != nullptr;
+    partialPresent_ = windowed_ && (softwareSampling_ || keepsPicture_) && SDL_RenderGetWindow(renderer_) != nullptr;
 }
 
 void SdlRenderer::setPartialPresent(bool on) {
-    partialPresent_ = on && windowed_ && softwareSampling_ && SDL_RenderGetWindow(renderer_) != nullptr;
+    partialPresent_ = on && windowed_ && (softwareSampling_ || keepsPicture_) && SDL_RenderGetWindow(renderer_) != nullptr;
     onScreen_ = false;
+}
+
+void SdlRenderer::setKeepsPicture(bool on) {
+    keepsPicture_ = on && !softwareSampling_;
+    setPartialPresent(true);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -270,8 +275,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     }
     cut_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);
-    if (!damageRects_.empty() &&
+    if (keepsPicture_) {
+        SDL_RenderPresent(renderer_);
+    } else if (SDL_RenderFlush(renderer_); !damageRects_.empty() &&
         SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), damageRects_.data(), static_cast<int>(damageRects_.size())) != 0) {
         static bool reported = false;
         if (!reported) Log::error(std::string("render: presenting the changed part failed: ") + SDL_GetError());
@@ -297,7 +303,9 @@ SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
 
 bool SdlRenderer::measured(const PixelRect& rect) {
     if (!measuring_) return false;
-    measuring_->rect = measuring_->rect.united(rect);
+    // Filtered edges of an accelerated draw may reach the pixel beyond its whole-pixel rectangle.
+    const int wider = keepsPicture_ ? 1 : 0;
+    measuring_->rect = measuring_->rect.united({rect.x0 - wider, rect.y0 - wider, rect.x1 + wider, rect.y1 + wider});
     return true;
 }
 
@@ -939,7 +947,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
         if (rotationDeg == 0) {
             const PixelRect at{landed.x, landed.y, landed.x + landed.w, landed.y + landed.h};
             measured(at);
-            if ((landed.w != src.w || landed.h != src.h) &&
+            if (softwareSampling_ && (landed.w != src.w || landed.h != src.h) &&
                 !stretchesDirectly(texture, static_cast<double>(landed.w) * landed.h))
                 measuring_->scaled.push_back({at, UncutKey{texture, src.x, src.y, src.w, src.h, landed.w, landed.h}});
         } else {
@@ -959,7 +967,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
          landed.y >= cut_->y + cut_->h))
         return;
     if (rotationDeg == 0 && (landed.w != src.w || landed.h != src.h) && stretchDirectly(texture, src, landed, c)) return;
-    if (rotationDeg == 0 && cut_ && cutsScaledCopy(src, landed)) {
+    if (rotationDeg == 0 && cut_ && softwareSampling_ && cutsScaledCopy(src, landed)) {
         copyUncut(texture, src, landed, c);
         return;
     }

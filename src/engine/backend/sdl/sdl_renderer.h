@@ -89,6 +89,11 @@ public:
     }
     // Software windows draw only what changed unless this is switched off (tests of whole frames).
     void setPartialPresent(bool on);
+    // The output keeps its picture between presents on an accelerated renderer too (a WebGL canvas made
+    // with preserveDrawingBuffer): frames then draw only what changed, clipped to it, as a software
+    // window does. Clipping there changes no sampling, so cut scaled copies need no whole copy first;
+    // what a copy touches is taken a pixel wider for its filtered edges.
+    void setKeepsPicture(bool on);
     // Large stretched copies drawn by stretchBlend (on by default on the software renderer); off, SDL
     // draws them, as it does into a texture: for comparing with what a kept backdrop holds.
     void setStretchBlend(bool on) { stretchBlend_ = on; }
@@ -268,6 +273,7 @@ private:
     Backdrop backdrop_;
     size_t previousStable_ = 0;         // draws the last presented frame shared with the one before
     bool partialPresent_ = false;       // a software window: its surface keeps the last picture
+    bool keepsPicture_ = false;         // an accelerated output that keeps it too (setKeepsPicture)
     bool stretchBlend_ = true;
     std::vector<Touch> touches_;        // for the draws of last_, filled in as needed
     std::vector<Touch> nextTouches_;    // scratch

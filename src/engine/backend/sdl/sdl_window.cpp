@@ -1,9 +1,8 @@
 #include "engine/backend/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/gl_probe.h"
+#include "engine/backend/sdl/pinned_libraries.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -35,16 +35,11 @@ namespace {
 
 // Sanitizer builds only: SDL and Mesa unload the GL driver when the window closes, after which
 // LeakSanitizer cannot name the driver's own leaks at exit, and tests/lsan.supp could not suppress them by
-// library. Pinning the libraries loaded once the window is up (RTLD_NOLOAD loads nothing) keeps them named.
+// library. Pinning the libraries loaded once the window is up keeps them named. The start scene and the
+// emoji may still be loading on their threads meanwhile.
 void pinLoadedLibrariesForLeakChecks() {
 #if PAIRO_ADDRESS_SANITIZER
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0] == '/')
-                (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    pinLoadedLibraries();
 #endif
 }
 
@@ -86,6 +81,28 @@ struct NoComposeTable {
     }
     ~NoComposeTable() {
         if (unnamed) unsetenv("XCOMPOSEFILE");
+    }
+};
+
+// With no session bus to reach (none named, none at $XDG_RUNTIME_DIR/bus), the D-Bus library SDL starts with
+// video forks and runs dbus-launch to start one for the X display: a bus the game has no use for, and a fork
+// while the start scene loads on other threads, whose child can wait for good on a lock one of them held (the
+// sanitizers' allocator keeps its locks across fork; the window then never opened). An address naming no
+// bus makes SDL go on without D-Bus at once, and it does not ask again. Set and unset as the one above.
+struct NoBusAutolaunch {
+    static bool busReachable() {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (address && *address) return true;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat info {};
+        return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    }
+    const bool unreachable = !busReachable();
+    NoBusAutolaunch() {
+        if (unreachable) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    ~NoBusAutolaunch() {
+        if (unreachable) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 };
 
@@ -269,6 +286,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // renderer choice needs no probe. The child is forked before the emoji worker starts, so it never
     // inherits a lock the worker holds.
     const NoComposeTable noCompose;
+    const NoBusAutolaunch noBusAutolaunch;
     const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::optional<GlProbe> probe;
     if (!requested) probe.emplace();
