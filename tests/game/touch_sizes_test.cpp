@@ -80,7 +80,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 // Every screen and panel at each size it is laid out for, within the limits. Left out for now: How to
-// play upright (390 x 844).
+// play and Best scores upright (390 x 844).
 TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     struct Screen {
         const char* name;
@@ -99,6 +99,7 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", false},
         {"statistics", {"load Home", "frames 2"}, "Canvas/Statistics", true},
         {"confirm", {"load Home", "frames 2"}, "Canvas/Confirm", true},
+        {"best scores", {"load Home", "frames 2"}, "Canvas/BestScores", false},
         {"start panel", {"load play", ready}, nullptr, true},
         {"play", {"load play", ready, play, "frames 30"}, nullptr, true},
         {"pause", {"load play", ready, play, "frames 30", "call MenuManager Pause", "frames 30"}, nullptr, true},

@@ -373,10 +373,10 @@ def best_scores():
         dim(), *card((1240, 820)),
         obj("Title", (0, 340), (1100, 80), [text("Best scores", 60, IVORY, True)]),
         obj("Mode", (0, 262), (700, 60), [text("", 40, IVORY, True)]),
-        previous, following, header, *rows,
+        grown(previous, 1.3), grown(following, 1.3), header, *rows,
         obj("Empty", (0, 0), (1000, 50), [text("", 32, "#CFE9EC")]),
-        close,
-    ], [table]), 1.5)
+        grown(close, 1.15),
+    ], [table]), 1.5, 1.2)
 
 
 def settings_panels(modes):
