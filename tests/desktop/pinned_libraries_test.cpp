@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/backend/sdl/pinned_libraries.h"
+#include "engine/platform/platform.h"
 #include "support/child_process.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(PinnedLibraries, PinningWhileAnotherThreadLoadsALibraryFinishes) {
         std::thread loader([&loaded] { loaded = dlopen(PAIRO_SLOW_CONSTRUCTOR_LIB, RTLD_NOW) != nullptr; });
         char c;
         if (read(fds[0], &c, 1) != 1) _exit(4);  // the loader is in the library's constructor now
-        engine::pinLoadedLibraries();
+        engine::platform::pinLoadedLibraries();
         loader.join();
         _exit(loaded ? 0 : 5);
     }

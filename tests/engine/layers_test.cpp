@@ -20,17 +20,18 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>>& allowed() {
     static const std::map<std::string, std::set<std::string>> table{
         {"core", {}},
+        {"platform", {}},  // the system's own calls, one folder per system (platform.h)
         {"input", {"core"}},
         {"prefs", {"core"}},
         {"services", {"core", "input", "prefs", "render"}},  // the local mobile services draw cards and take taps
         {"render", {"core"}},
         {"scene", {"core", "render"}},
         {"anim", {"core", "render", "scene"}},
-        {"audio", {"core", "render", "scene"}},
+        {"audio", {"core", "platform", "render", "scene"}},
         {"physics", {"core", "render", "scene"}},
         {"effects", {"core", "render", "scene"}},
-        {"ui", {"core", "input", "render", "scene", "anim", "services"}},
-        {"backend", {"core", "input", "render", "services"}},
+        {"ui", {"core", "input", "render", "scene", "anim"}},  // the services' cards reach it as an input interceptor
+        {"backend", {"core", "input", "platform", "render", "services"}},
         {"runtime", {"core", "input", "prefs", "services", "render", "scene", "anim", "audio", "physics", "effects", "ui"}},
     };
     return table;
@@ -80,6 +81,35 @@ TEST(LayersTest, EveryEngineModuleIncludesOnlyTheModulesBelowIt) {
         includeFaults(engineDir, allowed(), std::regex(R"(^\s*#\s*include\s*"engine/([a-z_]+)/)"), true, seen);
     EXPECT_TRUE(seen.count("core") && seen.count("runtime") && seen.count("ui")) << ::testing::PrintToString(seen);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// The system's own headers (the loader, memory mapping, processes, devices, the font list) are included only
+// in a system's folder under src/engine/platform, so a port finds all it must write in one place; other/
+// (the plain fallback) includes none of them.
+TEST(LayersTest, TheSystemsOwnHeadersStayInAPlatformFolder) {
+    const fs::path srcDir = fs::path(PAIRO_TEST_FIXTURES) / ".." / ".." / "src";
+    const fs::path platformDir = srcDir / "engine" / "platform";
+    ASSERT_TRUE(fs::is_regular_file(platformDir / "platform.h"));
+    ASSERT_TRUE(fs::is_directory(platformDir / "other"));
+    const std::regex systemInclude(
+        R"(^\s*#\s*include\s*<(dlfcn|link|sys/mman|sys/wait|dirent|poll|signal|fontconfig/[a-z]+)\.h>)");
+    std::vector<std::string> faults;
+    size_t inSystemFolders = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(srcDir)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), platformDir);
+        const std::string system = relative.begin()->string();
+        const bool inSystemFolder = system != ".." && system != "other" && std::next(relative.begin()) != relative.end();
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, systemInclude)) continue;
+            if (inSystemFolder) ++inSystemFolders;
+            else faults.push_back(fs::relative(entry.path(), srcDir).generic_string() + ": " + line);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_GT(inSystemFolders, 0u);  // the pattern still names headers the platform folders use
 }
 
 // Folder under src -> the folders it may include (besides itself). The engine knows nothing of the game.

@@ -2,10 +2,8 @@
 // channel volume is voice volume × listener volume. Only one mixer backend is open at a time.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,6 +15,7 @@
 #include "engine/core/asset_file.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 namespace {
@@ -219,33 +218,13 @@ private:
 namespace {
 // ALSA prints its own lines to standard error while SDL probes for a device (nine on a machine with no
 // sound card), before the game can say anything. Its error hook takes them instead, so they become
-// details of our one line. The library is reached by name because SDL loads it by name too; without it
-// there is nothing to catch.
+// details of our one line.
 std::mutex alsaMutex;
 std::vector<std::string> alsaLines;
 
-void onAlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
-    (void)file;
-    (void)line;
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
-    va_end(args);
-    std::string entry = std::string("audio: ALSA ") + (function ? function : "") + ": " + text;
-    if (err != 0) entry += " (error " + std::to_string(err) + ")";
+void keepAlsaLine(const std::string& line) {
     const std::lock_guard<std::mutex> lock(alsaMutex);
-    if (alsaLines.size() < 64) alsaLines.push_back(std::move(entry));
-}
-
-void catchAlsaErrors() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);  // kept open: SDL uses the same copy
-        if (!alsa) return;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&onAlsaError);
-    });
+    if (alsaLines.size() < 64) alsaLines.push_back("audio: ALSA " + line);
 }
 
 // What ALSA said since the last call, one line each after a newline.
@@ -263,7 +242,7 @@ std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
         problem = "audio: the mixer is already open";
         return nullptr;
     }
-    catchAlsaErrors();
+    platform::catchSoundLibraryErrors(&keepAlsaLine);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = std::string("audio: no audio subsystem: ") + SDL_GetError() + takeAlsaLines();
         return nullptr;

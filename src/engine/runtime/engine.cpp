@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/viewport.h"
 #include "engine/input/input.h"
+#include "engine/input/input_interceptor.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/trigger_world.h"
 #include "engine/render/renderer.h"
@@ -45,6 +46,7 @@ Engine::Engine(EngineConfig config)
     previous_.triggers = Installed<TriggerWorld>::set(triggers_.get());
     previous_.audio = Installed<AudioSystem>::set(audio_.get());
     previous_.services = Installed<Services>::set(services_.get());
+    previous_.interceptor = Installed<InputInterceptor>::set(&services_->cards());
     previous_.renderer = Installed<Renderer>::set(renderer_.get());
     scenes_ = std::make_unique<SceneManager>(world_);
     previous_.scenes = Installed<SceneManager>::set(scenes_.get());
@@ -56,6 +58,7 @@ Engine::~Engine() {
     world_.tasks().clear();
     Installed<SceneManager>::set(previous_.scenes);
     Installed<Renderer>::set(previous_.renderer);
+    Installed<InputInterceptor>::set(previous_.interceptor);
     Installed<Services>::set(previous_.services);
     Installed<AudioSystem>::set(previous_.audio);
     Installed<TriggerWorld>::set(previous_.triggers);
@@ -85,6 +88,7 @@ void Engine::setServices(std::unique_ptr<Services> services) {
     if (!services) return;
     services_ = std::move(services);
     Installed<Services>::set(services_.get());
+    Installed<InputInterceptor>::set(&services_->cards());
 }
 
 void Engine::step(double dt) {

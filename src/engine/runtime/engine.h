@@ -21,6 +21,7 @@ class Physics2D;
 class TriggerWorld;
 class AudioSystem;
 class Services;
+class InputInterceptor;
 class SceneManager;
 
 struct EngineConfig {
@@ -86,6 +87,7 @@ private:
         TriggerWorld* triggers = nullptr;
         AudioSystem* audio = nullptr;
         Services* services = nullptr;
+        InputInterceptor* interceptor = nullptr;
         SceneManager* scenes = nullptr;
         Renderer* renderer = nullptr;
         Engine* engine = nullptr;

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class InputInterceptor;
 class MobileServices;
 
 class Services {
@@ -39,6 +40,9 @@ public:
     MobileServices& mobile();
     MobileServices* mobileIfCreated() const { return mobile_.get(); }
     void setMobile(std::shared_ptr<MobileServices> mobile) { mobile_ = std::move(mobile); }
+    // The mobile services' cards as the UI's input interceptor (service_cards.cpp): while none has been
+    // created, it takes nothing.
+    InputInterceptor& cards();
 
 protected:
     void record(std::string request) { requests_.push_back(std::move(request)); }
@@ -49,6 +53,7 @@ private:
     std::string notice_;
     double noticeUntil_ = 0;
     std::shared_ptr<MobileServices> mobile_;
+    std::shared_ptr<InputInterceptor> cards_;
     std::string lastingNotice_;
 };
 

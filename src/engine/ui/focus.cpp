@@ -9,10 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/core/viewport.h"
 #include "engine/input/input.h"
+#include "engine/input/input_interceptor.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
-#include "engine/services/mobile_services.h"
-#include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/scene_walk.h"
@@ -55,10 +54,9 @@ Viewport currentView() {
     return renderer ? renderer->viewport() : Viewport{referenceCanvasSize, {}};
 }
 
-MobileServices* cardUp() {
-    const Services* services = Installed<Services>::get();
-    MobileServices* mobile = services ? services->mobileIfCreated() : nullptr;
-    return mobile && mobile->blocksScene() ? mobile : nullptr;
+InputInterceptor* cardUp() {
+    InputInterceptor* cards = Installed<InputInterceptor>::get();
+    return cards && cards->blocksScene() ? cards : nullptr;
 }
 
 // Reading order: rows from the top (centres within half a button's height share a row), left to right.
@@ -154,43 +152,21 @@ Keys readKeys(const Input& input) {
 
 // ---- a card of the mobile services ----
 
-std::string cardDefault(const MobileServices& mobile, bool forBack) {
-    const std::vector<ServiceButton> buttons = mobile.buttons();
-    auto has = [&](const char* id) {
-        return std::any_of(buttons.begin(), buttons.end(), [&](const ServiceButton& b) { return b.id == id; });
-    };
-    switch (mobile.card()) {
-        case ServiceCardKind::Interstitial:
-        case ServiceCardKind::Rewarded: return has("close") ? "close" : "";  // never the ad by default
-        case ServiceCardKind::Review: return has("notnow") ? "notnow" : "";
-        case ServiceCardKind::Consent:
-            // An answer is asked for: Escape does not give one.
-            return forBack || buttons.empty() ? "" : buttons.front().id;
-        case ServiceCardKind::PrivacyOptions:
-            // Reopened: Escape closes it, keeping the answer given.
-            if (forBack) return has("close") ? "close" : "";
-            return buttons.empty() ? "" : buttons.front().id;
-        case ServiceCardKind::None: break;
-    }
-    return "";
-}
-
-void cardStep(MobileServices& mobile, const Keys& keys, bool shown) {
+void cardStep(InputInterceptor& cards, const Keys& keys, bool shown) {
     State& s = state();
-    std::vector<ServiceButton> buttons = mobile.buttons();
-    std::erase_if(buttons, [](const ServiceButton& b) { return b.id == "banner"; });
+    const std::vector<InterceptButton> buttons = cards.focusButtons();
     auto index = [&](const std::string& id) {
         for (size_t i = 0; i < buttons.size(); ++i)
             if (buttons[i].id == id) return static_cast<int>(i);
         return -1;
     };
-    if (!shown || index(s.cardButton) < 0) s.cardButton = cardDefault(mobile, false);
+    if (!shown || index(s.cardButton) < 0) s.cardButton = cards.focusDefault(false);
     if (keys.back) {
-        if (const std::string id = cardDefault(mobile, true); !id.empty()) mobile.press(id);
+        if (const std::string id = cards.focusDefault(true); !id.empty()) cards.pressButton(id);
         return;
     }
     if (keys.enter) {
-        if (!s.cardButton.empty()) mobile.press(s.cardButton);
+        if (!s.cardButton.empty()) cards.pressButton(s.cardButton);
         return;
     }
     const int current = index(s.cardButton);
@@ -205,7 +181,7 @@ void cardStep(MobileServices& mobile, const Keys& keys, bool shown) {
         return;
     }
     std::vector<Rect> rects;
-    for (const ServiceButton& b : buttons) rects.push_back({b.center, b.size});
+    for (const InterceptButton& b : buttons) rects.push_back({b.center, b.size});
     if (const int next = nearestAhead(rects[static_cast<size_t>(current)], keys.arrow, rects, 1, buttonSideways); next >= 0)
         s.cardButton = buttons[static_cast<size_t>(next)].id;
 }
@@ -291,7 +267,7 @@ void Focus::step() {
     }
     const Keys keys = readKeys(*input);
     if (keys.any()) {
-        if (MobileServices* mobile = cardUp()) cardStep(*mobile, keys, s.wasShown);
+        if (InputInterceptor* cards = cardUp()) cardStep(*cards, keys, s.wasShown);
         else sceneStep(keys, s.wasShown);
     }
     s.wasShown = input->keysInCharge();
@@ -305,9 +281,9 @@ void Focus::draw(Renderer& renderer) {
     if (!input || !input->keysInCharge() || heldNow()) return;
     const Vec2 out = renderer.outputSize();
     const ViewMapping canvas = canvasMapping(out);
-    if (MobileServices* mobile = cardUp()) {
+    if (InputInterceptor* cards = cardUp()) {
         const std::string& id = state().cardButton;
-        for (const ServiceButton& b : mobile->buttons())
+        for (const InterceptButton& b : cards->focusButtons())
             if (b.id == id) drawOutline(renderer, canvas.toPixels(b.center), b.size * canvas.pixelsPerUnit, canvas.pixelsPerUnit);
         return;
     }
@@ -315,7 +291,7 @@ void Focus::draw(Renderer& renderer) {
 }
 
 bool Focus::hasWayBack() {
-    if (MobileServices* mobile = cardUp()) return !cardDefault(*mobile, true).empty();
+    if (InputInterceptor* cards = cardUp()) return !cards->focusDefault(true).empty();
     // Asked between frames: the list made now is not kept for the next frame's keys.
     const bool kept = state().listKept;
     const std::vector<Candidate>& list = candidates();

@@ -3,9 +3,8 @@
 #include "engine/core/installed.h"
 #include "engine/core/viewport.h"
 #include "engine/input/input.h"
+#include "engine/input/input_interceptor.h"
 #include "engine/render/renderer.h"
-#include "engine/services/mobile_services.h"
-#include "engine/services/services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scene_walk.h"
@@ -34,9 +33,7 @@ namespace {
 // groups), kept by object for the bubbling in topButtonAt.
 GameObject* topTarget(Vec2 pixelsYUp, std::vector<std::pair<GameObject*, bool>>& buttons) {
     // A card of the mobile services covers the whole scene.
-    const Services* services = Installed<Services>::get();
-    if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr; mobile && mobile->blocksScene())
-        return nullptr;
+    if (const InputInterceptor* cards = Installed<InputInterceptor>::get(); cards && cards->blocksScene()) return nullptr;
     const Vec2 pixels = toDownPixels(pixelsYUp);
     GameObject* top = nullptr;
     walkScene(outputSize(), WalkPurpose::HitTest, [&](const DrawnNode& node) {
@@ -104,9 +101,7 @@ void dispatchPointer() {
     Ref<Button>& pressed = pressedButton();
     // The mobile services get the start of the frame: their due callbacks, then the pointer while a card
     // or banner of theirs is under it.
-    const Services* services = Installed<Services>::get();
-    if (MobileServices* mobile = services ? services->mobileIfCreated() : nullptr;
-        mobile && mobile->beginFrame(input, view())) {
+    if (InputInterceptor* cards = Installed<InputInterceptor>::get(); cards && cards->takeFrame(input, view())) {
         if (Button* old = pressed.get()) old->setPressed(false);
         pressed.reset();
         // A tap on a card must not also walk, pick or start something in the scene below.

@@ -3,9 +3,9 @@
 // are at dispatch time, through the mapping each subtree is drawn with. The top-most tap target wins:
 // a button, or an Image with raycastTarget (a panel's backdrop) that swallows the tap unless it sits
 // inside a button. Canvas groups with interactable or blocksRaycasts off take their buttons out.
-// Remembers only a handle to the pressed button, so a destroyed button is simply forgotten. The mobile
-// services' cards (mobile_services.h) come first: they deliver their callbacks here and, while one is on
-// screen, take every tap.
+// Remembers only a handle to the pressed button, so a destroyed button is simply forgotten. The installed
+// input interceptor (input_interceptor.h: the mobile services' cards) comes first: it does its due work
+// here and, while a card is on screen, takes every tap.
 #pragma once
 #include "engine/core/math.h"
 

@@ -5,10 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/installed.h"
 #include "engine/input/input.h"
+#include "engine/input/input_interceptor.h"
 #include "engine/render/draw_pass.h"
 #include "engine/render/renderer.h"
-#include "engine/services/mobile_services.h"
-#include "engine/services/services.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "engine/ui/scene_walk.h"
@@ -26,8 +25,7 @@ const Tooltip* on(GameObject* object) {
 const Tooltip* Tooltip::shown() {
     const Input* input = Installed<Input>::get();
     if (!input) return nullptr;
-    if (const Services* services = Installed<Services>::get())
-        if (const MobileServices* mobile = services->mobileIfCreated(); mobile && mobile->blocksScene()) return nullptr;
+    if (const InputInterceptor* cards = Installed<InputInterceptor>::get(); cards && cards->blocksScene()) return nullptr;
     if (input->keysInCharge()) return on(Focus::focused());
     // A finger leaves no hover behind; a mouse that has not yet moved over the window points nowhere.
     if (input->hasTouchScreen() || !input->pointerSeen() || input->held()) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/backend/sdl/font_files.h"
 #include "engine/core/asset_file.h"
 
 namespace engine {
@@ -10,15 +11,6 @@ namespace {
 
 constexpr int emojiStrike = 109;  // the one bitmap size Noto Color Emoji carries
 constexpr int bitmapPad = 4;      // transparent margin round loaded bitmaps (halves to 1 at level 2)
-
-const char* const emojiFontPaths[] = {
-    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
-    "/usr/share/fonts/noto/NotoColorEmoji.ttf",
-    "/usr/share/fonts/truetype/noto-color-emoji/NotoColorEmoji.ttf",
-    "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf",
-    "/usr/share/fonts/noto-emoji/NotoColorEmoji.ttf",
-    "/usr/local/share/fonts/NotoColorEmoji.ttf",
-};
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
@@ -78,14 +70,14 @@ std::mutex& ttfMutex() {
 }
 
 TTF_Font* openEmojiFont(std::vector<std::string>& problems) {
-    for (const char* path : emojiFontPaths) {
+    for (const std::string& path : emojiFontFiles()) {
         std::string unreadable;
         const AssetRead found = regularAssetFile(path, "", unreadable);
         if (found == AssetRead::Refused) problems.push_back("render: cannot open emoji font " + unreadable);
         if (found != AssetRead::Read) continue;
         const std::lock_guard ttf(ttfMutex());
-        if (TTF_Font* font = TTF_OpenFont(path, emojiStrike)) return font;
-        problems.push_back(std::string("render: cannot open emoji font ") + path + ": " + TTF_GetError());
+        if (TTF_Font* font = TTF_OpenFont(path.c_str(), emojiStrike)) return font;
+        problems.push_back("render: cannot open emoji font " + path + ": " + TTF_GetError());
     }
     problems.push_back("render: no colour emoji font found (install fonts-noto-color-emoji)");
     return nullptr;

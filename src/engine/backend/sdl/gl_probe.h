@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/platform.h"
+
 namespace engine {
 
 // Whether an OpenGL renderer name (GL_RENDERER) is a CPU rasteriser's.
@@ -27,10 +29,7 @@ public:
 
 private:
     std::optional<std::string> known_;  // decided without a child
-    int pid_ = -1;
-    int pipe_ = -1;
-    bool answered_ = false;
-    std::string glRenderer_;
+    std::optional<platform::ChildQuestion> child_;  // where the devices do not answer
 };
 
 }  // namespace engine

@@ -1,9 +1,6 @@
 #include "engine/backend/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +13,11 @@
 
 #include "engine/backend/sdl/emoji_preload.h"
 #include "engine/backend/sdl/gl_probe.h"
-#include "engine/backend/sdl/pinned_libraries.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PAIRO_ADDRESS_SANITIZER 1
@@ -39,7 +36,7 @@ namespace {
 // emoji may still be loading on their threads meanwhile.
 void pinLoadedLibrariesForLeakChecks() {
 #if PAIRO_ADDRESS_SANITIZER
-    pinLoadedLibraries();
+    platform::pinLoadedLibraries();
 #endif
 }
 
@@ -47,64 +44,21 @@ void pinLoadedLibrariesForLeakChecks() {
 // page fault for every page of them (10 ms at 1080p here, on one thread). They are backed at once instead,
 // while the start scene may still be loading.
 void backWindowPixels(SDL_Window* window, SDL_Renderer* renderer) {
-#ifdef MADV_POPULATE_WRITE
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strcmp(info.name, "software") != 0) return;
     const SDL_Surface* surface = SDL_GetWindowSurface(window);  // the one the software renderer draws on
     if (!surface || !surface->pixels) return;
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = reinterpret_cast<uintptr_t>(surface->pixels) & ~(page - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(surface->pixels) + static_cast<uintptr_t>(surface->pitch) * surface->h;
-    // In pieces on several threads; on older kernels madvise refuses and the pages fault in as before.
-    const uintptr_t pages = (to - from + page - 1) / page, pieces = 8;
+    // In pieces on several threads.
+    char* const pixels = static_cast<char*>(surface->pixels);
+    const size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h), pieces = 8;
     std::vector<std::function<void()>> work;
-    for (uintptr_t k = 0; k < pieces; ++k)
+    for (size_t k = 0; k < pieces; ++k)
         work.push_back([=] {
-            const uintptr_t a = from + pages * k / pieces * page, b = from + pages * (k + 1) / pieces * page;
-            if (b > a) (void)madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
+            const size_t a = bytes * k / pieces, b = bytes * (k + 1) / pieces;
+            if (b > a) platform::backMemory(pixels + a, b - a);
         });
     runInParallel(work);
-#else
-    (void)window;
-    (void)renderer;
-#endif
 }
-
-// The game takes no text input, so the input method X opens for SDL needs no compose table: reading the
-// locale's (thousands of lines) was a third of SDL's video start. A table the player names is still read,
-// and the variable is unset again once the window is open, so programs started later read their own. It
-// is set before any thread starts and unset after they are joined: the environment is not for threads.
-struct NoComposeTable {
-    const bool unnamed = std::getenv("XCOMPOSEFILE") == nullptr;
-    NoComposeTable() {
-        if (unnamed) setenv("XCOMPOSEFILE", "/dev/null", 0);
-    }
-    ~NoComposeTable() {
-        if (unnamed) unsetenv("XCOMPOSEFILE");
-    }
-};
-
-// With no session bus to reach (none named, none at $XDG_RUNTIME_DIR/bus), the D-Bus library SDL starts with
-// video forks and runs dbus-launch to start one for the X display: a bus the game has no use for, and a fork
-// while the start scene loads on other threads, whose child can wait for good on a lock one of them held (the
-// sanitizers' allocator keeps its locks across fork; the window then never opened). An address naming no
-// bus makes SDL go on without D-Bus at once, and it does not ask again. Set and unset as the one above.
-struct NoBusAutolaunch {
-    static bool busReachable() {
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (address && *address) return true;
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        struct stat info {};
-        return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-    }
-    const bool unreachable = !busReachable();
-    NoBusAutolaunch() {
-        if (unreachable) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    }
-    ~NoBusAutolaunch() {
-        if (unreachable) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-};
 
 class SdlWindowImpl final : public SdlWindow {
 public:
@@ -285,8 +239,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // Asked before SDL video starts, so a probing child runs while the window opens. The environment's
     // renderer choice needs no probe. The child is forked before the emoji worker starts, so it never
     // inherits a lock the worker holds.
-    const NoComposeTable noCompose;
-    const NoBusAutolaunch noBusAutolaunch;
+    const platform::VideoStartEnvironment videoStart;
     const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     std::optional<GlProbe> probe;
     if (!requested) probe.emplace();

@@ -1,17 +1,15 @@
-#include "engine/backend/sdl/pinned_libraries.h"
-
-#ifndef __EMSCRIPTEN__
+// Pinning the loaded shared libraries, through the dynamic loader's list.
 #include <dlfcn.h>
 #include <link.h>
-#endif
 
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/platform/platform.h"
+
+namespace engine::platform {
 
 void pinLoadedLibraries() {
-#ifndef __EMSCRIPTEN__
     // The names are listed first and pinned after. dl_iterate_phdr holds the loader's list lock while it
     // calls back, and dlopen wants the loader's other lock, which a thread loading a library holds while it
     // may want the first (its constructors run under it): pinning inside the walk could wait for such a
@@ -25,7 +23,6 @@ void pinLoadedLibraries() {
         },
         &loaded);
     for (const std::string& name : loaded) (void)dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
 }
 
-}  // namespace engine
+}  // namespace engine::platform
