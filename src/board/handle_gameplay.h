@@ -21,6 +21,9 @@
 #include "shared/listener.h"
 
 class PairoItem;
+namespace board {
+class DealSearch;
+}
 
 class HandleGameplay : public engine::Component, public IListener {
 public:
@@ -96,9 +99,9 @@ public:
 
     void IPlay() override;
 
-    // Whether the solver finds an order that clears these records laid over the cells in list order, in
-    // its budget of positions (board_clearable.cpp); `spent` adds the positions it looked at.
-    bool ClearableDeal(const std::vector<Item>& records, long& spent) const;
+    // Asks the deal's search about these records laid over the cells in list order (board_clearable.cpp):
+    // whether this spread stands.
+    bool ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const;
 
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }
