@@ -175,7 +175,8 @@ void HandleGameplay::Swap() {
                     solving = true;
                     continue;
                 }
-                engine::Log::info("Swap: " + std::to_string(search.spreads()) + " deals asked of the solver, the last " +
+                engine::Log::info("Swap: " + std::to_string(search.spreads()) +
+                                  " deals asked of the solver, the last " +
                                   (search.verdict() == board::Verdict::Solvable ? "clearable" : "not known clearable"));
             }
         }
