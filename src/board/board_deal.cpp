@@ -12,7 +12,9 @@ bool DealSearch::settle(const BoardModel& spread) {
         verdict_ = Verdict::Unknown;
         return true;
     }
-    const Solution solution = solve(spread, std::min(left, budget_.perSpread));
+    // A clearing order looks at a position per link at least: a board larger than the shipped ones gets
+    // that much, or no spread of it could ever be cleared.
+    const Solution solution = solve(spread, std::min(left, std::max<long>(budget_.perSpread, spread.tileCount())));
     positions_ += solution.positions;
     verdict_ = solution.verdict;
     return verdict_ == Verdict::Solvable || spreads_ >= budget_.spreads || positions_ >= budget_.positions;

@@ -40,13 +40,9 @@ TEST(DealSearchTest, WhichSpreadStands) {
     const Case cases[] = {
         {"a clearable spread stands at once", {}, {&clear, &dead}, 1, Verdict::Solvable},
         {"unclearable spreads are spread again", {}, {&dead, &dead, &clear}, 3, Verdict::Solvable},
-        {"an undecided spread is spread again", {.perSpread = 1}, {&hard, &clear}, 2, Verdict::Solvable},
         {"the last allowed spread stands", {.spreads = 2}, {&dead, &dead, &clear}, 2, Verdict::Unsolvable},
-        {"the spent positions end the deal",
-         {.positions = 3, .perSpread = 1},
-         {&hard, &hard, &hard, &clear},
-         3,
-         Verdict::Unknown},
+        {"a spread gets a position per tile at least", {.perSpread = 1}, {&hard, &clear}, 1, Verdict::Solvable},
+        {"the spent positions end the deal", {.positions = 3}, {&hard, &clear}, 1, Verdict::Unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
