@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "board/board_deal.h"
 #include "board/board_model.h"
 #include "board/board_solver.h"
 
@@ -114,5 +116,40 @@ void BM_SolveShippedLarge(benchmark::State& state) {
     solveDeals(state, shipped, 10000);
 }
 BENCHMARK(BM_SolveShippedLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The deal's search at level start: spreads drawn until one stands, per 16 x 7 level, under the budget
+// the deal had before (range 1: 20,000 positions a spread, 60,000 a deal) and today's (range 0): time per
+// deal and the share of deals that stand clearable.
+void BM_DealLevel(benchmark::State& state) {
+    const Level& level = kLevels[state.range(0)];
+    const board::DealBudget budget = state.range(1) ? board::DealBudget{64, 60000, 20000} : board::DealBudget{};
+    constexpr int kDeals = 200;
+    std::vector<double> millis;
+    int clearable = 0;
+    for (auto _ : state) {
+        millis.clear();
+        clearable = 0;
+        std::mt19937 random(20270103);
+        for (int d = 0; d < kDeals; ++d) {
+            const auto begin = std::chrono::steady_clock::now();
+            board::DealSearch search(budget);
+            while (!search.settle(deal(level, random))) {
+            }
+            millis.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            clearable += search.verdict() == board::Verdict::Solvable;
+        }
+    }
+    std::sort(millis.begin(), millis.end());
+    state.counters["median_ms"] = millis[millis.size() / 2];
+    state.counters["p99_ms"] = millis[millis.size() * 99 / 100];
+    state.counters["max_ms"] = millis.back();
+    state.counters["clearable"] = clearable / static_cast<double>(kDeals);
+    state.SetLabel(std::string(level.name) + (state.range(1) ? " (before)" : ""));
+}
+BENCHMARK(BM_DealLevel)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kLevels)) - 1, 1), {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,19 +9,24 @@ namespace {
 bool same(engine::Vec2 a, engine::Vec2 b) { return (a - b).sqrLength() < 9.9999994e-11f; }
 }  // namespace
 
-void HandleGameplay::ArcadeMode() {
-    if (!PairoGame::rulesOf(Mode).sliding) return;
+engine::Vec2 HandleGameplay::GravityDirection() const {
+    if (!PairoGame::rulesOf(Mode).sliding) return {};
     engine::Vec2 direction;
     switch (_ArcadeGravityDirection) {
         case ArcadeGravityDirection::Up: direction = {0, 1}; break;
         case ArcadeGravityDirection::Down: direction = {0, -1}; break;
         case ArcadeGravityDirection::Right: direction = {1, 0}; break;
         case ArcadeGravityDirection::Left: direction = {-1, 0}; break;
-        case ArcadeGravityDirection::None: return;
+        case ArcadeGravityDirection::None: return {};
     }
     // A turned board slides the turned way: up on the board is left on the screen.
     if (const BoardFit* fit = getComponent<BoardFit>(); fit && fit->turned()) direction = {-direction.y, direction.x};
-    Gravity(direction);
+    return direction;
+}
+
+void HandleGameplay::ArcadeMode() {
+    const engine::Vec2 direction = GravityDirection();
+    if (direction.x != 0 || direction.y != 0) Gravity(direction);
 }
 
 void HandleGameplay::Gravity(engine::Vec2 direction) {

@@ -1,5 +1,5 @@
 // The board's question to the solver: whether records laid over its cells can be cleared under its rules.
-#include "board/board_solver.h"
+#include "board/board_deal.h"
 #include "board/handle_gameplay.h"
 #include "shared/game_mode.h"
 
@@ -23,7 +23,7 @@ board::Slide slideOf(HandleGameplay::ArcadeGravityDirection direction) {
 
 }  // namespace
 
-bool HandleGameplay::ClearableDeal(const std::vector<Item>& records, long& spent) const {
+bool HandleGameplay::ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const {
     const int tiles = static_cast<int>(pairoItems.size());
     const int columns = gridLayout ? gridLayout->constraintCount : 0;
     // A deal that does not fill the grid is a configuration fault the board already reports.
@@ -35,7 +35,5 @@ bool HandleGameplay::ClearableDeal(const std::vector<Item>& records, long& spent
         const Item& record = records[static_cast<size_t>(t)];
         model.place({t % columns, t / columns}, {record.ID, record.isLocked, record.isExplosion, t});
     }
-    const board::Solution solution = board::solve(model);
-    spent += solution.positions;
-    return solution.verdict == board::Verdict::Solvable;
+    return search.settle(model);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "board/board_deal.h"
 #include "board/board_events.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
@@ -49,6 +50,8 @@ PairoItem* HandleGameplay::FirstLinkable(const std::vector<PairoItem*>& tiles, b
 void HandleGameplay::CheckHint() {
     for (const engine::Ref<PairoItem>& ref : pairoItems)
         if (PairoItem* tile = ref.get(); tile && tile->enabled()) tile->ResetAnim();
+    // A pair that keeps the board clearable when the solver finds one, else the first linkable pair.
+    if (MarkClearingHint()) return;
     if (FirstLinkable(Tiles(), true, true)) return;
     if (PairoItem* start = startItem.get()) start->UnPicked();
     startItem.reset();
@@ -138,6 +141,10 @@ void HandleGameplay::Swap() {
     }
     board_events::play(BoardSound::Swap);
     std::vector<Item> records;
+    // Deals the solver clears first, within the deal's budget; once that is spent (or the board's
+    // geometry is not known), any deal with a linkable pair, as before.
+    board::DealSearch search;
+    bool solving = true;
     for (int redeal = 1;; ++redeal) {
         for (const engine::Ref<PairoItem>& ref : pairoItems) {
             PairoItem* tile = ref.get();
@@ -157,6 +164,21 @@ void HandleGameplay::Swap() {
             const Item& record = records[static_cast<size_t>(r)];
             tile->Init(record.sprite, record.ID, record.isLocked, record.isExplosion);
             records.erase(records.begin() + r);
+        }
+        if (solving) {
+            board::BoardModel model;
+            std::vector<PairoItem*> cells;
+            solving = false;
+            if (LiveModel(model, cells)) {
+                const bool stands = search.settle(model);
+                if (!stands && search.verdict() != board::Verdict::Solvable) {
+                    solving = true;
+                    continue;
+                }
+                engine::Log::info("Swap: " + std::to_string(search.spreads()) +
+                                  " deals asked of the solver, the last " +
+                                  (search.verdict() == board::Verdict::Solvable ? "clearable" : "not known clearable"));
+            }
         }
         if (FirstLinkable(tiles, false, true)) {
             if (PairoItem* start = startItem.get()) start->UnPicked();

@@ -79,6 +79,37 @@ bool forcedKind(const BoardModel& board, const Groups& groups, std::vector<Move>
     return false;
 }
 
+// Whether only free cells, or `other`, lie behind `c` on its line, away from the side the board slides to.
+bool lastInLine(const BoardModel& board, Cell c, Cell other) {
+    int dc = 0, dr = 0;
+    switch (board.rules().slide) {
+        case Slide::Left: dc = 1; break;
+        case Slide::Right: dc = -1; break;
+        case Slide::Up: dr = 1; break;
+        case Slide::Down: dr = -1; break;
+        case Slide::None: return true;
+    }
+    for (Cell n{c.column + dc, c.row + dr}; board.onBoard(n); n = {n.column + dc, n.row + dr})
+        if (board.occupied(n) && !(n == other)) return false;
+    return true;
+}
+
+// On a board that slides, a link that moves no other tile (its two tiles last in their lines, behind them
+// only free cells) leaves every other tile where it would be without it, now and after any later link,
+// since tiles never change lines: the rest of the board only gains free cells. So a kind whose only two
+// tiles link that way, unlocked, is cleared first without loss. Appends the link to `out`.
+bool forcedTrailingKind(const BoardModel& board, const Groups& groups, std::vector<Move>& out) {
+    for (int k = 0; k < groups.kinds(); ++k) {
+        if (groups.size(k) != 2) continue;
+        const Cell a = groups.at(k, 0), b = groups.at(k, 1);
+        if (board.at(a).locked || board.at(b).locked || !board.connects(a, b)) continue;
+        if (!lastInLine(board, a, b) || !lastInLine(board, b, a)) continue;
+        out.push_back({a, b});
+        return true;
+    }
+    return false;
+}
+
 std::vector<Move> linksOf(const BoardModel& board, const Groups& groups) {
     struct Ranked {
         Move move;
@@ -148,6 +179,13 @@ public:
         if (board.rules().slide == Slide::None) {
             size_t done = order_.size();
             while (forcedKind(board, groups, order_)) {
+                for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
+                groups = Groups(board, kinds_);
+            }
+            if (groups.cleared()) return 1;
+        } else {
+            size_t done = order_.size();
+            while (forcedTrailingKind(board, groups, order_)) {
                 for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
                 groups = Groups(board, kinds_);
             }

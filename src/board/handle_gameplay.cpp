@@ -2,9 +2,11 @@
 #include "board/handle_gameplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 
+#include "board/board_deal.h"
 #include "board/board_events.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
@@ -19,10 +21,6 @@
 namespace {
 // Far beyond any screen, small enough that a typo in a scene cannot stall the program.
 constexpr int kMaxTiles = 4096;
-// Solver positions one deal may spend on finding a spread it can clear: a few tenths of a second on the
-// largest boards, where deals that slide sideways are often not decided.
-constexpr long kDealPositions = 60000;
-constexpr int kDealSpreads = 64;
 }  // namespace
 
 bool HandleGameplay::checkConfiguration(int tiles) {
@@ -175,11 +173,10 @@ void HandleGameplay::RandomPosition() {
     const std::vector<Item> records = listFull;
     std::vector<Item> mixed;
     mixed.reserve(m);
-    // Spread again, from the same random sequence, until the solver finds an order that clears the
-    // board; after so many spreads, or once the positions it may spend on one deal are gone, the last
-    // spread stands.
-    long spent = 0;
-    for (int spread = 1;; ++spread) {
+    // Spread again, from the same random sequence, until the deal's search lets a spread stand.
+    board::DealSearch search;
+    const auto began = std::chrono::steady_clock::now();
+    for (;;) {
         listFull = records;
         mixed.clear();
         for (size_t c = 0; c < m; ++c) {
@@ -187,8 +184,17 @@ void HandleGameplay::RandomPosition() {
             mixed.push_back(listFull[static_cast<size_t>(r)]);
             listFull.erase(listFull.begin() + r);
         }
-        if (spread >= kDealSpreads || spent >= kDealPositions || ClearableDeal(mixed, spent)) break;
+        if (ClearableDeal(mixed, search)) break;
     }
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+    const board::Verdict verdict = search.verdict();
+    engine::Log::info("Deal: " + std::to_string(search.spreads()) + " spreads, " + std::to_string(search.positions()) +
+                      " solver positions, " +
+                      (verdict == board::Verdict::Solvable     ? "clearable"
+                       : verdict == board::Verdict::Unsolvable ? "not clearable"
+                                                               : "undecided") +
+                      ", " + std::to_string(micros) + " us");
     engine::Log::info("mixedListPairo size: " + std::to_string(mixed.size()) +
                       "pairoItem size: " + std::to_string(pairoItems.size()));
     if (mixed.size() < pairoItems.size())

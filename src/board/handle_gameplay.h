@@ -21,6 +21,10 @@
 #include "shared/listener.h"
 
 class PairoItem;
+namespace board {
+class BoardModel;
+class DealSearch;
+}  // namespace board
 
 class HandleGameplay : public engine::Component, public IListener {
 public:
@@ -92,13 +96,23 @@ public:
     bool ClearLeftovers();
     // Arcade rules.
     void ArcadeMode();
+    // The way tiles slide in world axes (a unit vector), zero on a board that does not slide.
+    engine::Vec2 GravityDirection() const;
     void CheckExplosion(int id, engine::Vec2 pos);
 
     void IPlay() override;
 
-    // Whether the solver finds an order that clears these records laid over the cells in list order, in
-    // its budget of positions (board_clearable.cpp); `spent` adds the positions it looked at.
-    bool ClearableDeal(const std::vector<Item>& records, long& spent) const;
+    // Asks the deal's search about these records laid over the cells in list order (board_clearable.cpp):
+    // whether this spread stands.
+    bool ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const;
+    // The board as it stands, in world axes, as a model (board_live.cpp): each tile on the cell of the
+    // lattice from minPoint at the board's pitch that it rests on or glides to, tiles being removed left
+    // out; tiles[i] is the tile with order i. False while the board's geometry is unknown or a tile is off
+    // the lattice.
+    bool LiveModel(board::BoardModel& model, std::vector<PairoItem*>& tiles) const;
+    // Marks as the hint a linkable pair after whose link the solver still clears the board, within a small
+    // budget; false (nothing marked) when it finds none.
+    bool MarkClearingHint();
 
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }

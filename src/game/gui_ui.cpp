@@ -24,7 +24,7 @@ void setText(const engine::Ref<engine::Text>& display, const std::string& value)
     if (engine::Text* text = display.get()) text->text = value;
 }
 
-HandleGameplay* board(const char* operation) {
+HandleGameplay* liveBoard(const char* operation) {
     HandleGameplay* b = HandleGameplay::Instance.get();
     if (!b) engine::Log::error(std::string("GUI_UI.") + operation + ": no board in the scene, nothing done");
     return b;
@@ -131,7 +131,7 @@ void GUI_UI::update() {
 void GUI_UI::Hint() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isPlaying || gm->HintLeft <= 0) return;
-    HandleGameplay* b = board("Hint");
+    HandleGameplay* b = liveBoard("Hint");
     if (!b) return;
     // A board where nothing can be linked ends as cleared; no hint is spent on it.
     if (b->ClearLeftovers()) return;
@@ -145,7 +145,7 @@ void GUI_UI::Hint() {
 void GUI_UI::Swap() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isPlaying || gm->SwapLeft <= 0) return;
-    HandleGameplay* b = board("Swap");
+    HandleGameplay* b = liveBoard("Swap");
     if (!b) return;
     if (b->ClearLeftovers()) return;
     unpickStart(*b);

@@ -73,6 +73,28 @@ TEST(BoardSolverTest, TheBudgetAnswersUnknown) {
     EXPECT_NE(board::solve(model).verdict, Verdict::Unknown);
 }
 
+TEST(BoardSolverTest, PairsLastInTheirLinesAreTakenWithoutSearchOnSlidingBoards) {
+    // Each kind's two tiles link and lie last in their lines once the kinds behind them are gone: the
+    // whole board falls in the first position looked at, in every slide direction.
+    const struct {
+        Slide slide;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {Slide::Left, {"1 2 3", "1 2 3"}},
+        {Slide::Right, {"3 2 1", "3 2 1"}},
+        {Slide::Up, {"1 1", "2 2", "3 3"}},
+        {Slide::Down, {"3 3", "2 2", "1 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.slide));
+        const BoardModel model = modelOf(c.rows, {c.slide});
+        const board::Solution solution = board::solve(model, 1);
+        ASSERT_EQ(solution.verdict, Verdict::Solvable);
+        EXPECT_EQ(solution.positions, 1);
+        EXPECT_TRUE(board::replay(model, solution.order));
+    }
+}
+
 // Random deals over the shipped sizes and rules: every order the solver gives replays; a board called
 // unclearable has no order that clears it within a search that exhausts its positions.
 TEST(BoardSolverTest, OrdersOnRandomDealsReplay) {
