@@ -588,7 +588,9 @@ async function runRefusedWrites(browser, size, url) {
       window.realPut = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
     });
-    await session.command("prefs-set First int 1");
+    // A copy the page began before (the start's own writes) may meet the refusal first, so this write
+    // may already be answered "not saved".
+    await answer(session, "prefs-set First int 1");
     await session.page.waitForFunction(() => JSON.parse(window.pairo.command("notice")).notice !== "", { timeout: 5000 })
       .catch(() => { throw new Failure("no notice after the browser refused a copy"); });
     const prefs = await session.command("prefs");
