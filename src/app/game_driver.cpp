@@ -124,6 +124,10 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     }
     GameObject* top = engine::topButtonAt(p);
     if (top != &object) {
+        // A panel's backdrop takes the touch without being a button: name it, as a player would see it.
+        if (!top) top = engine::topTargetAt(p);
+        for (GameObject* o = top; o; o = o->parent())
+            if (o == &object) top = nullptr;
         error = "tile " + args[1] + " (\"" + object.name() + "\") cannot be tapped" +
                 (top ? ": \"" + top->path() + "\" is on top of it" : ": nothing tappable there (hidden or switched off)");
         return false;

@@ -13,6 +13,7 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/spatial_nav.h"
 #include "game/game_manager.h"
+#include "game/menu_manager.h"
 
 namespace {
 
@@ -34,9 +35,19 @@ engine::Vec2 at(const PairoItem* item) {
     return {p.x, p.y};
 }
 
+// The cannot-link panel and the hint offer come up while the level still plays; until answered they own
+// the keys, as they own the touches over the board.
+bool panelOverBoard() {
+    const MenuManager* menu = MenuManager::Instance.get();
+    if (!menu) return false;
+    for (const engine::Ref<engine::GameObject>* panel : {&menu->GUI_CantLinkItems, &menu->GUI_VIDEOADS})
+        if (const engine::GameObject* o = panel->get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 bool playing() {
     const GameManager* gm = GameManager::Instance.get();
-    return gm && gm->State == GameManager::GameState::Playing && engine::Time::timeScale() != 0;
+    return gm && gm->State == GameManager::GameState::Playing && engine::Time::timeScale() != 0 && !panelOverBoard();
 }
 
 }  // namespace

@@ -352,6 +352,29 @@ TEST(GameDriver, OfferAndCannotLinkPanelsActThenCloseAndOpenAgain) {
     EXPECT_EQ(a[19]["controller"]["State"], "Playing");
 }
 
+// A panel over the board takes the touch meant for a tile: the refusal names the panel, not an empty spot.
+TEST(GameDriver, ATileUnderAPanelNamesThePanelOnTopOfIt) {
+    const struct {
+        std::vector<std::string> open;
+        const char* panel;
+    } cases[] = {
+        {{untilReady}, "Canvas/StartPanel"},
+        {{untilReady, play, "call MenuManager ShowCantLinkBoard", "frames 10"}, "Canvas/CantLinkPanel"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.panel);
+        std::vector<std::string> c = k.open;
+        c.insert(c.end(), {"tile 0", "quit"});
+        const auto a = session(c);
+        ASSERT_EQ(a.size(), c.size());
+        const Json& refused = a[k.open.size()];
+        ASSERT_FALSE(refused["ok"]) << refused.dump();
+        const std::string error = refused["error"];
+        EXPECT_NE(error.find(std::string("\"") + k.panel), std::string::npos) << error;
+        EXPECT_NE(error.find("is on top of it"), std::string::npos) << error;
+    }
+}
+
 TEST(GameDriver, PausePanelSwitchesSoundResumesAndRestarts) {
     const std::vector<std::string> c = {untilReady, play, "click Canvas/HUD/PauseButton", "frames 5",
                                         "click Canvas/PausePanel/Card/MusicButton",

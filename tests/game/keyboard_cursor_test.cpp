@@ -153,6 +153,29 @@ TEST_F(Keys, HintSwapAndPauseKeysActLikeTheirButtons) {
     }
 }
 
+// Under the cannot-link panel and the hint offer the board's keys do nothing (no hint spent, no free
+// re-deal under a panel that says nothing links); the panel's own buttons have the keys.
+TEST_F(Keys, BoardKeysWaitWhileAPanelAsksOverTheBoard) {
+    startWithKeys();
+    const char* const panels[][2] = {{"ShowCantLinkBoard", "Canvas/CantLinkPanel/Card/SwapButton"},
+                                     {"ShowVideoAdsPanel", "Canvas/VideoAdsPanel/Card/CloseButton"}};
+    for (const auto& [show, close] : panels) {
+        SCOPED_TRACE(show);
+        ok(std::string("call MenuManager ") + show);
+        ok("frames 10");
+        const Json before = state()["controller"];
+        for (const char* k : {"H", "S", "Left"}) ok(std::string("key ") + k);
+        const Json after = state();
+        EXPECT_EQ(after["controller"]["HintLeft"], before["HintLeft"]);
+        EXPECT_EQ(after["controller"]["SwapLeft"], before["SwapLeft"]);
+        EXPECT_TRUE(after["board"]["hint1"].is_null());
+        EXPECT_TRUE(after["board"]["startItem"].is_null());
+        EXPECT_TRUE(after["cursor"].is_null()) << "no ring over the panel";
+        ok(std::string("click ") + close);
+        ok("frames 10");
+    }
+}
+
 TEST_F(Keys, LosingFocusPausesAndNeverResumesByItself) {
     ok("focus off");
     EXPECT_EQ(gameState(), "Menu") << "the start panel is not play: nothing to pause";
