@@ -10,13 +10,14 @@ bool diffDraws(const FrameRecord& shown, const FrameRecord& next, size_t prefix,
     const long most = std::min(static_cast<long>(maxEdits), n + m);
     if (std::labs(n - m) > most) return false;
     auto same = [&](long x, long y) { return shown.drawEquals(prefix + x, next, prefix + y); };
-    // v[k]: the furthest x reached on diagonal k = x - y; one copy per edit count, to walk back.
+    // v[k]: the furthest x reached on diagonal k = x - y. Walking back reads diagonals -d-1..d+1 of the
+    // state before step d, so only those are kept: memory grows with the square of the edits, not the draws.
     const long offset = most + 1;
     std::vector<long> v(static_cast<size_t>(2 * offset + 1), 0);
     std::vector<std::vector<long>> trace;
     long found = -1;
     for (long d = 0; d <= most && found < 0; ++d) {
-        trace.push_back(v);
+        trace.emplace_back(v.begin() + (offset - d - 1), v.begin() + (offset + d + 2));
         for (long k = -d; k <= d; k += 2) {
             long x = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]) ? v[offset + k + 1] : v[offset + k - 1] + 1;
             long y = x - k;
@@ -34,14 +35,14 @@ bool diffDraws(const FrameRecord& shown, const FrameRecord& next, size_t prefix,
     out.matchOf.assign(static_cast<size_t>(m), static_cast<size_t>(-1));
     long x = n, y = m;
     for (long d = found; d >= 0; --d) {
-        const std::vector<long>& before = trace[static_cast<size_t>(d)];
+        const std::vector<long>& before = trace[static_cast<size_t>(d)];  // diagonal k at k + d + 1
         const long k = x - y;
         long px = 0, py = 0;
         bool down = false;
         if (d > 0) {
-            down = k == -d || (k != d && before[offset + k - 1] < before[offset + k + 1]);
+            down = k == -d || (k != d && before[k - 1 + d + 1] < before[k + 1 + d + 1]);
             const long pk = down ? k + 1 : k - 1;
-            px = before[offset + pk];
+            px = before[pk + d + 1];
             py = px - pk;
         }
         // The run of equal draws that ends at (x, y) starts just after this step's edit.

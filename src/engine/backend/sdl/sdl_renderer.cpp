@@ -233,7 +233,8 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     // Between the shared ends, draws matched by value and order (a tile linked away shifts the ones
     // after it); only the draws that appeared or went are damage.
     const size_t shownMiddle = shownCount - prefix - suffix, nextMiddle = nextCount - prefix - suffix;
-    const bool matched = diffDraws(shown, next, prefix, suffix, kMostChangedDraws, drawDiff_);
+    // Middles of one length are compared draw for draw below: a changed draw costs the same either way.
+    const bool matched = shownMiddle != nextMiddle && diffDraws(shown, next, prefix, suffix, kMostChangedDraws, drawDiff_);
     // Shared draws land where they did; only the new ones are measured.
     auto nextTouch = [&](size_t i) -> const Touch& {
         Touch& t = nextTouches_[i];
