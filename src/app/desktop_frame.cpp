@@ -73,8 +73,10 @@ double DesktopFrame::nextDue(double now, double period) {
     // From deadlines, not from "a period after this frame": the window's wait rounds up to whole
     // milliseconds and each frame's work varies, so waiting a period minus the time spent would drift
     // late a little every frame and never catch up.
-    if (planned_ > 0) due_ = now + planned_;
-    else if (now < due_) due_ = std::min(due_, now + period);  // an event came first, or the game woke up
+    if (planned_ > 0)
+        due_ = now + planned_;
+    else if (now < due_)
+        due_ = std::min(due_, now + period);  // an event came first, or the game woke up
     else {
         due_ += period;
         if (now - due_ > period) due_ = now + period;  // more than a frame late: skip, do not rush

@@ -1,5 +1,7 @@
 // The desktop loop's frame and wait on a clock of the test's own: a still game sleeps until the first
 // due time and wakes on it, a game that asks for every frame keeps the frame rate, an event ends a wait.
+#include "app/desktop_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_frame.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

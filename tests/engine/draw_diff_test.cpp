@@ -1,12 +1,12 @@
 // Matching two frames' draws in order: the draws that appeared and went between a shared start and end,
 // and which draw of the next frame stands for which of the last.
+#include "engine/render/draw_diff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "engine/render/draw_diff.h"
 
 using namespace engine;
 
@@ -36,11 +36,11 @@ struct Case {
 TEST(DrawDiff, FindsTheDrawsThatAppearedAndWent) {
     const Case cases[] = {
         {"abcdef", "abcdef", 0, 0, "", ""},
-        {"abcdef", "abdef", 0, 0, "c", ""},        // a tile linked away in the middle
-        {"abcdef", "abxcdef", 2, 4, "", "x"},      // a line drawn between the shared ends
-        {"abcdef", "axcdyf", 1, 1, "be", "xy"},    // two draws changed far apart
-        {"abcdefgh", "acdfgh", 1, 2, "be", ""},    // two tiles gone, the ones between untouched
-        {"abc", "cab", 0, 0, "c", "c"},            // an order change is a change
+        {"abcdef", "abdef", 0, 0, "c", ""},      // a tile linked away in the middle
+        {"abcdef", "abxcdef", 2, 4, "", "x"},    // a line drawn between the shared ends
+        {"abcdef", "axcdyf", 1, 1, "be", "xy"},  // two draws changed far apart
+        {"abcdefgh", "acdfgh", 1, 2, "be", ""},  // two tiles gone, the ones between untouched
+        {"abc", "cab", 0, 0, "c", "c"},          // an order change is a change
         {"", "ab", 0, 0, "", "ab"},
     };
     for (const Case& c : cases) {

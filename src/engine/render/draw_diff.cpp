@@ -6,7 +6,8 @@ namespace engine {
 
 bool diffDraws(const FrameRecord& shown, const FrameRecord& next, size_t prefix, size_t suffix, size_t maxEdits,
                DrawDiff& out) {
-    const long n = static_cast<long>(shown.size() - prefix - suffix), m = static_cast<long>(next.size() - prefix - suffix);
+    const long n = static_cast<long>(shown.size() - prefix - suffix),
+               m = static_cast<long>(next.size() - prefix - suffix);
     const long most = std::min(static_cast<long>(maxEdits), n + m);
     if (std::labs(n - m) > most) return false;
     auto same = [&](long x, long y) { return shown.drawEquals(prefix + x, next, prefix + y); };
@@ -19,7 +20,8 @@ bool diffDraws(const FrameRecord& shown, const FrameRecord& next, size_t prefix,
     for (long d = 0; d <= most && found < 0; ++d) {
         trace.emplace_back(v.begin() + (offset - d - 1), v.begin() + (offset + d + 2));
         for (long k = -d; k <= d; k += 2) {
-            long x = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]) ? v[offset + k + 1] : v[offset + k - 1] + 1;
+            long x = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]) ? v[offset + k + 1]
+                                                                                  : v[offset + k - 1] + 1;
             long y = x - k;
             while (x < n && y < m && same(x, y)) ++x, ++y;
             v[offset + k] = x;
@@ -52,8 +54,10 @@ bool diffDraws(const FrameRecord& shown, const FrameRecord& next, size_t prefix,
             out.matchOf[static_cast<size_t>(y)] = prefix + static_cast<size_t>(x);
         }
         if (d == 0) break;
-        if (down) out.appeared.push_back(prefix + static_cast<size_t>(py));
-        else out.went.push_back(prefix + static_cast<size_t>(px));
+        if (down)
+            out.appeared.push_back(prefix + static_cast<size_t>(py));
+        else
+            out.went.push_back(prefix + static_cast<size_t>(px));
         x = px, y = py;
     }
     return true;

@@ -234,15 +234,20 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     // after it); only the draws that appeared or went are damage.
     const size_t shownMiddle = shownCount - prefix - suffix, nextMiddle = nextCount - prefix - suffix;
     // Middles of one length are compared draw for draw below: a changed draw costs the same either way.
-    const bool matched = shownMiddle != nextMiddle && diffDraws(shown, next, prefix, suffix, kMostChangedDraws, drawDiff_);
+    const bool matched =
+        shownMiddle != nextMiddle && diffDraws(shown, next, prefix, suffix, kMostChangedDraws, drawDiff_);
     // Shared draws land where they did; only the new ones are measured.
     auto nextTouch = [&](size_t i) -> const Touch& {
         Touch& t = nextTouches_[i];
         if (t.known) return t;
-        if (i < prefix) t = shownTouch(i);
-        else if (i >= nextCount - suffix) t = shownTouch(i + shownCount - nextCount);
-        else if (const size_t from = matched ? drawDiff_.matchOf[i - prefix] : SIZE_MAX; from != SIZE_MAX) t = shownTouch(from);
-        else t = measure(next, i);
+        if (i < prefix)
+            t = shownTouch(i);
+        else if (i >= nextCount - suffix)
+            t = shownTouch(i + shownCount - nextCount);
+        else if (const size_t from = matched ? drawDiff_.matchOf[i - prefix] : SIZE_MAX; from != SIZE_MAX)
+            t = shownTouch(from);
+        else
+            t = measure(next, i);
         return t;
     };
     damage_.clear();
