@@ -12,6 +12,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
+#include "game/gui_ui.h"
 
 namespace pairo {
 
@@ -20,7 +21,12 @@ double DesktopFrame::steadySeconds() {
 }
 
 DesktopFrame::DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const Options& o, double entered, Clock clock)
-    : e_(e), window_(window), o_(o), clock_(std::move(clock)), entered_(entered), start_(clock_()), lastStats_(start_) {}
+    : e_(e), window_(window), o_(o), clock_(std::move(clock)), entered_(entered), start_(clock_()), lastStats_(start_) {
+    // As on the page: a level left alone presents two frames a second, not one per pixel of the time bar.
+    GUI_UI::setBarStep(kBarStep);
+}
+
+DesktopFrame::~DesktopFrame() { GUI_UI::setBarStep(0); }
 
 DesktopFrame::Result DesktopFrame::run() {
     const std::vector<engine::PlatformEvent> events = window_.pollEvents();
@@ -60,8 +66,22 @@ DesktopFrame::Result DesktopFrame::run() {
         quiet = std::min(quiet, static_cast<double>(o_.screenshotAfter) - engine::Time::state().unscaledTime);
     if (o_.frameStats) quiet = std::min(quiet, 1 - (now - lastStats_));
     planned_ = quiet > period ? std::min(quiet, kLongestWait) : 0;
-    const double spent = clock_() - now;
-    return {false, -1, std::max(0.0, std::max(period, planned_) - spent)};
+    return {false, -1, std::max(0.0, nextDue(now, period) - clock_())};
+}
+
+double DesktopFrame::nextDue(double now, double period) {
+    // From deadlines, not from "a period after this frame": the window's wait rounds up to whole
+    // milliseconds and each frame's work varies, so waiting a period minus the time spent would drift
+    // late a little every frame and never catch up.
+    if (planned_ > 0)
+        due_ = now + planned_;
+    else if (now < due_)
+        due_ = std::min(due_, now + period);  // an event came first, or the game woke up
+    else {
+        due_ += period;
+        if (now - due_ > period) due_ = now + period;  // more than a frame late: skip, do not rush
+    }
+    return due_;
 }
 
 void DesktopFrame::countFrame() {

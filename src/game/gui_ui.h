@@ -37,6 +37,7 @@ public:
     // every presented frame costs a pass of the browser's compositor, the page steps it every half
     // second, on the same frames as the seconds shown, so a level left alone shows two frames a second.
     static void setBarStep(double seconds) { barStep_ = seconds > 0 ? seconds : 0; }
+    static double barStep() { return barStep_; }
 
     template <class B> static void reflect(B& b) {
         b.field("level", &GUI_UI::level)

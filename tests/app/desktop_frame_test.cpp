@@ -1,14 +1,16 @@
 // The desktop loop's frame and wait on a clock of the test's own: a still game sleeps until the first
 // due time and wakes on it, a game that asks for every frame keeps the frame rate, an event ends a wait.
+#include "app/desktop_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/desktop_frame.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -17,6 +19,7 @@
 #include "engine/input/platform_event.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
+#include "game/gui_ui.h"
 
 using namespace engine;
 using pairo::DesktopFrame;
@@ -45,10 +48,12 @@ public:
     }
     void waitForEvent(double seconds) override {
         waits.push_back(seconds);
+        if (roundsToMilliseconds) seconds = std::ceil(seconds * 1000) / 1000;
         const double until = now + seconds;
         now = !eventsAt.empty() && eventsAt.front() < until ? std::max(now, eventsAt.front()) : until;
     }
     void toggleFullscreen() override {}
+    bool roundsToMilliseconds = false;  // as SDL's event wait does, rounded up
     bool setClipboardText(const std::string&) override { return false; }
     bool hasTouchScreen() const override { return false; }
     void resize(int, int) override {}
@@ -75,6 +80,14 @@ public:
 class Busy : public Component {
 public:
     void update() override {}
+};
+
+// Changes every frame and takes some of the test's clock for it, as a frame's work does.
+class Working : public Component {
+public:
+    double* clock = nullptr;
+    double spends = 0;
+    void update() override { *clock += spends; }
 };
 
 class DesktopFrameTest : public ::testing::Test {
@@ -135,5 +148,31 @@ TEST_F(DesktopFrameTest, AnEventEndsTheWaitAtOnce) {
     EXPECT_EQ(frame.frames(), before + 2);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-6);
 }
+
+// A level left alone in the window shows two frames a second, as on the page (the quiet-level tests hold
+// the bar to that step), and the headless game that follows keeps its bar's pixel steps.
+TEST_F(DesktopFrameTest, TheTimeBarStepsWithTheClockWhileTheWindowRuns) {
+    EXPECT_DOUBLE_EQ(GUI_UI::barStep(), 0.5);
+    {
+        DesktopFrame second{engine, window, options, 0, [this] { return window.now; }};
+    }
+    EXPECT_DOUBLE_EQ(GUI_UI::barStep(), 0);
+}
+
+// A frame that takes part of its period, and waits that end on whole milliseconds, still give the full
+// frame rate: each frame is due a period after the last one was due, not a period after it ended.
+class DesktopFrameRateTest : public DesktopFrameTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DesktopFrameRateTest, SixtyFramesFitInOneSecond) {
+    window.roundsToMilliseconds = true;
+    auto* work = GameObject::create("Working")->addComponent<Working>();
+    work->clock = &window.now;
+    work->spends = GetParam();
+    runUntil(1);
+    EXPECT_EQ(frame.frames(), 60);
+}
+
+// Seconds of work in each frame.
+INSTANTIATE_TEST_SUITE_P(Work, DesktopFrameRateTest, ::testing::Values(0.0, 0.0025, 0.0104));
 
 }  // namespace

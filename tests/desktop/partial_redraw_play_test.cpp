@@ -75,4 +75,38 @@ TEST_F(PartialRedrawPlay, EveryFrameOfALevelLooksAsIfDrawnInFull) {
     EXPECT_GT(partial_, presented_ / 2) << "most frames of play change a small part of the screen";
 }
 
+// A link changes the two tiles, the line between them, its sparks and the figures on the HUD: the tiles
+// drawn between those in the frame's order stay as they were and are not drawn again.
+TEST_F(PartialRedrawPlay, ALinkRedrawsLittleMoreThanWhatChanges) {
+    engine::Prefs::setString("services.consentStatus", "Obtained");
+    ok("load Home");
+    ok("key Return");
+    ok("key Return");
+    ASSERT_NO_FATAL_FAILURE(play(100, "the level's tiles fly in"));
+    ok("key Return");
+    ok("layout 0 0 1 1 2 2 / 3 3 4 4 5 5 / 6 6 7 7 8 8 / 9 9 10 10 11 11");
+    ASSERT_NO_FATAL_FAILURE(play(10, "the timer runs"));
+    long long redrawn = 0, changed = 0;
+    engine::FrameImage before = screen().readOutput();
+    for (int link = 0; link < 3; ++link) {
+        const std::string path = ok("state")["cursor"]["tile"];
+        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
+        ok("key Space");
+        ok(n % 2 == 0 ? "key Right" : "key Left");
+        ok("key Space");
+        for (int i = 0; i < 25; ++i) {
+            ok("frames 1");
+            if (!screen().stats().presented) continue;
+            const engine::FrameImage after = screen().readOutput();
+            ASSERT_EQ(after.rgba.size(), before.rgba.size());
+            for (size_t p = 0; p < after.rgba.size(); ++p) changed += after.rgba[p] != before.rgba[p];
+            redrawn += screen().lastRedrawArea();
+            before = after;
+        }
+    }
+    ASSERT_GT(changed, 0) << "the links changed nothing on the screen";
+    // The rest is the rectangles round what changes: round sparks, a fading line, antialiased edges.
+    EXPECT_LE(redrawn, 3 * changed) << "redrawn " << redrawn << " px for " << changed << " px changed";
+}
+
 }  // namespace

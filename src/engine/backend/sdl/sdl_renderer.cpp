@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/backend/sdl/bitmap_raster.h"
@@ -229,20 +230,39 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         if (!touches_[i].known) touches_[i] = measure(shown, i);
         return touches_[i];
     };
-    // Shared draws land where they did; only the ones in between are measured.
+    // Between the shared ends, draws matched by value and order (a tile linked away shifts the ones
+    // after it); only the draws that appeared or went are damage.
+    const size_t shownMiddle = shownCount - prefix - suffix, nextMiddle = nextCount - prefix - suffix;
+    // Middles of one length are compared draw for draw below: a changed draw costs the same either way.
+    const bool matched =
+        shownMiddle != nextMiddle && diffDraws(shown, next, prefix, suffix, kMostChangedDraws, drawDiff_);
+    // Shared draws land where they did; only the new ones are measured.
     auto nextTouch = [&](size_t i) -> const Touch& {
         Touch& t = nextTouches_[i];
-        if (!t.known) t = i < prefix ? shownTouch(i) : i >= nextCount - suffix ? shownTouch(i + shownCount - nextCount) : measure(next, i);
+        if (t.known) return t;
+        if (i < prefix)
+            t = shownTouch(i);
+        else if (i >= nextCount - suffix)
+            t = shownTouch(i + shownCount - nextCount);
+        else if (const size_t from = matched ? drawDiff_.matchOf[i - prefix] : SIZE_MAX; from != SIZE_MAX)
+            t = shownTouch(from);
+        else
+            t = measure(next, i);
         return t;
     };
     damage_.clear();
-    const size_t shownMiddle = shownCount - prefix - suffix, nextMiddle = nextCount - prefix - suffix;
-    for (size_t k = 0; k < std::max(shownMiddle, nextMiddle); ++k) {
-        // Draw for draw when the counts match, so an unchanged draw between two changes costs nothing.
-        if (shownMiddle == nextMiddle && shown.drawEquals(prefix + k, next, prefix + k)) continue;
-        if (k < shownMiddle) damage_.add(shownTouch(prefix + k).rect);
-        if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
+    if (matched) {
+        for (size_t i : drawDiff_.went) damage_.add(shownTouch(i).rect);
+        for (size_t i : drawDiff_.appeared) damage_.add(nextTouch(i).rect);
         if (damage_.area() > half) return false;
+    } else {
+        for (size_t k = 0; k < std::max(shownMiddle, nextMiddle); ++k) {
+            // Draw for draw when the counts match, so an unchanged draw between two changes costs nothing.
+            if (shownMiddle == nextMiddle && shown.drawEquals(prefix + k, next, prefix + k)) continue;
+            if (k < shownMiddle) damage_.add(shownTouch(prefix + k).rect);
+            if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
+            if (damage_.area() > half) return false;
+        }
     }
     // Every draw that meets the damage is drawn again, clipped to it (such a window keeps no backdrop). A
     // scaled copy the clip cuts is scaled whole first unless kept from the frame before (see copyUncut),

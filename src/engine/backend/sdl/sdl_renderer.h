@@ -18,6 +18,7 @@
 
 #include "engine/backend/sdl/picture_raster.h"
 #include "engine/render/damage_region.h"
+#include "engine/render/draw_diff.h"
 #include "engine/render/frame_record.h"
 #include "engine/render/renderer.h"
 
@@ -283,6 +284,10 @@ private:
     long long uncutPixels_ = 0;
     long long presents_ = 0;
     DamageRegion damage_;
+    // Past this many draws appeared and went, matching them costs more than it saves: the whole middle
+    // between the shared ends is damage.
+    static constexpr size_t kMostChangedDraws = 256;
+    DrawDiff drawDiff_;
     std::vector<SDL_Rect> damageRects_;
     long long redrawArea_ = 0;
     bool visible_ = true;
