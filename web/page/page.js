@@ -160,6 +160,15 @@
       root.requestFullscreen({ navigationUI: "hide" }).catch(function () {});
     }
   }
+  // The settings' switch: on asks at once (the game calls it in the frame after the tap), off leaves it
+  // and asks no more.
+  window.pairo.fullScreen = function (on) {
+    fullscreenWanted = on;
+    const root = document.documentElement;
+    if (on && !document.fullscreenElement && root.requestFullscreen)
+      root.requestFullscreen({ navigationUI: "hide" }).catch(function (e) { console.log("full screen: " + e); });
+    else if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});
+  };
   document.addEventListener("fullscreenchange", function () {
     if (!document.fullscreenElement && !document.hidden) fullscreenWanted = false;
   });
