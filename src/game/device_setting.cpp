@@ -28,5 +28,6 @@ void DeviceSetting::Toggle() {
 }
 
 void DeviceSetting::show(bool on) {
-    if (engine::Text* text = label.get()) text->text = std::string(fullScreen() ? "Full screen: " : "Vibration: ") + (on ? "on" : "off");
+    if (engine::Text* text = label.get())
+        text->text = std::string(fullScreen() ? "Full screen: " : "Vibration: ") + (on ? "on" : "off");
 }

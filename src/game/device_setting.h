@@ -15,8 +15,11 @@ public:
     void onEnable() override;
     void Toggle();
 
-    template <class B> static void reflect(B& b) {
-        b.field("what", &DeviceSetting::what).field("label", &DeviceSetting::label).operation("Toggle", &DeviceSetting::Toggle);
+    template <class B>
+    static void reflect(B& b) {
+        b.field("what", &DeviceSetting::what)
+            .field("label", &DeviceSetting::label)
+            .operation("Toggle", &DeviceSetting::Toggle);
     }
 
 private:

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the home screen (assets/scenes/Home.json): title with drifting tiles, Classic and Arcade cards
 opening their mode panels (one button per mode of tools/play/levels.py), the Journey card, music and
-sound toggles, settings (volumes, How to play, Statistics, vibration and full screen, tile set, privacy options, erase-all behind a
-confirmation), a row of link buttons, the loading
+sound toggles, settings (volumes, How to play, Statistics, vibration and full screen, tile set, privacy
+options, erase-all behind a confirmation), a row of link buttons, the loading
 overlays, the first-run counter and the frame-time display. Run from anywhere:
 tools/home/make_home.py [--assets DIR]"""
 import os
