@@ -8,6 +8,7 @@
 #include "board/hint_path.h"
 #include "game/best_scores.h"
 #include "game/tile_sets.h"
+#include "game/device_setting.h"
 #include "board/moving.h"
 #include "board/pairo_item.h"
 #include "engine/runtime/engine_components.h"
@@ -69,6 +70,7 @@ void registerAllScripts() {
     Registry::add<HintPath>("HintPath");
     Registry::add<TileSetChoice>("TileSetChoice");
     Registry::add<FollowTileSet>("FollowTileSet");
+    Registry::add<DeviceSetting>("DeviceSetting");
     Registry::add<BestScoreRecorder>("BestScoreRecorder");
     Registry::add<BestScoresTable>("BestScoresTable");
     Registry::add<EffectLighning>("EffectLighning");

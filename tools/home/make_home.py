@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the home screen (assets/scenes/Home.json): title with drifting tiles, Classic and Arcade cards
 opening their mode panels (one button per mode of tools/play/levels.py), the Journey card, music and
-sound toggles, settings (volumes, How to play, Statistics, privacy options, erase-all behind a
-confirmation), a row of link buttons, the loading
+sound toggles, settings (volumes, How to play, Statistics, vibration and full screen, tile set, privacy
+options, erase-all behind a confirmation), a row of link buttons, the loading
 overlays, the first-run counter and the frame-time display. Run from anywhere:
 tools/home/make_home.py [--assets DIR]"""
 import os
@@ -379,34 +379,45 @@ def best_scores():
     ], [table]), 1.5, 1.2)
 
 
+def device_setting(what, x):
+    """A switch for the device's buzz or the browser's full screen; its label says on or off."""
+    button = pill(what, (x, -30), (260, 90), "", [call(SETTINGS + what, "Toggle")], IVORY, NAVY, 32)
+    button["components"].append({"type": "DeviceSetting", "what": what, "label": ref(SETTINGS + what + "/Label")})
+    return button
+
+
 def settings_panels(modes):
-    help_button = pill("HowToPlay", (-140, 30), (260, 100), "How to play", [call(SETTINGS + "HowToPlay", "Open")],
+    help_button = pill("HowToPlay", (-140, 80), (260, 100), "How to play", [call(SETTINGS + "HowToPlay", "Open")],
                        IVORY, NAVY, 34)
     help_button["components"].append(switch("HowToPlay"))
-    stats_button = pill("Statistics", (140, 30), (260, 100), "Statistics", [call(SETTINGS + "Statistics", "Open")],
+    stats_button = pill("Statistics", (140, 80), (260, 100), "Statistics", [call(SETTINGS + "Statistics", "Open")],
                         IVORY, NAVY, 34)
     stats_button["components"].append(switch("Statistics"))
     # The tile set every board, How to play and the drifting tiles show; one press steps to the next.
-    tiles = pill("TileSet", (0, -80), (520, 90), "", [call("Canvas/Settings/TileSet", "Next")], IVORY, NAVY, 34)
+    tiles = pill("TileSet", (0, -130), (520, 90), "", [call("Canvas/Settings/TileSet", "Next")], IVORY, NAVY, 34)
     tiles["components"].append({"type": "TileSetChoice", "choices": [c for c, _ in TILE_SETS],
                                 "titles": ["Tiles: " + t for _, t in TILE_SETS],
                                 "label": ref("Canvas/Settings/TileSet/Label")})
-    privacy = pill("Privacy", (0, -180), (520, 90), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
+    privacy = pill("Privacy", (0, -230), (520, 90), "Privacy options", [call("Canvas/Settings/Privacy", "Open")],
                    IVORY, NAVY, 38)
     privacy["components"].append({"type": "PrivacyOptions"})
-    erase = pill("Erase", (0, -280), (520, 90), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
+    erase = pill("Erase", (0, -330), (520, 90), "Erase all progress", [call("Canvas/Settings/Erase", "Open")],
                  "#FF8A8A", NAVY, 38)
     erase["components"].append(switch("Confirm"))
-    close = pill("Close", (0, -388), (300, 90), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
+    close = pill("Close", (0, -438), (300, 90), "Close", [call("Canvas/Settings/Close", "Close")], IVORY, NAVY, 40)
     close["components"] += [switch("Settings"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     settings = full(overlay("Settings", [
-        dim(), *card((760, 920)),
-        # Sideways the rows spread to the card's edges, so each grows to a thumb's height.
-        grown(obj("Title", (0, 380), (700, 90), [text("Settings", 64, IVORY, True)]), None, [0, 400]),
-        grown(volume_row("Music", 260, "Music", True), None, [0, 290]),
-        grown(volume_row("Sound", 150, "Sound", False), None, [0, 175]),
-        grown(help_button, 1.23, [-170, 60]), grown(stats_button, 1.23, [170, 60]), grown(tiles, 1.21, [0, -55]),
-        grown(privacy, 1.21, [0, -170]), grown(erase, 1.21, [0, -285]), grown(close, 1.21, [0, -400]),
+        dim(), *wide_card((760, 1020), (1300, 920)),
+        # Sideways the rows spread to the card's edges, so each grows to a thumb's height, and the device's
+        # switches stand in a column of their own beside them.
+        grown(obj("Title", (0, 430), (700, 90), [text("Settings", 64, IVORY, True)]), None, [0, 400]),
+        grown(volume_row("Music", 310, "Music", True), None, [-260, 290]),
+        grown(volume_row("Sound", 200, "Sound", False), None, [-260, 175]),
+        grown(help_button, 1.23, [-430, 60]), grown(stats_button, 1.23, [-90, 60]),
+        grown(device_setting("Vibration", -140), 1.23, [390, 175]),
+        grown(device_setting("FullScreen", 140), 1.23, [390, 60]),
+        grown(tiles, 1.21, [-260, -55]), grown(privacy, 1.21, [-260, -170]), grown(erase, 1.21, [-260, -285]),
+        grown(close, 1.21, [0, -400]),
     ]), 2.45, 1.12)
     yes = pill("Yes", (-170, -110), (300, 110), "Erase",
                [call("Canvas/Confirm/Yes", "ResetAll"), call("Canvas/Confirm/Yes", "Close"),

@@ -160,6 +160,15 @@
       root.requestFullscreen({ navigationUI: "hide" }).catch(function () {});
     }
   }
+  // The settings' switch: on asks at once (the game calls it in the frame after the tap), off leaves it
+  // and asks no more.
+  window.pairo.fullScreen = function (on) {
+    fullscreenWanted = on;
+    const root = document.documentElement;
+    if (on && !document.fullscreenElement && root.requestFullscreen)
+      root.requestFullscreen({ navigationUI: "hide" }).catch(function (e) { console.log("full screen: " + e); });
+    else if (!on && document.fullscreenElement) document.exitFullscreen().catch(function () {});
+  };
   document.addEventListener("fullscreenchange", function () {
     if (!document.fullscreenElement && !document.hidden) fullscreenWanted = false;
   });
@@ -210,8 +219,26 @@
   window.addEventListener("resize", readInsets);
   window.addEventListener("orientationchange", readInsets);
 
+  // The sound device at the rate the game mixes and its music is encoded at: the browser resamples to the
+  // hardware's rate in its own audio thread, so the page's one thread never does. "playback" lets it take
+  // larger buffers, waking less often. SDL takes a context it finds here.
+  function soundContext() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return undefined;
+    try {
+      const context = new Context({ sampleRate: 44100, latencyHint: "playback" });
+      // As SDL does with its own: where the browser lets sound start before a gesture, it starts.
+      context.resume().catch(function () {});
+      return context;
+    } catch (e) {
+      console.log("sound: " + e);
+      return undefined;
+    }
+  }
+
   var Module = window.Module = {
     canvas: canvas,
+    SDL2: { audioContext: soundContext() },
     preRun: [function () {
       // The save file lives in the browser's storage, read back before the game opens it.
       FS.mkdir(storeFolder);

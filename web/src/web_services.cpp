@@ -3,14 +3,12 @@
 #include <emscripten.h>
 
 #include "engine/core/log.h"
-#include "engine/prefs/pref_store.h"
 #include "engine/core/time.h"
 
 namespace pairo {
 namespace {
 
 constexpr const char* applicationId = "com.pairo.game";
-constexpr const char* vibrationKey = "Vibration";
 
 // A popup blocker may refuse a tab opened outside a gesture; the answer says whether one opened.
 EM_JS(int, web_open_tab, (const char* url), {
@@ -51,6 +49,11 @@ EM_JS(void, web_vibrate, (int kind), {
     navigator.vibrate(patterns[kind] || [15]);
 });
 EM_JS(int, web_touch_screen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
+// Full screen goes through page.js, which also asks for it again from the home screen after a tab switch
+// while the player wants it. The browser takes the request inside a tap's activation (the frame after it).
+EM_JS(int, web_offers_full_screen, (), { return document.fullscreenEnabled && window.pairo.fullScreen ? 1 : 0; });
+EM_JS(int, web_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(void, web_set_full_screen, (int on), { window.pairo.fullScreen(!!on); });
 
 class WebServices final : public engine::Services {
 public:
@@ -73,9 +76,12 @@ public:
         return true;
     }
     void vibrate(Buzz buzz) override {
-        if (engine::Prefs::getInt(vibrationKey, web_touch_screen()) == 0) return;
-        web_vibrate(static_cast<int>(buzz));
+        if (vibrationOn()) web_vibrate(static_cast<int>(buzz));
     }
+    bool vibrationByDefault() const override { return web_touch_screen() != 0; }
+    bool offersFullScreen() const override { return web_offers_full_screen() != 0; }
+    bool fullScreen() const override { return web_full_screen() != 0; }
+    void setFullScreen(bool on) override { web_set_full_screen(on ? 1 : 0); }
     // The notice says what became of the share (nothing when the sheet took it or the player closed it).
     void shareSettled(int outcome) {
         record("share outcome " + std::to_string(outcome));

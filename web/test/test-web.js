@@ -892,7 +892,8 @@ async function runBack(browser, size, url) {
 // The phone's small things, with the browser's share, clipboard, vibration, wake lock and full screen
 // stood in for (headless Chromium has none of them as a phone has): a refused clipboard is told as such;
 // full screen is asked by a tap on the home screen, not by the consent's Accept, and again after a tab
-// switch; a link, a wrong pick and a win buzz (not with the Vibration switch off); a timed level keeps
+// switch; a link, a wrong pick and a win buzz (not once the settings' Vibration switch is off); the Full
+// screen switch leaves and asks again; a timed level keeps
 // the screen on until it is paused.
 async function runPhoneExtras(browser, size, url) {
   const context = await browser.createBrowserContext();
@@ -914,6 +915,11 @@ async function runPhoneExtras(browser, size, url) {
       Element.prototype.requestFullscreen = function () {
         window.seen.fullscreen++;
         full = this;
+        document.dispatchEvent(new Event("fullscreenchange"));
+        return Promise.resolve();
+      };
+      document.exitFullscreen = function () {
+        full = null;
         document.dispatchEvent(new Event("fullscreenchange"));
         return Promise.resolve();
       };
@@ -984,7 +990,29 @@ async function runPhoneExtras(browser, size, url) {
     await session.command("load Home");
     await session.waitFor("the home screen", (t) => t.scene === "Home");
     await sleep(300);
-    await session.command("prefs-set Vibration int 0");
+    // The settings' switches, by taps: Vibration goes off and is stored; Full screen leaves it and asks
+    // again when turned back on.
+    const label = async (what) => (await session.command(`get Canvas/Settings/${what}/Label Text.text`)).value;
+    await session.tap("button Canvas/SettingsButton");
+    await sleep(300);
+    if ((await label("Vibration")) !== "Vibration: on" || (await label("FullScreen")) !== "Full screen: on")
+      throw new Failure(`the settings' switches said "${await label("Vibration")}" and "${await label("FullScreen")}"`);
+    await session.tap("button Canvas/Settings/Vibration");
+    await sleep(300);
+    const stored = (await session.command("prefs")).prefs.Vibration;
+    if ((await label("Vibration")) !== "Vibration: off" || !stored || stored.value !== 0)
+      throw new Failure(`the Vibration switch said "${await label("Vibration")}" and stored ${JSON.stringify(stored)}`);
+    const asked = (await seen()).fullscreen;
+    await session.tap("button Canvas/Settings/FullScreen");
+    await sleep(300);
+    if ((await label("FullScreen")) !== "Full screen: off" || await page.evaluate(() => !!document.fullscreenElement))
+      throw new Failure(`the Full screen switch said "${await label("FullScreen")}" and left the page in full screen`);
+    await session.tap("button Canvas/Settings/FullScreen");
+    await sleep(300);
+    if ((await label("FullScreen")) !== "Full screen: on" || (await seen()).fullscreen !== asked + 1)
+      throw new Failure(`turned back on, the Full screen switch said "${await label("FullScreen")}" and asked ${(await seen()).fullscreen - asked} times`);
+    await session.tap("button Canvas/Settings/Close");
+    await sleep(300);
     await startLevel(session);
     const before = (await seen()).buzzes.length;
     const { linked } = await clearBoard(session, 1);

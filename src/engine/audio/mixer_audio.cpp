@@ -236,6 +236,18 @@ std::string takeAlsaLines() {
     return out;
 }
 
+// In the browser each sound callback costs the page's one thread: there the mixer mixes in the floats the
+// browser takes (nothing converted after mixing) at the rate page.js opens the device at, the music's own
+// (nothing resampled), in larger blocks (93 ms: fewer callbacks; a click may start that much later).
+#ifdef __EMSCRIPTEN__
+constexpr int deviceChunk = 4096;
+constexpr Uint16 deviceFormat = AUDIO_F32SYS;
+#else
+constexpr int deviceChunk = 1024;
+constexpr Uint16 deviceFormat = MIX_DEFAULT_FORMAT;
+#endif
+constexpr int deviceRate = 44100;
+
 // Opens the device without logging (it may run on a background thread); null with the reason otherwise.
 std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
     if (mixerOpen()) {
@@ -247,7 +259,8 @@ std::unique_ptr<AudioSystem> openMixer(std::string& problem) {
         problem = std::string("audio: no audio subsystem: ") + SDL_GetError() + takeAlsaLines();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudioDevice(deviceRate, deviceFormat, 2, deviceChunk, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         problem = std::string("audio: cannot open a sound device: ") + Mix_GetError() + takeAlsaLines();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/core/time.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/services/mobile_services.h"
 
 namespace engine {
@@ -53,6 +54,8 @@ private:
 std::unique_ptr<Services> makeHeadlessServices(std::string applicationId) {
     return std::make_unique<HeadlessServices>(std::move(applicationId));
 }
+
+bool Services::vibrationOn() const { return Prefs::getInt(vibrationKey, vibrationByDefault() ? 1 : 0) != 0; }
 
 Services& Services::get() {
     if (Services* installed = Installed<Services>::get()) return *installed;

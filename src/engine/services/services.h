@@ -22,6 +22,14 @@ public:
     // A short buzz of the device for a game event, where it has one (a phone's browser); none elsewhere.
     enum class Buzz { Link, WrongPick, Win };
     virtual void vibrate(Buzz) {}
+    static constexpr const char* vibrationKey = "Vibration";
+    // Whether a buzz is on when the player has not said ("Vibration"): where the device is a touch screen.
+    virtual bool vibrationByDefault() const { return false; }
+    bool vibrationOn() const;
+    // Full screen that the game itself may ask for (the browser's page); the desktop window has its own.
+    virtual bool offersFullScreen() const { return false; }
+    virtual bool fullScreen() const { return false; }
+    virtual void setFullScreen(bool) {}
     // A short notice for the player (drawn by the interface layer for a few seconds).
     const std::string& notice() const { return notice_; }
     double noticeUntil() const { return noticeUntil_; }
