@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/bitmap_raster.h"
 #include "engine/backend/sdl/copy_bands.h"
 #include "engine/backend/sdl/emoji_preload.h"
+#include "engine/backend/sdl/font_files.h"
 #include "engine/backend/sdl/line_mesh.h"
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/stretch_blend.h"
@@ -35,9 +36,15 @@ constexpr float backdropMinCoverage = 1.25f;
 // Drawing a backdrop again pays once the still draws it would add cover a quarter of the screen.
 constexpr float backdropGrowth = 0.25f;
 
+std::string firstFontFile(FontFace face) {
+    const std::vector<std::string> files = textFontFiles(face);
+    return files.empty() ? std::string() : files.front();
+}
+
+// The best file the system names for the face, asked once per face.
 const char* fontPath(FontFace face) {
-    return face == FontFace::Bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-                                  : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static const std::string regular = firstFontFile(FontFace::Regular), bold = firstFontFile(FontFace::Bold);
+    return face == FontFace::Bold ? bold.c_str() : regular.c_str();
 }
 
 int mediaUsers = 0;
