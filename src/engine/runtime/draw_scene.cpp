@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/viewport.h"
 #include "engine/render/draw_pass.h"
+#include "engine/render/label_pill.h"
 #include "engine/services/mobile_services.h"
 #include "engine/services/services.h"
 #include "engine/ui/focus.h"
@@ -24,17 +25,7 @@ void drawPill(Renderer& renderer, const ViewMapping& canvas, const std::string& 
     const Vec2 pill{std::max(textSize.x + 64 * ppu, 200 * ppu), noticeHeight * ppu};
     const Vec2 center = canvas.toPixels({0, canvasY});
     static const Picture shape = Picture::shape(ShapeKind::RoundRect, 0.5f, 0, 0, "notice");
-    PictureDraw backDraw;
-    backDraw.center = center;
-    backDraw.size = pill;
-    backDraw.tint = back;
-    renderer.drawPicture(shape, backDraw);
-    TextDraw text;
-    text.center = center;
-    text.boxSize = pill;
-    text.pixelSize = fontPixels;
-    text.color = Color::hex(0xFFF6E5);
-    renderer.drawText(message, text);
+    drawLabelPill(renderer, shape, center, pill, back, message, fontPixels);
 }
 
 // The short notice low in the middle ("Copied to the clipboard") and the lasting one at the top, both

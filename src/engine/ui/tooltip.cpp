@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_interceptor.h"
 #include "engine/render/draw_pass.h"
+#include "engine/render/label_pill.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
@@ -53,17 +54,7 @@ void drawTooltip(Renderer& renderer) {
     at.x = std::clamp(at.x, pill.x / 2, std::max(pill.x / 2, out.x - pill.x / 2));
     at.y = std::max(at.y, pill.y / 2);
     static const Picture shape = Picture::shape(ShapeKind::RoundRect, 0.5f, 0, 0, "tooltip");
-    PictureDraw back;
-    back.center = at;
-    back.size = pill;
-    back.tint = Color{0.04f, 0.06f, 0.16f, 0.92f};
-    renderer.drawPicture(shape, back);
-    TextDraw text;
-    text.center = at;
-    text.boxSize = pill;
-    text.pixelSize = fontPixels;
-    text.color = Color::hex(0xFFF6E5);
-    renderer.drawText(tip->text, text);
+    drawLabelPill(renderer, shape, at, pill, Color{0.04f, 0.06f, 0.16f, 0.92f}, tip->text, fontPixels);
 }
 
 }  // namespace engine
