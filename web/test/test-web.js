@@ -213,6 +213,13 @@ async function clearBoard(session, pairs = Infinity) {
   for (let guard = 0; liveTiles(s).length > 0 && linked < pairs && guard < 160; ++guard) {
     if (linked > 0) s = await restingBoard(session);
     if (!s.board || s.controller.State !== "Playing") break;
+    // A board with no pair left asks for a swap, as a player would answer it.
+    if (s.panels && s.panels.GUI_CantLinkItems) {
+      await session.tap("button Canvas/CantLinkPanel/Card/SwapButton");
+      await sleep(500);
+      s = await session.state();
+      continue;
+    }
     await session.command("call @HandleGameplay CheckHint");
     s = await session.state();
     const a = s.board.tiles.find((t) => t.name === s.board.hint1);
@@ -505,13 +512,18 @@ function onePairBoard(size) {
 }
 async function winStagedLevel(session) {
   await session.command("load play");
+  // Play, until the start panel has gone (the board takes touches once it has).
+  const startPanelUp = async () => (await session.command("active Canvas/StartPanel")).active;
   for (let tries = 0; ; ++tries) {
     await session.command("frames 30");
     const card = (await session.state()).ads.card;  // a first start asks for consent
     if (card) await session.command(`ads press ${cardAnswers[card.kind] || "close"}`);
     const a = await answer(session, "click Canvas/StartPanel/Card/PlayButton");
-    if (a.ok) break;
-    if (tries > 10) throw new Failure(`the start panel's Play cannot be clicked: ${a.error} (card ${JSON.stringify(card)})`);
+    if (a.ok) {
+      for (let frames = 0; frames < 30 && (await startPanelUp()); frames += 2) await session.command("frames 2");
+      if (!(await startPanelUp())) break;
+    }
+    if (tries > 10) throw new Failure(`the start panel's Play did not take the panel away: ${a.error || "clicked"} (card ${JSON.stringify(card)})`);
   }
   await session.command("frames 2");
   const board = (await session.state()).board;
