@@ -1120,8 +1120,8 @@ async function runSize(browser, size, url) {
       await check(size.name, async () => (await runSize(browser, size, url)).context.close());
     }
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
-    // Every mode's largest board to a win runs when asked (WEB_TEST_LARGEST=1): a deal that slides
-    // sideways (ClassicHard level 5) is not always clearable yet, and can run out of swaps.
+    // Every mode's largest board to a win runs when asked (WEB_TEST_LARGEST=1): ClassicHard level 5
+    // (sliding sideways) has stopped in play partway, the cause not yet pinned down.
     if (process.env.WEB_TEST_LARGEST)
       for (const size of sizes.filter((z) => z.touch))
         await check(`${size.name}-largest`, () => runLargestBoards(browser, size, url));
