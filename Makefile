@@ -86,7 +86,7 @@ serve-web:
 # the versions web/test/package-lock.json fixes (installed again only when the lockfile changes).
 test-web: web
 	@mkdir -p $(WEB_BUILD)/test
-	@cp web/test/package.json web/test/test-web.js web/test/measure-web.js web/serve.py $(WEB_BUILD)/test/
+	@cp web/test/package.json web/test/test-web.js web/test/measure-web.js web/test/page-server.js web/serve.py $(WEB_BUILD)/test/
 	@cd $(WEB_BUILD)/test && { cmp -s $(CURDIR)/web/test/package-lock.json node_modules/.package-lock.json.used || \
 		{ cp $(CURDIR)/web/test/package-lock.json . && npm ci --no-audit --no-fund --loglevel=error && \
 		  cp package-lock.json node_modules/.package-lock.json.used; }; }

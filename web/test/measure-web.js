@@ -6,9 +6,7 @@
 //   the bytes that came before the home screen, the time to it, and what came after (the music).
 // Usage: node measure-web.js SITE_DIR [WINDOW_SECONDS]
 "use strict";
-const { spawn } = require("child_process");
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
@@ -21,27 +19,9 @@ if (!site) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const ticks = 100;  // USER_HZ: /proc/PID/stat counts in hundredths of a second
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
-    s.on("error", reject);
-  });
-}
-
-async function serve(port) {
-  const server = spawn("/usr/bin/python3", [path.join(__dirname, "serve.py"), site, String(port)], { stdio: "ignore" });
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
-      c.on("error", () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(100);
-  }
-  server.kill();
-  throw new Error("the page server did not start");
-}
+const pageServer = require("./page-server");
+const freePort = pageServer.freePort;
+const serve = (port) => pageServer.serve(port, site);
 
 // CPU ticks of a process and all its descendants.
 function treeTicks(root) {

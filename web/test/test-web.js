@@ -12,9 +12,7 @@
 // panel. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR (WEB_TEST_ONLY=PART runs the cases whose name holds PART)
 "use strict";
-const { spawn } = require("child_process");
 const fs = require("fs");
-const net = require("net");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
@@ -33,28 +31,9 @@ const sizes = [
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
-    s.on("error", reject);
-  });
-}
-
-// The same server `make serve-web` runs (web/serve.py: the page's files, compressed where it can).
-async function serve(port, dir = site) {
-  const server = spawn("/usr/bin/python3", [path.join(__dirname, "serve.py"), dir, String(port)], { stdio: "ignore" });
-  for (let i = 0; i < 100; ++i) {
-    const up = await new Promise((resolve) => {
-      const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
-      c.on("error", () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(100);
-  }
-  server.kill();
-  throw new Error("the page server did not start");
-}
+const pageServer = require("./page-server");
+const freePort = pageServer.freePort;
+const serve = (port, dir = site) => pageServer.serve(port, dir);
 
 class Failure extends Error {}
 
