@@ -28,6 +28,7 @@
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
+#include "game/hold_shows.h"
 #include "game/key_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
@@ -95,6 +96,7 @@ void registerAllScripts() {
     Registry::add<ModeRecord>("ModeRecord");
     Registry::add<ModeStatistics>("ModeStatistics");
     Registry::add<ModeTip>("ModeTip");
+    Registry::add<HoldShows>("HoldShows");
     Registry::add<MoreGame>("MoreGame");
     Registry::add<ShareAndRate>("ShareAndRate");
     // Desktop play: keyboard cursor, default buttons, pause on focus loss.

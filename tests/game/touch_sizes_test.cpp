@@ -79,8 +79,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-// Every screen and panel at each size it is laid out for, within the limits. Left out for now: How to
-// play and Best scores upright (390 x 844).
+// Every screen and panel at each size it is laid out for, within the limits.
 TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     struct Screen {
         const char* name;
@@ -96,10 +95,10 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"classic", {"load Home", "frames 2", "click Canvas/Main/ClassicCard", "frames 20"}, nullptr, true},
         {"arcade", {"load Home", "frames 2", "click Canvas/Main/ArcadeCard", "frames 20"}, nullptr, true},
         {"settings", {"load Home", "frames 2", "click Canvas/SettingsButton", "frames 20"}, nullptr, true},
-        {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", false},
+        {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", true},
         {"statistics", {"load Home", "frames 2"}, "Canvas/Statistics", true},
         {"confirm", {"load Home", "frames 2"}, "Canvas/Confirm", true},
-        {"best scores", {"load Home", "frames 2"}, "Canvas/BestScores", false},
+        {"best scores", {"load Home", "frames 2"}, "Canvas/BestScores", true},
         {"start panel", {"load play", ready}, nullptr, true},
         {"play", {"load play", ready, play, "frames 30"}, nullptr, true},
         {"pause", {"load play", ready, play, "frames 30", "call MenuManager Pause", "frames 30"}, nullptr, true},
@@ -137,6 +136,27 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
             // The review card a won level's panel brings is measured with it, then answered.
             if (engine_->services().mobile().card() == engine::ServiceCardKind::Review) ok("ads press notnow");
         }
+    }
+}
+
+// How to play reads its split lines upright and its long ones otherwise, the moment the window turns
+// with the card open, either way.
+TEST_F(TouchSizes, HowToPlayShowsTheLinesOfItsHold) {
+    ok("load Home");
+    ok("frames 2");
+    engine::GameObject* split = find("Canvas/HowToPlay/Upright");
+    const std::vector<engine::GameObject*> long_lines = {
+        find("Canvas/HowToPlay/Intro"), find("Canvas/HowToPlay/Ring"), find("Canvas/HowToPlay/OneLine/Caption")};
+    ASSERT_TRUE(split);
+    for (engine::GameObject* o : long_lines) ASSERT_TRUE(o);
+    find("Canvas/HowToPlay")->setActive(true);
+    for (const Size& size : {kSizes[2], kSizes[0], kSizes[1], kSizes[3], kSizes[2]}) {
+        SCOPED_TRACE(size.name);
+        resize(size);
+        ok("frames 2");
+        const bool upright = size.h > size.w;
+        EXPECT_EQ(split->activeInHierarchy(), upright);
+        for (engine::GameObject* o : long_lines) EXPECT_EQ(o->activeInHierarchy(), !upright) << o->path();
     }
 }
 
