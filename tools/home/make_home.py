@@ -438,10 +438,14 @@ def best_scores():
     ], [table]), BEST_UPRIGHT, 1.2)
 
 
-def device_setting(what, x):
-    """A switch for the device's buzz or the browser's full screen; its label says on or off."""
+def device_setting(what, x, beside=None):
+    """A switch for the device's buzz or the browser's full screen; its label says on or off. With the
+    other switch of its row named, it stands in the row's middle while that one is hidden."""
     button = pill(what, (x, -30), (260, 90), "", [call(SETTINGS + what, "Toggle")], IVORY, NAVY, 32)
-    button["components"].append({"type": "DeviceSetting", "what": what, "label": ref(SETTINGS + what + "/Label")})
+    setting = {"type": "DeviceSetting", "what": what, "label": ref(SETTINGS + what + "/Label")}
+    if beside:
+        setting["beside"] = ref(SETTINGS + beside)
+    button["components"].append(setting)
     return button
 
 
@@ -473,7 +477,7 @@ def settings_panels(modes):
         grown(volume_row("Music", 310, "Music", True), None, [-260, 290]),
         grown(volume_row("Sound", 200, "Sound", False), None, [-260, 175]),
         grown(help_button, 1.23, [-430, 60]), grown(stats_button, 1.23, [-90, 60]),
-        grown(device_setting("Vibration", -140), 1.23, [390, 175]),
+        grown(device_setting("Vibration", -140, "FullScreen"), 1.23, [390, 175]),
         grown(device_setting("FullScreen", 140), 1.23, [390, 60]),
         grown(tiles, 1.21, [-260, -55]), grown(privacy, 1.21, [-260, -170]), grown(erase, 1.21, [-260, -285]),
         grown(close, 1.21, [0, -400]),
