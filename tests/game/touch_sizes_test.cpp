@@ -160,17 +160,18 @@ TEST_F(TouchSizes, HowToPlayShowsTheLinesOfItsHold) {
     }
 }
 
-// The tiles of every shipped board on a phone, upright (390 x 844) and sideways (844 x 390): a board of
-// fewer tiles has tiles at least as large, none grows beyond the cap, and the tiles of the
-// largest board (16 x 7) are at least 36 px sideways and, upright, no smaller than this layout reaches
-// with square cells on 16 rows (33.9 px; 44 would need cells taller than wide).
+// The tiles of every shipped board on a phone, upright (390 x 844) and sideways (844 x 390), measured once
+// they have popped in: a board of fewer tiles has tiles at least as large, none grows beyond the cap (a
+// 320-unit pitch: 65 px upright, 115 px sideways), and every board's tiles are at least 39.5 px upright
+// (the 16 x 7 board, turned, whose 16 rows fill the height between the bands) and 36 px sideways (the
+// 14 x 8 board's 8 rows under the HUD's band).
 TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
     ok("prefs-set services.consentStatus string Obtained");
     struct Hold {
         Size size;
-        float largestAtLeast;
+        float atLeast, cap;
     };
-    for (const Hold& hold : {Hold{kSizes[0], 33.5f}, Hold{kSizes[1], 36}}) {
+    for (const Hold& hold : {Hold{kSizes[0], 39.5f, 66}, Hold{kSizes[1], 36, 116}}) {
         const Size phone = hold.size;
         SCOPED_TRACE(phone.name);
         resize(phone);
@@ -186,7 +187,7 @@ TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
                 ok(std::string("prefs-set ") + mode + "Reach int " + std::to_string(level));
                 ok(std::string("mode ") + mode);
                 ok("load play");
-                ok("frames 5");
+                ok("frames 90");  // the tiles' show-up pop is over
                 HandleGameplay* board = HandleGameplay::Instance.get();
                 ASSERT_TRUE(board);
                 if (board->pairoItems.empty() || !board->pairoItems.front()) continue;
@@ -209,14 +210,14 @@ TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
         std::string sizes;
         for (const Measured& m : all) {
             sizes += " " + m.board + ": " + std::to_string(m.px);
-            EXPECT_LE(m.px, 66.0f) << m.board << " grows beyond the cap";
+            EXPECT_LE(m.px, hold.cap) << m.board << " grows beyond the cap";
+            EXPECT_GE(m.px, hold.atLeast) << m.board;
             for (const Measured& other : all)
                 if (other.cells > m.cells) {
                     EXPECT_GE(m.px + 0.01f, other.px) << m.board << " against " << other.board;
                 }
         }
-        EXPECT_EQ(largest->longSide, 16);
-        EXPECT_GE(largest->px, hold.largestAtLeast) << largest->board << sizes;
+        EXPECT_EQ(largest->longSide, 16) << sizes;
         std::cout << "tile sizes at " << phone.name << " (CSS px):" << sizes << std::endl;
     }
 }
