@@ -38,6 +38,7 @@
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
 #include "progress/camera_controls.h"
+#include "progress/map_hold.h"
 #include "progress/game_control.h"
 #include "progress/level_selection_logic.h"
 #include "progress/scene_loaders.h"
@@ -106,6 +107,7 @@ void registerAllScripts() {
     Registry::add<KeyHint>("KeyHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
+    Registry::add<MapHold>("MapHold");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");
     Registry::add<GameControl>("GameControl");
     Registry::add<LoadScene>("LoadScene");

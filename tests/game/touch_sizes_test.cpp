@@ -107,6 +107,8 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"game over", {"load play", ready}, "Canvas/OutOfSwapPanel", true},
         {"no pairs left", {"load play", ready}, "Canvas/CantLinkPanel", true},
         {"mode complete", {"load play", ready}, "Canvas/WinPanel", true},
+        // The Journey keeps its landscape design sideways for now.
+        {"journey map", {"load SelectLevel", "frames 10"}, nullptr, true, false},
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;

@@ -50,32 +50,61 @@ def stop_position(i):
     y = 330 * math.sin(i * 0.95) - 80
     return (round(x), round(y))
 
+# Upright the map stands on its end: its length runs up the screen (the shop at the bottom), its stops
+# winding across a narrower strip, in a view 1030 units wide (a stop is 66 CSS px on a 390-px phone).
+UPRIGHT_MAP_HALF = (520, 2700)
+UPRIGHT_CAMERA_SIZE = 290
+
+
+def upright_place(pos):
+    """A stop's or a dot's place on the upright map: the map's length along y, its wiggle across."""
+    x, y = pos
+    return [round(-0.75 * (y + 80)), x]
+
+
+def hill(name, x, y, w, h, c):
+    return obj(name, (x, y), (w, h), [image(c, shape("circle"))])
+
+
 def select_level():
     world = []
     # Sky and rounded hills, larger than the map so no edge ever shows.
-    world.append(obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")]))
+    land = [obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")])]
     # Ground under the hills, reaching far down: a window taller than the map shows grass below it, and the
     # scene's clear colour (the sky's) above it.
-    world.append(obj("Ground", (0, -2400), (7000, 3400), [image("#86BD7E")]))
+    land.append(obj("Ground", (0, -2400), (7000, 3400), [image("#86BD7E")]))
     hills = [(-2300, -820, 1900, 900, "#9CCB8C"), (-400, -900, 2400, 1000, "#86BD7E"), (1700, -840, 2200, 950, "#9CCB8C"),
              (-1500, -700, 1300, 520, "#B4D99F"), (900, -680, 1500, 560, "#B4D99F"), (2500, -620, 1100, 480, "#A6D39A"),
              (-2700, 700, 1200, 500, "#FFFFFF55"), (300, 760, 1500, 420, "#FFFFFF44"), (2100, 650, 1000, 380, "#FFFFFF55")]
     for k, (x, y, w, h, c) in enumerate(hills):
-        world.append(obj("Hill %d" % k, (x, y), (w, h), [image(c, shape("circle"))]))
+        land.append(hill("Hill %d" % k, x, y, w, h, c))
+    world.append(obj("Land", None, None, None, land))
+    # Upright: a tall sky over the ground the path starts from, hills along its sides, clouds higher up.
+    tall = [obj("Sky", (0, 400), (1600, 6400), [image("#8FD3E8", gradientBottom="#FCE3B6")]),
+            obj("Ground", (0, -4200), (3000, 3400), [image("#86BD7E")])]
+    tall_hills = [(-520, -2450, 1300, 600, "#9CCB8C"), (480, -2520, 1400, 650, "#86BD7E"), (0, -2380, 900, 360, "#B4D99F"),
+                  (-760, -1500, 700, 1000, "#9CCB8C"), (760, -700, 700, 1100, "#A6D39A"), (-760, 300, 650, 900, "#B4D99F"),
+                  (-450, 900, 500, 200, "#FFFFFF44"), (650, 1400, 600, 260, "#FFFFFF55"), (-600, 1950, 700, 280, "#FFFFFF44"),
+                  (500, 2500, 650, 240, "#FFFFFF55")]
+    for k, (x, y, w, h, c) in enumerate(tall_hills):
+        tall.append(hill("Hill %d" % k, x, y, w, h, c))
+    world.append(obj("Tall", None, None, None, tall, active=False))
     # Dotted path between the stops.
-    dots = []
+    dots, placed = [], []
     for i in range(ROOMS):
         (x0, y0), (x1, y1) = stop_position(i), stop_position(i + 1)
         n = 5
         for k in range(1, n):
             t = k / n
-            dots.append(obj("Dot %d-%d" % (i, k), (round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t)), (26, 26),
-                            [image("#FFF6E5CC", shape("circle"))]))
+            at = (round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t))
+            dots.append(obj("Dot %d-%d" % (i, k), at, (26, 26), [image("#FFF6E5CC", shape("circle"))]))
+            placed.append(("Map/Path/Dot %d-%d" % (i, k), upright_place(at)))
     world.append(obj("Path", None, None, None, dots))
     stops, entries = [], []
     for i in range(ROOMS + 1):
         x, y = stop_position(i)
         name = "Stop %d" % i
+        placed.append(("Map/Stops/" + name, upright_place((x, y))))
         label = "Shop" if i == 0 else str(i)
         # Taps pass the stop's button by (the map tells taps from drags); the keys' focus presses it.
         stops.append(obj(name, (x, y), (170, 170), [{"type": "Button", "tappable": False, "pressedScale": 1,
@@ -109,7 +138,9 @@ def select_level():
         {"type": "Camera", "orthographicSize": 540},
         {"type": "CameraControls", "dragSpeed": 60, "sizeX": [-MAP_HALF[0], -MAP_HALF[1]], "sizeY": list(MAP_HALF),
          "dragAxes": "XY", "cameraPosition": "SaveCurrent",
-         "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
+         "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]},
+         "uprightSizeX": [-UPRIGHT_MAP_HALF[0], -UPRIGHT_MAP_HALF[1]], "uprightSizeY": list(UPRIGHT_MAP_HALF),
+         "uprightOrthographicSize": UPRIGHT_CAMERA_SIZE},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
         # The bar takes the taps that land on it, so none reaches a stop drawn beneath. Upright it is two
@@ -138,7 +169,11 @@ def select_level():
     hud["children"][3]["components"].append({"type": "LoadNewScene"})
     scene = {"clearColor": "#8FD3E8", "targetFrameRate": 60, "objects": [
         camera,
-        obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries}], world),
+        obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries},
+                                {"type": "MapHold", "objects": [{"ref": path} for path, _ in placed],
+                                 "upright": [at for _, at in placed]},
+                                {"type": "HoldShows", "landscape": [{"ref": "Map/Land"}], "upright": [{"ref": "Map/Tall"}]}],
+            world),
         hud,
     ]}
     return scene
