@@ -49,6 +49,7 @@
 #include "scene_scripts/panel_switch.h"
 #include "scene_scripts/records.h"
 #include "scene_scripts/room.h"
+#include "scene_scripts/room_turn.h"
 #include "scene_scripts/status.h"
 #include "scene_scripts/timers.h"
 #include "ads/admobs.h"
@@ -141,6 +142,7 @@ void registerAllScripts() {
     Registry::add<RoomPlayer>("RoomPlayer");
     Registry::add<RoomControl>("RoomControl");
     Registry::add<RoomHazard>("RoomHazard");
+    Registry::add<RoomTurn>("RoomTurn");
     Registry::add<RoomDoor>("RoomDoor");
     Registry::add<RoomClock>("RoomClock");
     // Ads and review.

@@ -314,6 +314,60 @@ TEST_F(JourneyDriver, UprightTheMapStandsOnItsEnd) {
     EXPECT_EQ(find("Map/Current")->worldPosition().xy(), landscape[1].xy());
 }
 
+// Upright a room turns a quarter turn counter-clockwise, also in the middle of an attempt: every creature
+// stands where the turn takes it, the whole floor shows under the top band, taps still pick and clear,
+// and the token walks the turned floor; turned back, the creatures are where they were.
+TEST_F(JourneyDriver, UprightARoomTurnsAndPlaysOn) {
+    ok("load LV3");
+    ok("frames 2");
+    auto position = [](const Json& p) { return engine::Vec2{p[0].get<float>(), p[1].get<float>()}; };
+    const Json before = room()["creatures"];
+    const engine::Vec2 phone{390, 844};
+    engine_->setRenderer(engine::makeHeadlessRenderer(phone));
+    ok("frames 1");
+    Json creatures = room()["creatures"];
+    ASSERT_EQ(creatures.size(), before.size());
+    for (size_t k = 0; k < creatures.size(); ++k) {
+        const engine::Vec2 was = position(before[k]["position"]), now = position(creatures[k]["position"]);
+        EXPECT_NEAR(now.x, -was.y, 0.01) << creatures[k]["name"];
+        EXPECT_NEAR(now.y, was.x, 0.01) << creatures[k]["name"];
+    }
+    // The floor's corners on screen, below the band's 600 canvas units (122 px at 390 wide).
+    const engine::GameObject* floor = engine_->sceneRoot().find("Floor/Outer");
+    const engine::Vec2 at = floor->worldPosition().xy(), half = floor->size() / 2;
+    EXPECT_GT(half.y, half.x) << "the floor stands upright";
+    for (const engine::Vec2 corner : {at - half, at + half, engine::Vec2{at.x - half.x, at.y + half.y}}) {
+        const engine::Vec2 seen = engine::Camera::worldToScreenPoint(corner);
+        EXPECT_TRUE(seen.x >= 0 && seen.x <= phone.x && seen.y >= 0 && seen.y <= phone.y - 600 * phone.x / 1920)
+            << seen.x << ", " << seen.y;
+    }
+    // A pair picked and cleared by taps where the creatures now stand.
+    const Json first = creatures[0];
+    Json twin;
+    for (const Json& c : creatures)
+        if (c["kind"] == first["kind"] && c["name"] != first["name"]) twin = c;
+    const int left = room()["KillLeft"].get<int>();
+    tapAt(first["position"]);
+    ok("run 2");
+    EXPECT_EQ(room()["picked"], first["name"]);
+    tapAt(twin["position"]);
+    ok("run 2");
+    EXPECT_EQ(room()["KillLeft"].get<int>(), left - 2);
+    // The token walked the turned floor to reach them.
+    const engine::Vec2 token = engine_->sceneRoot().find("Room/Player")->worldPosition().xy();
+    EXPECT_LE(std::fabs(token.x - at.x), half.x);
+    EXPECT_LE(std::fabs(token.y - at.y), half.y);
+    engine_->setRenderer(engine::makeHeadlessRenderer({1920, 1080}));
+    ok("frames 1");
+    for (const Json& c : room()["creatures"])
+        for (const Json& b : before)
+            if (b["name"] == c["name"]) {
+                EXPECT_NEAR(position(c["position"]).x, position(b["position"]).x, 0.01) << c["name"];
+                EXPECT_NEAR(position(c["position"]).y, position(b["position"]).y, 0.01) << c["name"];
+            }
+    EXPECT_LT(floor->size().y, floor->size().x) << "the floor lies across again";
+}
+
 TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {
     ok("load LV1");
     ok("frames 2");

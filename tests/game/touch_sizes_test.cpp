@@ -109,6 +109,9 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"mode complete", {"load play", ready}, "Canvas/WinPanel", true},
         // The Journey keeps its landscape design sideways for now.
         {"journey map", {"load SelectLevel", "frames 10"}, nullptr, true, false},
+        {"room", {"load LV1", "frames 10"}, nullptr, true, false},
+        {"room won", {"load LV1", "frames 10"}, "Canvas/Victory", true, false},
+        {"room lost", {"load LV1", "frames 10"}, "Canvas/GameoverPanel", true, false},
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;

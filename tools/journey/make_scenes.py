@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
-                      UPRIGHT_BOTTOM, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
+                      UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
                       obj, overlay, pill, shape, sprite, text, upright, write_json, write_scene)
 
 RIM = "#E2CFA8"
@@ -267,6 +267,37 @@ def hud_bar(name, pos, icon, fill_color, value_name, prefix):
         obj(value_name, (205, 0), (90, 44), [text("100", 30, IVORY, True, "Left")]),
     ])
 
+# Upright a room turns a quarter turn (RoomTurn): the door at the top, the token's start at the bottom,
+# under a top band of three rows, each element grown to 12 CSS px and a thumb's 44 px.
+ROOM_BAND = 600
+ROOM_BAND_GROWTH = 2.0
+
+
+def split_line(line):
+    """The line cut in two at the space nearest its middle."""
+    spaces = [k for k, c in enumerate(line) if c == " "]
+    if not spaces:
+        return [line]
+    cut = min(spaces, key=lambda k: abs(k - len(line) / 2))
+    return [line[:cut], line[cut + 1:]]
+
+
+def room_band(top):
+    """The room's top band upright: the room's name and the Map button, the health and power bars, then
+    the creatures left, the clock and the money."""
+    row = [ROOM_BAND / 2 - 140, -10, -ROOM_BAND / 2 + 100]
+    places = {"Health": (-520, row[1]), "Power": (420, row[1]), "RoomName": (-560, row[0]),
+              "KillIcon": (-780, row[2]), "Kill": (-650, row[2]), "KillLabel": (-440, row[2]),
+              "ClockIcon": (-120, row[2]), "Clock": (60, row[2]), "Coin": (420, row[2]), "Money": (700, row[2]),
+              "MapButton": (960 - 40 - 90 * 2.45, row[0])}
+    for child in top["children"]:
+        if not any(c["type"] == "RectAnchor" for c in child.get("components", [])):
+            anchored(child, (0.5, 0.5))
+        scale = 2.45 if child["name"] == "MapButton" else ROOM_BAND_GROWTH
+        upright(child, places[child["name"]], (0.5, 0.5), scale=scale)
+    return upright(top, [0, UPRIGHT_TOP - ROOM_BAND / 2], size=[1920, ROOM_BAND])
+
+
 def room_scene(n):
     rng = random.Random(1000 + n)
     pairs, statics, movers, wander, time = room_params(n)
@@ -324,6 +355,8 @@ def room_scene(n):
             obj("Frame", None, (130, 170), [image("#8B5A2B", shape("roundrect", 0.2))]),
             obj("Pic", None, (120, 120), [image("#FFFFFF", emoji("1F6AA"))]),
             obj("Label", (0, 112), (200, 40), [text("Exit", 28, IVORY, True)]),
+            # Upright the room is seen from further away: the label grows to stay readable.
+            obj("UprightLabel", (0, 118), (200, 50), [text("Exit", 34, IVORY, True)], active=False),
         ]),
         obj("Room", None, None, [
             {"type": "AudioSource"},
@@ -335,6 +368,9 @@ def room_scene(n):
              "admobs": {"ref": "Ads"}, "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
             {"type": "GameOverTimer", "timeLeft": time},
             {"type": "GameEnd"},
+            {"type": "RoomTurn", "objects": [{"ref": "Door"}], "groups": [{"ref": "Floor/Decor"}],
+             "floors": [{"ref": "Floor/Outer"}, {"ref": "Floor/Inner"}], "camera": {"ref": "Main Camera"},
+             "band": ROOM_BAND},
         ], [
             obj("Creatures", None, None, None, creatures),
             obj("Hazards", None, None, None, hazards),
@@ -373,12 +409,20 @@ def room_scene(n):
         anchored(pill("MapButton", (840, 0), (180, 90), "Map", [call("Canvas/TopBar/MapButton", "Open")], IVORY, NAVY, 34), RIGHT),
     ])
     top["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    top = room_band(top)
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
     # Left of the door and its glow, in one line of the width it is given.
     # Over the room's top row, so it stays with the room (centred), not with the window's top edge.
     mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
                                                     {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
+    # Upright the mission reads in two lines under the band, each gone after the same time.
+    mission_lines = [obj("Line %d" % k, (0, 25 - 50 * k), (1800, 50),
+                         [text(line, 34, IVORY, True),
+                          {"type": "TextTimer", "Missiontext": {"ref": "Canvas/UprightMission/Line %d" % k}, "timeLeft": 3.5}])
+                     for k, line in enumerate(split_line(MISSIONS[n]))]
+    upright_mission = upright(anchored(obj("UprightMission", (0, 330), (1800, 200), None, mission_lines, active=False), TOP),
+                              [0, UPRIGHT_TOP - ROOM_BAND - 110], scale=1.9)
     victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
@@ -397,7 +441,13 @@ def room_scene(n):
         marked(pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY), "BackButton"),
     ])
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
-    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
+    # Upright the cards grow to nearly the screen's width.
+    for panel in (victory, gameover):
+        upright(panel, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=2.2)
+    holds = {"type": "HoldShows", "landscape": [{"ref": "Canvas/Mission"}, {"ref": "Door/Label"}],
+             "upright": [{"ref": "Canvas/UprightMission"}, {"ref": "Door/UprightLabel"}]}
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}, holds],
+                 [top, mission, upright_mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
     # The win asks the ad controller for an interstitial (its gate decides whether one shows).
     ads = obj("Ads", None, None, [{"type": "Admobs"}])
     return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [ads, canvas]}
