@@ -1,8 +1,8 @@
 // Touch and text sizes as a phone shows them: every screen and panel laid out at 390 x 844, 844 x 390,
 // 1280 x 720 and 1080 x 1920 (the output's pixels counted as CSS pixels), and every tappable element's
 // size and every text's height measured from the laid-out scene, against 44 px for a tap and 12 px for a
-// text; the tiles of every shipped board against the tile sizes a hold promises. A failure names the
-// screen, the size and the element.
+// text, and every panel's dim against the screen; the tiles of every shipped board against the tile
+// sizes a hold promises. A failure names the screen, the size and the element.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +52,12 @@ protected:
                 const engine::Vec2 px = n.rectSize() * ppu;
                 if (std::min(px.x, px.y) < kTap - 0.05f)
                     out.push_back("tap " + o.path() + ": " + std::to_string(px.x) + " x " + std::to_string(px.y));
+            }
+            // A panel's dim covers the whole screen, the length of a tall phone too.
+            if (o.name() == "Dim" && n.alpha > 0) {
+                const engine::Vec2 px = n.rectSize() * ppu;
+                if (px.x < output.x - 0.5f || px.y < output.y - 0.5f)
+                    out.push_back("dim " + o.path() + ": " + std::to_string(px.x) + " x " + std::to_string(px.y));
             }
             if (const engine::Text* t = o.getComponent<engine::Text>();
                 t && t->enabled() && !t->text.empty() && n.alpha > 0) {

@@ -9,9 +9,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP,  # noqa: E402
+from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_TOP,  # noqa: E402
                       anchored, assets_dir, at_fraction, call, card, dim, emoji, fill_window, fps_label, image, node,
-                      obj, overlay, pill, ref, shape, text, upright, wide, write_scene)
+                      obj, overlay, pill, ref, shape, text, upright, upright_layer, wide, write_scene)
 from play.levels import MODES  # noqa: E402
 
 HM = "Canvas/HomeMenu"
@@ -32,7 +32,7 @@ def centred(o, pos, scale, wide_scale=None, wide_pos=None):
 def full(o, scale=None, wide_scale=None):
     """A full-window layer that is the upright canvas upright, grown by scale about its centre (and on a
     short screen by wide_scale)."""
-    o = upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+    o = upright_layer(o, scale)
     return wide(o, wide_scale) if wide_scale else o
 
 
@@ -365,7 +365,7 @@ def statistics(modes):
                ("Combo", 320, "Best combo", None), ("Played", 500, "Time", None)]
 
     # Upright the columns close up, so the card grown to a phone's 12 px texts still fits its width.
-    upright_x = {"Title": -305, "Won": -40, "Lost": 90, "Combo": 250, "Played": 425}
+    upright_x = {"Title": -269, "Won": -15, "Lost": 100, "Combo": 255, "Played": 420}
 
     def cell(name, x, value, color, bold, align, font=32):
         # Left-aligned names start at the column's left edge (a grown one's too).
@@ -390,7 +390,7 @@ def statistics(modes):
                 GOLD, NAVY, 36)
     best["components"].append(switch("BestScores"))
     return full(overlay("Statistics", [
-        dim(), *upright_card((1240, 820), (1040, 900)),
+        dim(), *upright_card((1240, 820), (1030, 900)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
         *rows, centred(close, [-215, -340], 1.32, 1.22, [-190, -340]), centred(best, [215, -340], 1.32, 1.22, [190, -340]),
     ]), STATISTICS_UPRIGHT, 1.12)

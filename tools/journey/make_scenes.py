@@ -12,8 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
-                      UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
-                      obj, overlay, pill, shape, sprite, text, upright, write_json, write_scene)
+                      UPRIGHT_BOTTOM, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
+                      obj, overlay, pill, shape, sprite, text, upright, upright_layer, write_json, write_scene)
 
 RIM = "#E2CFA8"
 ROOMS = 12
@@ -443,7 +443,7 @@ def room_scene(n):
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
     # Upright the cards grow to nearly the screen's width.
     for panel in (victory, gameover):
-        upright(panel, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=2.2)
+        upright_layer(panel, 2.2)
     holds = {"type": "HoldShows", "landscape": [{"ref": "Canvas/Mission"}, {"ref": "Door/Label"}],
              "upright": [{"ref": "Canvas/UprightMission"}, {"ref": "Door/UprightLabel"}]}
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}, holds],
