@@ -121,6 +121,17 @@ def upright(o, pos, low=None, high=None, size=None, scale=None, pivot=None):
     return o
 
 
+def upright_layer(o, scale=None):
+    """A full-window layer (an overlay) that is the upright canvas upright, grown by scale about its
+    centre; its children that fill it (the dim) fill it upright too, not the part a 9:16 screen shows."""
+    upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+    for child in o.get("children", []):
+        a = next((c for c in child.get("components", []) if c["type"] == "RectAnchor"), None)
+        if a and a["anchorMin"] == [0, 0] and a["anchorMax"] == [1, 1] and not a.get("upright"):
+            upright(child, [0, 0], size=[1920, UPRIGHT_HEIGHT])
+    return o
+
+
 def wide(o, scale=None, pos=None, size=None):
     """o's anchor given a design for a short landscape window (a phone sideways, twice as wide as tall or
     more): the landscape anchors, its position (the landscape one when left out) and size on the 1920 x

@@ -28,6 +28,7 @@
 #include "game/gui_ui.h"
 #include "game/focus_pause.h"
 #include "game/idle_rest.h"
+#include "game/hold_shows.h"
 #include "game/key_hint.h"
 #include "game/home_menu.h"
 #include "game/keyboard_cursor.h"
@@ -37,6 +38,7 @@
 #include "game/sound_manager.h"
 #include "game/ui_stars_manager.h"
 #include "progress/camera_controls.h"
+#include "progress/map_hold.h"
 #include "progress/game_control.h"
 #include "progress/level_selection_logic.h"
 #include "progress/scene_loaders.h"
@@ -47,6 +49,7 @@
 #include "scene_scripts/panel_switch.h"
 #include "scene_scripts/records.h"
 #include "scene_scripts/room.h"
+#include "scene_scripts/room_turn.h"
 #include "scene_scripts/status.h"
 #include "scene_scripts/timers.h"
 #include "ads/admobs.h"
@@ -95,6 +98,7 @@ void registerAllScripts() {
     Registry::add<ModeRecord>("ModeRecord");
     Registry::add<ModeStatistics>("ModeStatistics");
     Registry::add<ModeTip>("ModeTip");
+    Registry::add<HoldShows>("HoldShows");
     Registry::add<MoreGame>("MoreGame");
     Registry::add<ShareAndRate>("ShareAndRate");
     // Desktop play: keyboard cursor, default buttons, pause on focus loss.
@@ -104,6 +108,7 @@ void registerAllScripts() {
     Registry::add<KeyHint>("KeyHint");
     // Journey: level map, scene loaders, auxiliary scene scripts and the rooms.
     Registry::add<CameraControls>("CameraControls");
+    Registry::add<MapHold>("MapHold");
     Registry::add<LevelSelectionLogic>("LevelSelectionLogic");
     Registry::add<GameControl>("GameControl");
     Registry::add<LoadScene>("LoadScene");
@@ -137,6 +142,7 @@ void registerAllScripts() {
     Registry::add<RoomPlayer>("RoomPlayer");
     Registry::add<RoomControl>("RoomControl");
     Registry::add<RoomHazard>("RoomHazard");
+    Registry::add<RoomTurn>("RoomTurn");
     Registry::add<RoomDoor>("RoomDoor");
     Registry::add<RoomClock>("RoomClock");
     // Ads and review.

@@ -1,7 +1,9 @@
 #include "game/device_setting.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/installed.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/renderer.h"
 #include "engine/services/services.h"
 
 void DeviceSetting::onEnable() {
@@ -11,6 +13,18 @@ void DeviceSetting::onEnable() {
         return;
     }
     show(fullScreen() ? services.fullScreen() : services.vibrationOn());
+    keepRow();
+}
+
+void DeviceSetting::update() { keepRow(); }
+
+void DeviceSetting::keepRow() {
+    const engine::GameObject* other = beside.get();
+    const engine::Renderer* renderer = engine::Installed<engine::Renderer>::get();
+    if (!other || other->activeSelf() || (renderer && renderer->viewport().wide())) return;
+    // Its anchor keeps the move until the hold turns, when the next update makes it again.
+    const engine::Vec3 p = gameObject().localPosition();
+    if (p.x != 0) gameObject().setLocalPosition({0, p.y, p.z});
 }
 
 void DeviceSetting::Toggle() {

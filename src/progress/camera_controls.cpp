@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/viewport.h"
 #include "engine/input/input.h"
 #include "engine/ui/camera.h"
 
@@ -45,22 +46,34 @@ void CameraControls::start() {
         const Vec3 p = self.worldPosition();
         self.setWorldPosition({defaultPosition.x, defaultPosition.y, p.z});
     }
-    const Vec3 mapSize = bounds.size();
-    mapX = mapSize.x;
-    mapY = mapSize.y;
-    const Vec3 low{sizeX.x, sizeX.y, 0}, high{sizeY.x, sizeY.y, 0};
-    bounds.center = {(low.x + high.x) / 2, (low.y + high.y) / 2, 0};
-    bounds.extents = {(high.x - low.x) / 2, (high.y - low.y) / 2, 0};
+    landscape_ = bounds;
+    if (const engine::Camera* camera = getComponent<engine::Camera>()) landscapeSize_ = camera->orthographicSize;
     computeLimits();
     clampToMap();
 }
 
 void CameraControls::computeLimits() {
+    const Vec2 screen = Input::screen();
+    const bool upright = uprightOrthographicSize > 0 && engine::Viewport{screen, {}}.upright();
+    // The map's size from the scene's bounds, its centre and extents from the corners of the hold's area.
+    const Vec3 mapSize = landscape_.size();
+    mapX = mapSize.x;
+    mapY = mapSize.y;
+    const Vec2 lowCorner = upright ? uprightSizeX : sizeX, highCorner = upright ? uprightSizeY : sizeY;
+    if (upright) {
+        mapX = highCorner.x - lowCorner.x;
+        mapY = highCorner.y - lowCorner.y;
+    }
+    bounds.center = {(lowCorner.x + highCorner.x) / 2, (lowCorner.y + highCorner.y) / 2, 0};
+    bounds.extents = {(highCorner.x - lowCorner.x) / 2, (highCorner.y - lowCorner.y) / 2, 0};
+    if (engine::Camera* own = getComponent<engine::Camera>()) {
+        const float size = upright ? uprightOrthographicSize : landscapeSize_;
+        if (own->orthographicSize != size) own->orthographicSize = size;
+    }
     const Vec3 c = bounds.center;
     engine::Camera* camera = engine::Camera::main();
     // The half height the view really shows, so both extents are the view's at every window shape.
     vertExtent = camera ? camera->orthographicHalfHeight() : 540.0f;
-    const Vec2 screen = Input::screen();
     limitsScreen_ = screen;
     horzExtent = screen.y > 0 ? vertExtent * screen.x / screen.y : vertExtent * 16.0f / 9.0f;
     minX = horzExtent - (mapX / 2 - c.x);

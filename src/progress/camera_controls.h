@@ -1,8 +1,10 @@
 // CameraControls: the level map's camera. Tags its object "MainCamera" on creation, takes its start
 // position on its first frame, follows touch (or mouse) drags and the stop the keys focus, and keeps the view
 // inside the map area every frame. The limits come from the view's half extents on the screen as it is,
-// so a resized window gets new limits at once. Lives with its scene object; has no error cases beyond a
-// missing Camera, which it reads as the default view (half height 540).
+// so a resized window gets new limits at once. Held upright (with an upright orthographic size set) the
+// map is the upright design's: its own area (uprightSizeX..uprightSizeY) and the camera's size there.
+// Lives with its scene object; has no error cases beyond a missing Camera, which it reads as the default
+// view (half height 540).
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -35,6 +37,9 @@ public:
     engine::Vec3 defaultPosition{0, 0, 0};
     // The view glides to the stop the keys focus at this many world units a second.
     float keyPanSpeed = 900;
+    // The upright design's map area (corners) and camera size; a size of 0 keeps the landscape ones.
+    engine::Vec2 uprightSizeX, uprightSizeY;
+    float uprightOrthographicSize = 0;
 
     void awake() override;
     void start() override;
@@ -56,13 +61,18 @@ public:
             .field("cameraPosition", &CameraControls::cameraPosition)
             .field("bounds", &CameraControls::bounds)
             .field("defaultPosition", &CameraControls::defaultPosition)
-            .field("keyPanSpeed", &CameraControls::keyPanSpeed);
+            .field("keyPanSpeed", &CameraControls::keyPanSpeed)
+            .field("uprightSizeX", &CameraControls::uprightSizeX)
+            .field("uprightSizeY", &CameraControls::uprightSizeY)
+            .field("uprightOrthographicSize", &CameraControls::uprightOrthographicSize);
     }
 
 private:
     void computeLimits();
     void clampToMap();
     engine::Vec2 limitsScreen_;  // the screen size the limits were computed for
+    Bounds landscape_;           // the map area as the scene gave it
+    float landscapeSize_ = 540;  // and the camera's size
     engine::Vec3 moveDir;
     float mapX = 0, mapY = 0;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;

@@ -1,4 +1,5 @@
 #include "scene_scripts/room.h"
+#include "scene_scripts/room_turn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,11 @@ void RoomCreature::start() {
     // Neighbours bob out of step.
     phase_ = std::fmod(std::fabs(home_.x * 0.013f + home_.y * 0.029f), 6.2831853f);
     if (ring) ring->setActive(false);
+}
+
+void RoomCreature::quarterTurn(bool left) {
+    home_ = room::turned(home_, left);
+    gameObject().setLocalPosition(room::turned(gameObject().localPosition(), left));
 }
 
 void RoomCreature::update() {
@@ -95,6 +101,16 @@ void RoomPlayer::start() {
     // Full at the starting power, as the label beside it reads 100; upgrades only lengthen the reach.
     if (powerBar) powerBar->fillAmount = engine::clamp01(static_cast<float>(power) / 100.0f);
     if (healthBar) healthBar->fillAmount = 1;
+}
+
+void RoomPlayer::quarterTurn(bool left) {
+    start_ = room::turned(start_, left);
+    target_ = room::turned(target_, left);
+    facing_ = room::turned(facing_, left);
+    const Vec2 a = room::turned(floorMin, left), b = room::turned(floorMax, left);
+    floorMin = {std::min(a.x, b.x), std::min(a.y, b.y)};
+    floorMax = {std::max(a.x, b.x), std::max(a.y, b.y)};
+    gameObject().setLocalPosition(room::turned(gameObject().localPosition(), left));
 }
 
 Vec2 RoomPlayer::clampToFloor(Vec2 p) const {
@@ -344,6 +360,12 @@ void RoomControl::Retry() { engine::SceneManager::loadScene(engine::SceneManager
 // ---- RoomHazard ----
 
 void RoomHazard::start() { start_ = gameObject().localPosition(); }
+
+void RoomHazard::quarterTurn(bool left) {
+    start_ = room::turned(start_, left);
+    travel = room::turned(travel, left);
+    gameObject().setLocalPosition(room::turned(gameObject().localPosition(), left));
+}
 
 void RoomHazard::update() {
     const float t = Time::time();

@@ -34,6 +34,8 @@ public:
     bool cleared() const { return cleared_; }
     // The tap area in world units.
     engine::Rect area() const;
+    // Turns its place and its home a quarter turn about the room's centre (RoomTurn).
+    void quarterTurn(bool left);
 
     template <class B> static void reflect(B& b) {
         b.field("kind", &RoomCreature::kind)
@@ -76,6 +78,8 @@ public:
     float maxHealth() const { return maxHealth_; }
     bool down() const { return down_; }
     bool inReach(const RoomCreature& creature) const;
+    // Turns its place, start, walk, facing and floor a quarter turn about the room's centre (RoomTurn).
+    void quarterTurn(bool left);
     // The way the token last walked (unit length); to the door's side before it has moved.
     engine::Vec2 facing() const { return facing_; }
 
@@ -159,6 +163,8 @@ public:
 
     void start() override;
     void update() override;
+    // Turns its place and its patrol a quarter turn about the room's centre (RoomTurn).
+    void quarterTurn(bool left);
     template <class B> static void reflect(B& b) {
         b.field("travel", &RoomHazard::travel).field("speed", &RoomHazard::speed).field("pulse", &RoomHazard::pulse);
     }

@@ -227,48 +227,145 @@ TEST_F(JourneyDriver, KeysAloneReachAnUnlockedStopTheCameraFollowsAndEnterOpensI
 }
 
 // The map camera's limits at every window shape are where the view's edges meet the map's: the view
-// shows at least the 16:9 reference (half height 540, half width 960) and more on the long side, so
-// halfWidth = halfHeight x width / height. A resize while the map is up takes new limits at once.
+// shows at least the 16:9 reference of its camera's size (half height 540, half width 960) and more on
+// the long side, so halfWidth = halfHeight x width / height. Upright the map stands on its end (x from
+// -520 to 520, y from -2700 to 2700) under a closer camera (half height 290 at 16:9), so a drag runs along
+// its length. A resize while the map is up takes new limits at once.
 TEST_F(JourneyDriver, DragsStopWhereTheViewMeetsTheMapEdgeAtEveryShape) {
     const struct {
         const char* shape;
         engine::Vec2 output;
-    } shapes[] = {{"4:3", {1440, 1080}}, {"16:9", {1920, 1080}}, {"21:9", {2520, 1080}}, {"9:16", {1080, 1920}},
-                  {"1:1", {1000, 1000}}, {"19.5:9", {2340, 1080}}};
+        bool upright;
+    } shapes[] = {{"4:3", {1440, 1080}, false}, {"16:9", {1920, 1080}, false}, {"21:9", {2520, 1080}, false},
+                  {"9:16", {1080, 1920}, true},  {"1:1", {1000, 1000}, false},  {"19.5:9", {2340, 1080}, false},
+                  {"390x844", {390, 844}, true}, {"16:9 again", {1920, 1080}, false}};
     ok("load SelectLevel");
     ok("frames 2");
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.shape);
         engine_->setRenderer(engine::makeHeadlessRenderer(s.output));
         ok("frames 1");
-        const float halfHeight = std::max(540.0f, 960.0f * s.output.y / s.output.x);
+        const float size = s.upright ? 290 : 540;
+        const engine::Vec2 map = s.upright ? engine::Vec2{520, 2700} : engine::Vec2{2600, 900};
+        const float halfHeight = std::max(size, size * 16 / 9 * s.output.y / s.output.x);
         const float halfWidth = halfHeight * s.output.x / s.output.y;
-        // The map in the scene spans x from -2600 to 2600 and y from -900 to 900.
         const Json limits = state()["map"]["limits"];
-        EXPECT_NEAR(limits["maxX"].get<float>(), 2600 - halfWidth, 0.05);
-        EXPECT_NEAR(limits["minX"].get<float>(), -2600 + halfWidth, 0.05);
-        EXPECT_NEAR(limits["maxY"].get<float>(), 900 - halfHeight, 0.05);
-        EXPECT_NEAR(limits["minY"].get<float>(), -900 + halfHeight, 0.05);
+        EXPECT_NEAR(limits["maxX"].get<float>(), map.x - halfWidth, 0.05);
+        EXPECT_NEAR(limits["minX"].get<float>(), -map.x + halfWidth, 0.05);
+        EXPECT_NEAR(limits["maxY"].get<float>(), map.y - halfHeight, 0.05);
+        EXPECT_NEAR(limits["minY"].get<float>(), -map.y + halfHeight, 0.05);
         ok("drag 0 0 -6000 -6000 5");  // the map follows the finger: the camera goes right and up
         Json cam = state()["map"]["camera"];
-        EXPECT_NEAR(cam[0].get<float>(), 2600 - halfWidth, 0.05) << "the view's right edge is the map's";
+        EXPECT_NEAR(cam[0].get<float>(), map.x - halfWidth, 0.05) << "the view's right edge is the map's";
         // Up stops at the upper limit; a view taller than the map stays on the map's middle, and stays put
         // from frame to frame.
         auto expectY = [&](float y, float limit) {
-            if (halfHeight <= 900) EXPECT_NEAR(y, limit, 0.05);
+            if (halfHeight <= map.y) EXPECT_NEAR(y, limit, 0.05);
             else EXPECT_NEAR(y, 0, 0.05);
             ok("frames 1");
             EXPECT_EQ(state()["map"]["camera"][1].get<float>(), y) << "no jump between frames";
         };
-        expectY(cam[1].get<float>(), 900 - halfHeight);
+        expectY(cam[1].get<float>(), map.y - halfHeight);
         ok("drag 0 0 6000 6000 5");
         cam = state()["map"]["camera"];
-        EXPECT_NEAR(cam[0].get<float>(), -2600 + halfWidth, 0.05) << "the view's left edge is the map's";
-        expectY(cam[1].get<float>(), -900 + halfHeight);
+        EXPECT_NEAR(cam[0].get<float>(), -map.x + halfWidth, 0.05) << "the view's left edge is the map's";
+        expectY(cam[1].get<float>(), -map.y + halfHeight);
         // The world under the screen's left edge is the map's left edge.
         const engine::Vec2 left = engine::Camera::screenToWorldPoint({0, s.output.y / 2});
-        EXPECT_NEAR(left.x, -2600, 0.1);
+        EXPECT_NEAR(left.x, -map.x, 0.1);
     }
+}
+
+// Upright the map stands on its end: the stops climb the screen from the shop at the bottom within the
+// upright map's width, the upright backdrop shows instead of the landscape one, the view comes to the
+// current stop and the ring stays on it; turned back, every stop is where the scene put it.
+TEST_F(JourneyDriver, UprightTheMapStandsOnItsEnd) {
+    ok("load SelectLevel");
+    ok("frames 2");
+    auto find = [&](const std::string& path) { return engine_->sceneRoot().find(path); };
+    std::vector<engine::Vec3> landscape;
+    for (int i = 0; i <= 12; ++i) landscape.push_back(find("Map/Stops/Stop " + std::to_string(i))->worldPosition());
+    for (const engine::Vec2 phone : {engine::Vec2{390, 844}, engine::Vec2{1080, 1920}}) {
+        engine_->setRenderer(engine::makeHeadlessRenderer(phone));
+        ok("frames 2");
+        EXPECT_TRUE(find("Map/Tall")->activeInHierarchy());
+        EXPECT_FALSE(find("Map/Land")->activeInHierarchy());
+        float below = -1e9f;
+        for (int i = 0; i <= 12; ++i) {
+            const engine::Vec3 p = find("Map/Stops/Stop " + std::to_string(i))->worldPosition();
+            EXPECT_GT(p.y, below + 300) << "stop " << i << " stands above the one before";
+            EXPECT_LE(std::fabs(p.x) + 85, 520) << "stop " << i << " within the map's width";
+            below = p.y;
+        }
+        // The current stop (the first, on a fresh store) is on screen, the ring on it, a thumb wide.
+        const engine::Vec3 current = find("Map/Stops/Stop 1")->worldPosition();
+        const engine::Vec2 seen = engine::Camera::worldToScreenPoint(current.xy());
+        EXPECT_TRUE(seen.x > 0 && seen.x < phone.x && seen.y > 0 && seen.y < phone.y) << seen.x << ", " << seen.y;
+        EXPECT_EQ(find("Map/Current")->worldPosition().xy(), current.xy());
+        const float stopPixels = (engine::Camera::worldToScreenPoint({85, 0}) - engine::Camera::worldToScreenPoint({-85, 0})).x;
+        EXPECT_GE(stopPixels * 390 / phone.x, 44) << "a stop a thumb wide on a 390-px phone";
+    }
+    engine_->setRenderer(engine::makeHeadlessRenderer({1920, 1080}));
+    ok("frames 2");
+    EXPECT_TRUE(find("Map/Land")->activeInHierarchy());
+    EXPECT_FALSE(find("Map/Tall")->activeInHierarchy());
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_EQ(find("Map/Stops/Stop " + std::to_string(i))->worldPosition(), landscape[i]) << "stop " << i;
+    EXPECT_EQ(find("Map/Current")->worldPosition().xy(), landscape[1].xy());
+}
+
+// Upright a room turns a quarter turn counter-clockwise, also in the middle of an attempt: every creature
+// stands where the turn takes it, the whole floor shows under the top band, taps still pick and clear,
+// and the token walks the turned floor; turned back, the creatures are where they were.
+TEST_F(JourneyDriver, UprightARoomTurnsAndPlaysOn) {
+    ok("load LV3");
+    ok("frames 2");
+    auto position = [](const Json& p) { return engine::Vec2{p[0].get<float>(), p[1].get<float>()}; };
+    const Json before = room()["creatures"];
+    const engine::Vec2 phone{390, 844};
+    engine_->setRenderer(engine::makeHeadlessRenderer(phone));
+    ok("frames 1");
+    Json creatures = room()["creatures"];
+    ASSERT_EQ(creatures.size(), before.size());
+    for (size_t k = 0; k < creatures.size(); ++k) {
+        const engine::Vec2 was = position(before[k]["position"]), now = position(creatures[k]["position"]);
+        EXPECT_NEAR(now.x, -was.y, 0.01) << creatures[k]["name"];
+        EXPECT_NEAR(now.y, was.x, 0.01) << creatures[k]["name"];
+    }
+    // The floor's corners on screen, below the band's 600 canvas units (122 px at 390 wide).
+    const engine::GameObject* floor = engine_->sceneRoot().find("Floor/Outer");
+    const engine::Vec2 at = floor->worldPosition().xy(), half = floor->size() / 2;
+    EXPECT_GT(half.y, half.x) << "the floor stands upright";
+    for (const engine::Vec2 corner : {at - half, at + half, engine::Vec2{at.x - half.x, at.y + half.y}}) {
+        const engine::Vec2 seen = engine::Camera::worldToScreenPoint(corner);
+        EXPECT_TRUE(seen.x >= 0 && seen.x <= phone.x && seen.y >= 0 && seen.y <= phone.y - 600 * phone.x / 1920)
+            << seen.x << ", " << seen.y;
+    }
+    // A pair picked and cleared by taps where the creatures now stand.
+    const Json first = creatures[0];
+    Json twin;
+    for (const Json& c : creatures)
+        if (c["kind"] == first["kind"] && c["name"] != first["name"]) twin = c;
+    const int left = room()["KillLeft"].get<int>();
+    tapAt(first["position"]);
+    ok("run 2");
+    EXPECT_EQ(room()["picked"], first["name"]);
+    tapAt(twin["position"]);
+    ok("run 2");
+    EXPECT_EQ(room()["KillLeft"].get<int>(), left - 2);
+    // The token walked the turned floor to reach them.
+    const engine::Vec2 token = engine_->sceneRoot().find("Room/Player")->worldPosition().xy();
+    EXPECT_LE(std::fabs(token.x - at.x), half.x);
+    EXPECT_LE(std::fabs(token.y - at.y), half.y);
+    engine_->setRenderer(engine::makeHeadlessRenderer({1920, 1080}));
+    ok("frames 1");
+    for (const Json& c : room()["creatures"])
+        for (const Json& b : before)
+            if (b["name"] == c["name"]) {
+                EXPECT_NEAR(position(c["position"]).x, position(b["position"]).x, 0.01) << c["name"];
+                EXPECT_NEAR(position(c["position"]).y, position(b["position"]).y, 0.01) << c["name"];
+            }
+    EXPECT_LT(floor->size().y, floor->size().x) << "the floor lies across again";
 }
 
 TEST_F(JourneyDriver, ClearingEveryCreatureWinsOnceAndLeadsBackToTheMap) {

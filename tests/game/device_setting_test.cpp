@@ -1,6 +1,7 @@
 // The settings' device switches through the driver's clicks: Vibration says its state, stores it under
 // "Vibration" and the game's buzzes follow it; Full screen shows only where the platform offers it, and
-// asks for it or leaves it.
+// asks for it or leaves it. The Vibration switch shares its row with Full screen, and stands in the
+// row's middle where Full screen is hidden (save sideways, where the two stand in a column).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,6 +43,11 @@ protected:
         LiveDriverTest::SetUp();
         engine::Prefs::setString("services.consentStatus", "Obtained");
     }
+    // The switch's centre across the window, in the panel's units (the card's centre is 0).
+    float across(const std::string& what) {
+        ok("frames 1");
+        return engine_->sceneRoot().find("Canvas/Settings/" + what)->localPosition().x;
+    }
     std::string label(const std::string& what) {
         return ok("get Canvas/Settings/" + what + "/Label Text.text")["value"].get<std::string>();
     }
@@ -60,6 +66,16 @@ TEST_F(DeviceSettingTest, OnTheDesktopVibrationStartsOffAndFullScreenIsNotOffere
     ok("click Canvas/Settings/Vibration");
     EXPECT_EQ(label("Vibration"), "Vibration: on");
     EXPECT_EQ(engine::Prefs::getInt("Vibration", -1), 1);
+    // Alone on its row: its middle at 16:9 and upright, its column sideways, and back when the window turns.
+    const struct {
+        const char* size;
+        float x;
+    } holds[] = {{"1280 720", 0}, {"844 390", 390}, {"390 844", 0}, {"1920 1080", 0}};
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.size);
+        ok(std::string("resize ") + hold.size);
+        EXPECT_FLOAT_EQ(across("Vibration"), hold.x);
+    }
 }
 
 TEST_F(DeviceSettingTest, OnAPhoneTheSwitchesStoreVibrationAndAskForFullScreen) {
@@ -71,6 +87,8 @@ TEST_F(DeviceSettingTest, OnAPhoneTheSwitchesStoreVibrationAndAskForFullScreen) 
     EXPECT_EQ(label("Vibration"), "Vibration: on") << "on by default on a touch screen";
     EXPECT_EQ(label("FullScreen"), "Full screen: off");
     EXPECT_TRUE(engine_->sceneRoot().find("Canvas/Settings/FullScreen")->activeSelf());
+    EXPECT_FLOAT_EQ(across("Vibration"), -140) << "beside Full screen";
+    EXPECT_FLOAT_EQ(across("FullScreen"), 140);
 
     const struct {
         const char* click;

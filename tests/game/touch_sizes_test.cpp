@@ -1,8 +1,8 @@
 // Touch and text sizes as a phone shows them: every screen and panel laid out at 390 x 844, 844 x 390,
 // 1280 x 720 and 1080 x 1920 (the output's pixels counted as CSS pixels), and every tappable element's
 // size and every text's height measured from the laid-out scene, against 44 px for a tap and 12 px for a
-// text; the tiles of every shipped board against the tile sizes a hold promises. A failure names the
-// screen, the size and the element.
+// text, and every panel's dim against the screen; the tiles of every shipped board against the tile
+// sizes a hold promises. A failure names the screen, the size and the element.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +53,12 @@ protected:
                 if (std::min(px.x, px.y) < kTap - 0.05f)
                     out.push_back("tap " + o.path() + ": " + std::to_string(px.x) + " x " + std::to_string(px.y));
             }
+            // A panel's dim covers the whole screen, the length of a tall phone too.
+            if (o.name() == "Dim" && n.alpha > 0) {
+                const engine::Vec2 px = n.rectSize() * ppu;
+                if (px.x < output.x - 0.5f || px.y < output.y - 0.5f)
+                    out.push_back("dim " + o.path() + ": " + std::to_string(px.x) + " x " + std::to_string(px.y));
+            }
             if (const engine::Text* t = o.getComponent<engine::Text>();
                 t && t->enabled() && !t->text.empty() && n.alpha > 0) {
                 const float px = t->fontSize * std::fabs(n.scale.y) * ppu;
@@ -79,8 +85,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-// Every screen and panel at each size it is laid out for, within the limits. Left out for now: How to
-// play and Best scores upright (390 x 844).
+// Every screen and panel at each size it is laid out for, within the limits.
 TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     struct Screen {
         const char* name;
@@ -96,10 +101,10 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"classic", {"load Home", "frames 2", "click Canvas/Main/ClassicCard", "frames 20"}, nullptr, true},
         {"arcade", {"load Home", "frames 2", "click Canvas/Main/ArcadeCard", "frames 20"}, nullptr, true},
         {"settings", {"load Home", "frames 2", "click Canvas/SettingsButton", "frames 20"}, nullptr, true},
-        {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", false},
+        {"how to play", {"load Home", "frames 2"}, "Canvas/HowToPlay", true},
         {"statistics", {"load Home", "frames 2"}, "Canvas/Statistics", true},
         {"confirm", {"load Home", "frames 2"}, "Canvas/Confirm", true},
-        {"best scores", {"load Home", "frames 2"}, "Canvas/BestScores", false},
+        {"best scores", {"load Home", "frames 2"}, "Canvas/BestScores", true},
         {"start panel", {"load play", ready}, nullptr, true},
         {"play", {"load play", ready, play, "frames 30"}, nullptr, true},
         {"pause", {"load play", ready, play, "frames 30", "call MenuManager Pause", "frames 30"}, nullptr, true},
@@ -108,6 +113,11 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"game over", {"load play", ready}, "Canvas/OutOfSwapPanel", true},
         {"no pairs left", {"load play", ready}, "Canvas/CantLinkPanel", true},
         {"mode complete", {"load play", ready}, "Canvas/WinPanel", true},
+        // The Journey keeps its landscape design sideways for now.
+        {"journey map", {"load SelectLevel", "frames 10"}, nullptr, true, false},
+        {"room", {"load LV1", "frames 10"}, nullptr, true, false},
+        {"room won", {"load LV1", "frames 10"}, "Canvas/Victory", true, false},
+        {"room lost", {"load LV1", "frames 10"}, "Canvas/GameoverPanel", true, false},
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;
@@ -140,17 +150,39 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
     }
 }
 
-// The tiles of every shipped board on a phone, upright (390 x 844) and sideways (844 x 390): a board of
-// fewer tiles has tiles at least as large, none grows beyond the cap, and the tiles of the
-// largest board (16 x 7) are at least 36 px sideways and, upright, no smaller than this layout reaches
-// with square cells on 16 rows (33.9 px; 44 would need cells taller than wide).
+// How to play reads its split lines upright and its long ones otherwise, the moment the window turns
+// with the card open, either way.
+TEST_F(TouchSizes, HowToPlayShowsTheLinesOfItsHold) {
+    ok("load Home");
+    ok("frames 2");
+    engine::GameObject* split = find("Canvas/HowToPlay/Upright");
+    const std::vector<engine::GameObject*> long_lines = {
+        find("Canvas/HowToPlay/Intro"), find("Canvas/HowToPlay/Ring"), find("Canvas/HowToPlay/OneLine/Caption")};
+    ASSERT_TRUE(split);
+    for (engine::GameObject* o : long_lines) ASSERT_TRUE(o);
+    find("Canvas/HowToPlay")->setActive(true);
+    for (const Size& size : {kSizes[2], kSizes[0], kSizes[1], kSizes[3], kSizes[2]}) {
+        SCOPED_TRACE(size.name);
+        resize(size);
+        ok("frames 2");
+        const bool upright = size.h > size.w;
+        EXPECT_EQ(split->activeInHierarchy(), upright);
+        for (engine::GameObject* o : long_lines) EXPECT_EQ(o->activeInHierarchy(), !upright) << o->path();
+    }
+}
+
+// The tiles of every shipped board on a phone, upright (390 x 844) and sideways (844 x 390), measured once
+// they have popped in: a board of fewer tiles has tiles at least as large, none grows beyond the cap (a
+// 320-unit pitch: 65 px upright, 115 px sideways), and every board's tiles are at least 39.5 px upright
+// (the 16 x 7 board, turned, whose 16 rows fill the height between the bands) and 36 px sideways (the
+// 14 x 8 board's 8 rows under the HUD's band).
 TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
     ok("prefs-set services.consentStatus string Obtained");
     struct Hold {
         Size size;
-        float largestAtLeast;
+        float atLeast, cap;
     };
-    for (const Hold& hold : {Hold{kSizes[0], 33.5f}, Hold{kSizes[1], 36}}) {
+    for (const Hold& hold : {Hold{kSizes[0], 39.5f, 66}, Hold{kSizes[1], 36, 116}}) {
         const Size phone = hold.size;
         SCOPED_TRACE(phone.name);
         resize(phone);
@@ -166,7 +198,7 @@ TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
                 ok(std::string("prefs-set ") + mode + "Reach int " + std::to_string(level));
                 ok(std::string("mode ") + mode);
                 ok("load play");
-                ok("frames 5");
+                ok("frames 90");  // the tiles' show-up pop is over
                 HandleGameplay* board = HandleGameplay::Instance.get();
                 ASSERT_TRUE(board);
                 if (board->pairoItems.empty() || !board->pairoItems.front()) continue;
@@ -189,14 +221,14 @@ TEST_F(TouchSizes, TilesOfEveryBoardOnAPhone) {
         std::string sizes;
         for (const Measured& m : all) {
             sizes += " " + m.board + ": " + std::to_string(m.px);
-            EXPECT_LE(m.px, 66.0f) << m.board << " grows beyond the cap";
+            EXPECT_LE(m.px, hold.cap) << m.board << " grows beyond the cap";
+            EXPECT_GE(m.px, hold.atLeast) << m.board;
             for (const Measured& other : all)
                 if (other.cells > m.cells) {
                     EXPECT_GE(m.px + 0.01f, other.px) << m.board << " against " << other.board;
                 }
         }
-        EXPECT_EQ(largest->longSide, 16);
-        EXPECT_GE(largest->px, hold.largestAtLeast) << largest->board << sizes;
+        EXPECT_EQ(largest->longSide, 16) << sizes;
         std::cout << "tile sizes at " << phone.name << " (CSS px):" << sizes << std::endl;
     }
 }

@@ -9,9 +9,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_HEIGHT, UPRIGHT_TOP,  # noqa: E402
+from scenekit import (BOTTOM, GOLD, IVORY, NAVY, TOP_RIGHT, UPRIGHT_BOTTOM, UPRIGHT_TOP,  # noqa: E402
                       anchored, assets_dir, at_fraction, call, card, dim, emoji, fill_window, fps_label, image, node,
-                      obj, overlay, pill, ref, shape, text, upright, wide, write_scene)
+                      obj, overlay, pill, ref, shape, text, upright, upright_layer, wide, write_scene)
 from play.levels import MODES  # noqa: E402
 
 HM = "Canvas/HomeMenu"
@@ -32,7 +32,7 @@ def centred(o, pos, scale, wide_scale=None, wide_pos=None):
 def full(o, scale=None, wide_scale=None):
     """A full-window layer that is the upright canvas upright, grown by scale about its centre (and on a
     short screen by wide_scale)."""
-    o = upright(o, [0, 0], size=[1920, UPRIGHT_HEIGHT], scale=scale)
+    o = upright_layer(o, scale)
     return wide(o, wide_scale) if wide_scale else o
 
 
@@ -40,16 +40,25 @@ def full(o, scale=None, wide_scale=None):
 # leaves them under 12 CSS px (a sideways phone; an upright one); the statistics card grows upright to
 # the width of a 390-px phone's 12 px texts (59 units).
 WIDE_TIP_GROWTH = 1.32
+# Upright, How to play is one column on a card the phone's width: the panel grows so its body text is
+# 16 CSS px (33 units) on a 390-px phone, the lines too long for that width split, the pictures stand in
+# a row and the mode tips in one column.
+HOW_UPRIGHT = 2.4
 STATISTICS_HEADER_GROWTH = 1.07
 STATISTICS_UPRIGHT = 1.85
 
 
-def wide_card(size, wide_size):
-    """A card (scenekit.card) of another size on a short screen."""
+def wide_card(size, wide_size, upright_size=None):
+    """A card (scenekit.card) of another size on a short screen (and upright, when given)."""
     parts = card(size)
     grow = (wide_size[0] - size[0], wide_size[1] - size[1])
-    return [wide(anchored(p, (0.5, 0.5)), pos=p.get("position", [0, 0]),
-                 size=[p["size"][0] + grow[0], p["size"][1] + grow[1]]) for p in parts]
+    parts = [wide(anchored(p, (0.5, 0.5)), pos=p.get("position", [0, 0]),
+                  size=[p["size"][0] + grow[0], p["size"][1] + grow[1]]) for p in parts]
+    if upright_size:
+        tall = (upright_size[0] - size[0], upright_size[1] - size[1])
+        parts = [upright(p, p.get("position", [0, 0]), size=[p["size"][0] + tall[0], p["size"][1] + tall[1]])
+                 for p in parts]
+    return parts
 
 
 def upright_card(size, upright_size):
@@ -256,8 +265,24 @@ def link_picture(name, x, caption, tiles, path, board=False):
     return obj(name, (x, 200), None, None, children)
 
 
+def upright_lines(name, x, top, lines, font, pitch, color, bold=False, align="Left", width=700):
+    """Short lines under each other from top, each a text (with its keyed line when one is given as a pair)."""
+    out = []
+    for i, line in enumerate(lines):
+        plain, keyed = line if isinstance(line, tuple) else (line, None)
+        comps = [text(plain, font, color, bold, align)]
+        if keyed:
+            comps.append({"type": "KeyHint", "withKeys": keyed, "withoutKeys": plain})
+        out.append(obj("%s %d" % (name, i), (x, top - pitch * i), (width, pitch), comps))
+    return out
+
+
 def how_to_play(modes):
     back = "Canvas/HowToPlay/Back"
+    here = "Canvas/HowToPlay/"
+    # Upright (the panel's units; the card is 780 x 1400 about the centre): where the pictures stand.
+    up_pictures = {"OneLine": -248, "TwoLines": 0, "ThreeLines": 248}
+    up_picture_y, up_picture_scale = 385, 0.55
     pictures = [
         link_picture("OneLine", -520, "One straight line", [("A", (-150, 0), "1F34E"), ("B", (150, 0), "1F34E")],
                      [(-108, 0), (108, 0)]),
@@ -268,6 +293,8 @@ def how_to_play(modes):
                      [("A", (-130, -40), "1F680"), ("B", (130, -40), "1F680"), ("Other", (0, -40), "1F352")],
                      [(-130, 2), (-130, 80), (130, 80), (130, 2)], board=True),
     ]
+    pictures = [upright(anchored(pic, (0.5, 0.5)), [up_pictures[pic["name"]], up_picture_y], scale=up_picture_scale)
+                for pic in pictures]
     # Each line as a touch player reads it, and with its key once a key was pressed.
     notes = [("Ring", "2B55", "The free lane round the board counts as empty: lines may run through it", None),
              ("Hint", "1F4A1", "Hint lights up a pair you can join", "Hint (H) lights up a pair you can join"),
@@ -284,31 +311,53 @@ def how_to_play(modes):
         obj("Text", (720, 0), (1300, 54), note_text(line, keyed)),
     ]) for i, (name, icon, line, keyed) in enumerate(notes)]
     # What each mode adds, two columns; names and lines come from the mode table when the card opens.
+    # Upright one column, grown to 12 CSS px.
     tips = []
     for i, mode in enumerate(modes):
         path = "Canvas/HowToPlay/Modes/" + mode["record"]
-        tips.append(grown(obj(mode["record"], (-370 + 740 * (i // 3), -58 * (i % 3)), (720, 56),
+        tip = grown(obj(mode["record"], (-370 + 740 * (i // 3), -58 * (i % 3)), (720, 56),
                         [{"type": "ModeTip", "GameModeName": mode["record"], "title": ref(path + "/Title"),
                           "tip": ref(path + "/Tip")}], [
             obj("Title", (-225, 12), (260, 30), [text("", 24, GOLD, True, "Left")]),
             obj("Tip", (0, -14), (710, 30), [text("", 24, "#CFE9EC", False, "Left")]),
-        ]), WIDE_TIP_GROWTH, [(2 * (i // 3) - 1) * 485, -75 * (i % 3)]))
+        ]), WIDE_TIP_GROWTH, [(2 * (i // 3) - 1) * 485, -75 * (i % 3)])
+        tips.append(upright(tip, [15, -165 - 61 * i + 190], scale=1.05))
     close = pill("Back", (0, -400), (300, 90), "\u2190 Back", [call(back, "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("HowToPlay"), {"type": "DefaultButton"}, {"type": "BackButton"}]
     # The pictures' tiles in the chosen set: each pair one picture, each tile in the way another.
     samples = [("OneLine/A", 0), ("OneLine/B", 0), ("TwoLines/A", 1), ("TwoLines/B", 1), ("TwoLines/Other", 2),
                ("ThreeLines/A", 3), ("ThreeLines/B", 3), ("ThreeLines/Other", 4)]
     follow = follow_tile_set(["Canvas/HowToPlay/%s/Pic" % t for t, _ in samples], [k for _, k in samples])
+    # The upright column's texts: the intro, the pictures' captions and the notes, split to the card's width.
+    notes_up = [("Ring", "2B55", ["The free lane round the board", "counts as empty: lines may", "run through it"]),
+                ("Hint", "1F4A1", [("Hint lights up a pair", "Hint (H) lights up a pair"), "you can join"]),
+                ("Swap", "1F500", [("Swap shuffles the tiles when", "Swap (S) shuffles the tiles when"),
+                                   "no pair can be joined"])]
+    column = upright_lines("Intro", 0, 570, ["Tap two matching tiles joined", "by up to three straight lines",
+                                             "that cross no other tile"], 33, 44, "#CFE9EC", align="Center")
+    for name, caption in (("OneLine", ["One straight", "line"]), ("TwoLines", ["Two lines:", "one turn"]),
+                          ("ThreeLines", ["Three lines:", "two turns"])):
+        column += upright_lines(name, up_pictures[name], 280, caption, 26, 34, IVORY, True, "Center", 250)
+    top = 180
+    for name, icon, lines in notes_up:
+        column.append(obj(name + "Icon", (-345, top), (46, 46), [image("#FFFFFF", emoji(icon))]))
+        column += upright_lines(name, 5, top, lines, 33, 42, IVORY, width=650)
+        top -= 42 * len(lines) + 16
+    holds = {"type": "HoldShows",
+             "landscape": [ref(here + n) for n in ("Intro", "Ring", "Hint", "Swap")] +
+                          [ref(here + n + "/Caption") for n in up_pictures],
+             "upright": [ref(here + "Upright")]}
     # On a short screen the card widens so the mode tips, grown, keep their two columns.
     return full(overlay("HowToPlay", [
-        dim(), *wide_card((1560, 980), (1960, 1000)),
-        obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]),
+        dim(), *wide_card((1560, 980), (1960, 1000), (780, 1400)),
+        centred(obj("Title", (0, 420), (1400, 80), [text("How to play", 60, IVORY, True)]), [0, 650], None),
         obj("Intro", (0, 350), (1480, 44), [text("Tap two matching tiles joined by up to three straight lines "
                                                   "that cross no other tile", 32, "#CFE9EC")]),
         *pictures, *rows,
         obj("Modes", (0, -190), None, None, tips),
-        grown(close, 1.3, [0, -440]),
-    ], [follow]), 1.2, 1.06)
+        obj("Upright", None, None, None, column, active=False),
+        upright(grown(close, 1.3, [0, -440]), [0, -615], scale=1.3),
+    ], [follow, holds]), HOW_UPRIGHT, 1.06)
 
 
 def statistics(modes):
@@ -316,7 +365,7 @@ def statistics(modes):
                ("Combo", 320, "Best combo", None), ("Played", 500, "Time", None)]
 
     # Upright the columns close up, so the card grown to a phone's 12 px texts still fits its width.
-    upright_x = {"Title": -305, "Won": -40, "Lost": 90, "Combo": 250, "Played": 425}
+    upright_x = {"Title": -269, "Won": -15, "Lost": 100, "Combo": 255, "Played": 420}
 
     def cell(name, x, value, color, bold, align, font=32):
         # Left-aligned names start at the column's left edge (a grown one's too).
@@ -341,22 +390,31 @@ def statistics(modes):
                 GOLD, NAVY, 36)
     best["components"].append(switch("BestScores"))
     return full(overlay("Statistics", [
-        dim(), *upright_card((1240, 820), (1040, 900)),
+        dim(), *upright_card((1240, 820), (1030, 900)),
         obj("Title", (0, 340), (1100, 80), [text("Statistics", 60, IVORY, True)]),
         *rows, centred(close, [-215, -340], 1.32, 1.22, [-190, -340]), centred(best, [215, -340], 1.32, 1.22, [190, -340]),
     ]), STATISTICS_UPRIGHT, 1.12)
 
 
+# Upright, Best scores grows so its table reads at 16 CSS px on a 390-px phone and its columns close up
+# to the card, which is the phone's width.
+BEST_UPRIGHT = 2.82
+
+
 def best_scores():
     """A mode's ten best won levels; the arrows step through the modes."""
     here = "Canvas/BestScores/"
-    columns = [("Rank", -520, "#"), ("Date", -320, "Date"), ("Score", -80, "Score"), ("Stars", 130, "Stars"),
-               ("Time", 320, "Time"), ("Level", 490, "Level")]
+    # Each column's name, its place, its caption, and its place upright.
+    columns = [("Rank", -520, "#", -292), ("Date", -320, "Date", -176), ("Score", -80, "Score", -36),
+               ("Stars", 130, "Stars", 72), ("Time", 320, "Time", 175), ("Level", 490, "Level", 270)]
+
+    def cell(n, x, up_x, size, value, color, bold):
+        return centred(obj(n, (x, 0), size, [text(value, 28, color, bold)]), [up_x, 0], None)
     header = obj("Header", (0, 190), None, None,
-                 [obj(n, (x, 0), (200, 40), [text(caption, 28, GOLD, True)]) for n, x, caption in columns])
+                 [cell(n, x, up_x, (200, 40), caption, GOLD, True) for n, x, caption, up_x in columns])
     rows = []
     for r in range(10):
-        cells = [obj(n, (x, 0), (220, 40), [text("", 28, IVORY, n == "Rank")]) for n, x, _ in columns]
+        cells = [cell(n, x, up_x, (220, 40), "", IVORY, n == "Rank") for n, x, _, up_x in columns]
         rows.append(obj("Row %d" % r, (0, 140 - 44 * r), None, None, cells))
     table = {"type": "BestScoresTable", "mode": ref(here + "Mode"), "empty": ref(here + "Empty")}
     for field, column in (("ranks", "Rank"), ("dates", "Date"), ("scores", "Score"), ("stars", "Stars"), ("times", "Time"),
@@ -369,20 +427,25 @@ def best_scores():
     following["components"][0]["onClick"] = [call("Canvas/BestScores", "NextMode")]
     close = pill("Back", (0, -340), (300, 90), "\u2190 Back", [call(here + "Back", "Close")], IVORY, NAVY, 38)
     close["components"] += [switch("BestScores"), {"type": "DefaultButton"}, {"type": "BackButton"}]
+    # Upright the arrows stand at the card's edges and the mode's name shrinks a little between them.
     return full(overlay("BestScores", [
-        dim(), *card((1240, 820)),
+        dim(), *upright_card((1240, 820), (670, 820)),
         obj("Title", (0, 340), (1100, 80), [text("Best scores", 60, IVORY, True)]),
-        obj("Mode", (0, 262), (700, 60), [text("", 40, IVORY, True)]),
-        grown(previous, 1.3), grown(following, 1.3), header, *rows,
-        obj("Empty", (0, 0), (1000, 50), [text("", 32, "#CFE9EC")]),
+        centred(obj("Mode", (0, 262), (700, 60), [text("", 40, IVORY, True)]), [0, 262], 0.75),
+        upright(grown(previous, 1.3), [-272, 262]), upright(grown(following, 1.3), [272, 262]), header, *rows,
+        centred(obj("Empty", (0, 0), (1000, 50), [text("", 32, "#CFE9EC")]), [0, 0], 0.9),
         grown(close, 1.15),
-    ], [table]), 1.5, 1.2)
+    ], [table]), BEST_UPRIGHT, 1.2)
 
 
-def device_setting(what, x):
-    """A switch for the device's buzz or the browser's full screen; its label says on or off."""
+def device_setting(what, x, beside=None):
+    """A switch for the device's buzz or the browser's full screen; its label says on or off. With the
+    other switch of its row named, it stands in the row's middle while that one is hidden."""
     button = pill(what, (x, -30), (260, 90), "", [call(SETTINGS + what, "Toggle")], IVORY, NAVY, 32)
-    button["components"].append({"type": "DeviceSetting", "what": what, "label": ref(SETTINGS + what + "/Label")})
+    setting = {"type": "DeviceSetting", "what": what, "label": ref(SETTINGS + what + "/Label")}
+    if beside:
+        setting["beside"] = ref(SETTINGS + beside)
+    button["components"].append(setting)
     return button
 
 
@@ -414,7 +477,7 @@ def settings_panels(modes):
         grown(volume_row("Music", 310, "Music", True), None, [-260, 290]),
         grown(volume_row("Sound", 200, "Sound", False), None, [-260, 175]),
         grown(help_button, 1.23, [-430, 60]), grown(stats_button, 1.23, [-90, 60]),
-        grown(device_setting("Vibration", -140), 1.23, [390, 175]),
+        grown(device_setting("Vibration", -140, "FullScreen"), 1.23, [390, 175]),
         grown(device_setting("FullScreen", 140), 1.23, [390, 60]),
         grown(tiles, 1.21, [-260, -55]), grown(privacy, 1.21, [-260, -170]), grown(erase, 1.21, [-260, -285]),
         grown(close, 1.21, [0, -400]),

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
                       UPRIGHT_BOTTOM, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
-                      obj, overlay, pill, shape, sprite, text, upright, write_json, write_scene)
+                      obj, overlay, pill, shape, sprite, text, upright, upright_layer, write_json, write_scene)
 
 RIM = "#E2CFA8"
 ROOMS = 12
@@ -50,32 +50,61 @@ def stop_position(i):
     y = 330 * math.sin(i * 0.95) - 80
     return (round(x), round(y))
 
+# Upright the map stands on its end: its length runs up the screen (the shop at the bottom), its stops
+# winding across a narrower strip, in a view 1030 units wide (a stop is 66 CSS px on a 390-px phone).
+UPRIGHT_MAP_HALF = (520, 2700)
+UPRIGHT_CAMERA_SIZE = 290
+
+
+def upright_place(pos):
+    """A stop's or a dot's place on the upright map: the map's length along y, its wiggle across."""
+    x, y = pos
+    return [round(-0.75 * (y + 80)), x]
+
+
+def hill(name, x, y, w, h, c):
+    return obj(name, (x, y), (w, h), [image(c, shape("circle"))])
+
+
 def select_level():
     world = []
     # Sky and rounded hills, larger than the map so no edge ever shows.
-    world.append(obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")]))
+    land = [obj("Sky", None, (5600, 2200), [image("#8FD3E8", gradientBottom="#FCE3B6")])]
     # Ground under the hills, reaching far down: a window taller than the map shows grass below it, and the
     # scene's clear colour (the sky's) above it.
-    world.append(obj("Ground", (0, -2400), (7000, 3400), [image("#86BD7E")]))
+    land.append(obj("Ground", (0, -2400), (7000, 3400), [image("#86BD7E")]))
     hills = [(-2300, -820, 1900, 900, "#9CCB8C"), (-400, -900, 2400, 1000, "#86BD7E"), (1700, -840, 2200, 950, "#9CCB8C"),
              (-1500, -700, 1300, 520, "#B4D99F"), (900, -680, 1500, 560, "#B4D99F"), (2500, -620, 1100, 480, "#A6D39A"),
              (-2700, 700, 1200, 500, "#FFFFFF55"), (300, 760, 1500, 420, "#FFFFFF44"), (2100, 650, 1000, 380, "#FFFFFF55")]
     for k, (x, y, w, h, c) in enumerate(hills):
-        world.append(obj("Hill %d" % k, (x, y), (w, h), [image(c, shape("circle"))]))
+        land.append(hill("Hill %d" % k, x, y, w, h, c))
+    world.append(obj("Land", None, None, None, land))
+    # Upright: a tall sky over the ground the path starts from, hills along its sides, clouds higher up.
+    tall = [obj("Sky", (0, 400), (1600, 6400), [image("#8FD3E8", gradientBottom="#FCE3B6")]),
+            obj("Ground", (0, -4200), (3000, 3400), [image("#86BD7E")])]
+    tall_hills = [(-520, -2450, 1300, 600, "#9CCB8C"), (480, -2520, 1400, 650, "#86BD7E"), (0, -2380, 900, 360, "#B4D99F"),
+                  (-760, -1500, 700, 1000, "#9CCB8C"), (760, -700, 700, 1100, "#A6D39A"), (-760, 300, 650, 900, "#B4D99F"),
+                  (-450, 900, 500, 200, "#FFFFFF44"), (650, 1400, 600, 260, "#FFFFFF55"), (-600, 1950, 700, 280, "#FFFFFF44"),
+                  (500, 2500, 650, 240, "#FFFFFF55")]
+    for k, (x, y, w, h, c) in enumerate(tall_hills):
+        tall.append(hill("Hill %d" % k, x, y, w, h, c))
+    world.append(obj("Tall", None, None, None, tall, active=False))
     # Dotted path between the stops.
-    dots = []
+    dots, placed = [], []
     for i in range(ROOMS):
         (x0, y0), (x1, y1) = stop_position(i), stop_position(i + 1)
         n = 5
         for k in range(1, n):
             t = k / n
-            dots.append(obj("Dot %d-%d" % (i, k), (round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t)), (26, 26),
-                            [image("#FFF6E5CC", shape("circle"))]))
+            at = (round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t))
+            dots.append(obj("Dot %d-%d" % (i, k), at, (26, 26), [image("#FFF6E5CC", shape("circle"))]))
+            placed.append(("Map/Path/Dot %d-%d" % (i, k), upright_place(at)))
     world.append(obj("Path", None, None, None, dots))
     stops, entries = [], []
     for i in range(ROOMS + 1):
         x, y = stop_position(i)
         name = "Stop %d" % i
+        placed.append(("Map/Stops/" + name, upright_place((x, y))))
         label = "Shop" if i == 0 else str(i)
         # Taps pass the stop's button by (the map tells taps from drags); the keys' focus presses it.
         stops.append(obj(name, (x, y), (170, 170), [{"type": "Button", "tappable": False, "pressedScale": 1,
@@ -109,7 +138,9 @@ def select_level():
         {"type": "Camera", "orthographicSize": 540},
         {"type": "CameraControls", "dragSpeed": 60, "sizeX": [-MAP_HALF[0], -MAP_HALF[1]], "sizeY": list(MAP_HALF),
          "dragAxes": "XY", "cameraPosition": "SaveCurrent",
-         "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]}},
+         "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]},
+         "uprightSizeX": [-UPRIGHT_MAP_HALF[0], -UPRIGHT_MAP_HALF[1]], "uprightSizeY": list(UPRIGHT_MAP_HALF),
+         "uprightOrthographicSize": UPRIGHT_CAMERA_SIZE},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
         # The bar takes the taps that land on it, so none reaches a stop drawn beneath. Upright it is two
@@ -138,7 +169,11 @@ def select_level():
     hud["children"][3]["components"].append({"type": "LoadNewScene"})
     scene = {"clearColor": "#8FD3E8", "targetFrameRate": 60, "objects": [
         camera,
-        obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries}], world),
+        obj("Map", None, None, [{"type": "LevelSelectionLogic", "levelList": entries},
+                                {"type": "MapHold", "objects": [{"ref": path} for path, _ in placed],
+                                 "upright": [at for _, at in placed]},
+                                {"type": "HoldShows", "landscape": [{"ref": "Map/Land"}], "upright": [{"ref": "Map/Tall"}]}],
+            world),
         hud,
     ]}
     return scene
@@ -232,6 +267,37 @@ def hud_bar(name, pos, icon, fill_color, value_name, prefix):
         obj(value_name, (205, 0), (90, 44), [text("100", 30, IVORY, True, "Left")]),
     ])
 
+# Upright a room turns a quarter turn (RoomTurn): the door at the top, the token's start at the bottom,
+# under a top band of three rows, each element grown to 12 CSS px and a thumb's 44 px.
+ROOM_BAND = 600
+ROOM_BAND_GROWTH = 2.0
+
+
+def split_line(line):
+    """The line cut in two at the space nearest its middle."""
+    spaces = [k for k, c in enumerate(line) if c == " "]
+    if not spaces:
+        return [line]
+    cut = min(spaces, key=lambda k: abs(k - len(line) / 2))
+    return [line[:cut], line[cut + 1:]]
+
+
+def room_band(top):
+    """The room's top band upright: the room's name and the Map button, the health and power bars, then
+    the creatures left, the clock and the money."""
+    row = [ROOM_BAND / 2 - 140, -10, -ROOM_BAND / 2 + 100]
+    places = {"Health": (-520, row[1]), "Power": (420, row[1]), "RoomName": (-560, row[0]),
+              "KillIcon": (-780, row[2]), "Kill": (-650, row[2]), "KillLabel": (-440, row[2]),
+              "ClockIcon": (-120, row[2]), "Clock": (60, row[2]), "Coin": (420, row[2]), "Money": (700, row[2]),
+              "MapButton": (960 - 40 - 90 * 2.45, row[0])}
+    for child in top["children"]:
+        if not any(c["type"] == "RectAnchor" for c in child.get("components", [])):
+            anchored(child, (0.5, 0.5))
+        scale = 2.45 if child["name"] == "MapButton" else ROOM_BAND_GROWTH
+        upright(child, places[child["name"]], (0.5, 0.5), scale=scale)
+    return upright(top, [0, UPRIGHT_TOP - ROOM_BAND / 2], size=[1920, ROOM_BAND])
+
+
 def room_scene(n):
     rng = random.Random(1000 + n)
     pairs, statics, movers, wander, time = room_params(n)
@@ -289,6 +355,8 @@ def room_scene(n):
             obj("Frame", None, (130, 170), [image("#8B5A2B", shape("roundrect", 0.2))]),
             obj("Pic", None, (120, 120), [image("#FFFFFF", emoji("1F6AA"))]),
             obj("Label", (0, 112), (200, 40), [text("Exit", 28, IVORY, True)]),
+            # Upright the room is seen from further away: the label grows to stay readable.
+            obj("UprightLabel", (0, 118), (200, 50), [text("Exit", 34, IVORY, True)], active=False),
         ]),
         obj("Room", None, None, [
             {"type": "AudioSource"},
@@ -300,6 +368,9 @@ def room_scene(n):
              "admobs": {"ref": "Ads"}, "kill": kill, "Killtext": {"ref": "Canvas/TopBar/Kill"}},
             {"type": "GameOverTimer", "timeLeft": time},
             {"type": "GameEnd"},
+            {"type": "RoomTurn", "objects": [{"ref": "Door"}], "groups": [{"ref": "Floor/Decor"}],
+             "floors": [{"ref": "Floor/Outer"}, {"ref": "Floor/Inner"}], "camera": {"ref": "Main Camera"},
+             "band": ROOM_BAND},
         ], [
             obj("Creatures", None, None, None, creatures),
             obj("Hazards", None, None, None, hazards),
@@ -338,12 +409,20 @@ def room_scene(n):
         anchored(pill("MapButton", (840, 0), (180, 90), "Map", [call("Canvas/TopBar/MapButton", "Open")], IVORY, NAVY, 34), RIGHT),
     ])
     top["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
+    top = room_band(top)
     top["components"].append({"type": "StatusControl", "Health": {"ref": "Canvas/TopBar/Health/Value"},
                               "Power": {"ref": "Canvas/TopBar/Power/Value"}})
     # Left of the door and its glow, in one line of the width it is given.
     # Over the room's top row, so it stays with the room (centred), not with the window's top edge.
     mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
                                                     {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
+    # Upright the mission reads in two lines under the band, each gone after the same time.
+    mission_lines = [obj("Line %d" % k, (0, 25 - 50 * k), (1800, 50),
+                         [text(line, 34, IVORY, True),
+                          {"type": "TextTimer", "Missiontext": {"ref": "Canvas/UprightMission/Line %d" % k}, "timeLeft": 3.5}])
+                     for k, line in enumerate(split_line(MISSIONS[n]))]
+    upright_mission = upright(anchored(obj("UprightMission", (0, 330), (1800, 200), None, mission_lines, active=False), TOP),
+                              [0, UPRIGHT_TOP - ROOM_BAND - 110], scale=1.9)
     victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
@@ -362,7 +441,13 @@ def room_scene(n):
         marked(pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY), "BackButton"),
     ])
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
-    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], [top, mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
+    # Upright the cards grow to nearly the screen's width.
+    for panel in (victory, gameover):
+        upright_layer(panel, 2.2)
+    holds = {"type": "HoldShows", "landscape": [{"ref": "Canvas/Mission"}, {"ref": "Door/Label"}],
+             "upright": [{"ref": "Canvas/UprightMission"}, {"ref": "Door/UprightLabel"}]}
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}, holds],
+                 [top, mission, upright_mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
     # The win asks the ad controller for an interstitial (its gate decides whether one shows).
     ads = obj("Ads", None, None, [{"type": "Admobs"}])
     return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [ads, canvas]}
