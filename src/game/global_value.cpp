@@ -60,6 +60,7 @@ void GlobalValue::setIsWatchVideoAds(bool value) {
 
 void GlobalValue::resetStatics() {
     gameMode = PairoGame::GameMode::ClassicEasy;
+    levelLeftLooked = false;
     LevelSnapshot::pending().reset();
     isSound = true;
     isMusic = true;

@@ -55,9 +55,11 @@ void HomeMenu::start() {
 }
 
 // A level left in play (a reload, a discarded tab, a closed window) is an interruption, not a choice:
-// the game goes straight back into it, paused, where the pause panel offers Resume, Retry and Home.
+// the run's first home screen goes straight back into it, paused, where the pause panel offers Resume,
+// Retry and Home.
 void HomeMenu::ContinueLevelLeft() {
-    if (playLoad_) return;
+    if (playLoad_ || GlobalValue::levelLeftLooked) return;
+    GlobalValue::levelLeftLooked = true;
     std::optional<LevelSnapshot> left = LevelSnapshot::kept();
     if (!left) return;
     const PairoGame::ModeEntry* mode = PairoGame::ModeTable::current().find(left->mode);

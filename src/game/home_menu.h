@@ -85,7 +85,8 @@ public:
 
 private:
     void LoadPlay();
-    // At start: a level kept in play is opened again at once (paused), behind the loading overlay.
+    // At the run's first home screen: a level kept in play is opened again at once (paused), behind the
+    // loading overlay.
     void ContinueLevelLeft();
     std::shared_ptr<engine::AsyncLoad> playLoad_;
 };

@@ -234,6 +234,7 @@ TEST_F(Resume, ADamagedForeignOrMisfitSnapshotIsDroppedAndHomeCarriesOn) {
         SCOPED_TRACE(c.name);
         engine::Log::clear();
         stored::levelInPlay.set(c.text);
+        GlobalValue::resetStatics();  // as the next start of the program finds it
         ok("load Home");
         ok("frames 150");
         const Json now = state();
