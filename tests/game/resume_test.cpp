@@ -56,7 +56,7 @@ protected:
     void play(const std::string& mode) {
         ok("mode " + mode);
         ok("load play");
-        ok("frames 150");
+        ok("frames 200");  // the largest boards' tiles show up two by two for six seconds
         ok("click Canvas/StartPanel/Card/PlayButton");
         ok("frames 5");
         ASSERT_EQ(gameState(), "Playing");
@@ -90,9 +90,24 @@ protected:
 };
 
 TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
-    for (const char* mode : {"ClassicEasy", "Explosion", "TimeChallenge"}) {
-        SCOPED_TRACE(mode);
-        play(mode);
+    struct Case {
+        const char* mode;
+        int level;
+        const char* size;  // the window, as "W H"
+    };
+    const std::vector<Case> cases = {
+        {"ClassicEasy", 1, "1920 1080"},   {"Explosion", 1, "1920 1080"},    // locks and bombs
+        {"TimeChallenge", 1, "1920 1080"}, {"ClassicEasy", 3, "1920 1080"},  // sliding down
+        {"ClassicMedium", 5, "390 844"},                                     // sliding left, the board turned
+    };
+    for (const Case& c : cases) {
+        const std::string record = c.mode;  // each of these modes keeps its records under its own name
+        SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level) + " at " + c.size);
+        ok(std::string("resize ") + c.size);
+        ok("prefs-set " + record + "Reach int " + std::to_string(c.level));
+        ok("prefs-set " + record + "HINT int 9");
+        play(c.mode);
+        ASSERT_EQ(state()["controller"]["CurrentLevel"], c.level);
         const size_t dealt = state()["board"]["tiles"].size();
         for (int link = 0; link < 3; ++link) linkByHint();
         // A hint left on the board and a tile picked beside it.
@@ -115,12 +130,27 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
         ASSERT_GT(left["controller"]["Score"].get<int>(), 0);
 
         closeAndStartAgain();
+        ok(std::string("resize ") + c.size);
         ok("load Home");
-        ok("frames 150");
+        ok("frames 200");
         const Json back = state();
         EXPECT_EQ(back["scene"], "play");
-        EXPECT_EQ(comparable(back), comparable(left)) << "left:\n" << comparable(left).dump() << "\nback:\n"
-                                                       << comparable(back).dump();
+        // A tile that glided rests where its glide's float steps put it, a few thousandths of a unit off the
+        // cell a restored tile takes: on sliding boards the cells are compared, all else exactly.
+        Json a = comparable(left), b = comparable(back);
+        if (left["board"]["_ArcadeGravityDirection"] != "None") {
+            const double pitch = left["board"]["distance2items"];
+            ASSERT_EQ(a["board"]["tiles"].size(), b["board"]["tiles"].size());
+            for (size_t k = 0; k < a["board"]["tiles"].size(); ++k)
+                for (const char* axis : {"x", "y"}) {
+                    Json& p = a["board"]["tiles"][k];
+                    Json& q = b["board"]["tiles"][k];
+                    EXPECT_NEAR(p[axis].get<double>(), q[axis].get<double>(), pitch * 1e-4) << p["name"] << " " << axis;
+                    p.erase(axis);
+                    q.erase(axis);
+                }
+        }
+        EXPECT_EQ(b, a) << "left:\n" << a.dump() << "\nback:\n" << b.dump();
         EXPECT_EQ(back["panels"]["GUI_Pause"], true);
         EXPECT_EQ(back["panels"]["GUI_StartUI"], false);
         // Resume plays on from there: the clock runs, the picked tile is let go by a second tap, and the
