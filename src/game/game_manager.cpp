@@ -171,8 +171,9 @@ void GameManager::UnPause() {
 }
 
 void GameManager::boardShown() {
+    // After this frame's updates, so that no clock or bar takes a step of this frame past what was kept.
     if (resume_) {
-        resumeLevel();
+        resumeDue_ = true;
         return;
     }
     MenuManager* menu = MenuManager::Instance.get();
@@ -279,6 +280,10 @@ void GameManager::KeepLevel() {
 
 // After a link the tiles glide and explode for a few frames: what is kept is the board they come to.
 void GameManager::lateUpdate() {
+    if (resumeDue_) {
+        resumeDue_ = false;
+        resumeLevel();
+    }
     if (!keepDue_) return;
     const HandleGameplay* board = HandleGameplay::Instance.get();
     if (!board || board->Settled()) KeepLevel();

@@ -128,6 +128,7 @@ private:
     // The resumed level's session on its restored board, paused; a board that refused it starts afresh.
     void resumeLevel();
     std::optional<LevelSnapshot> resume_;
+    bool resumeDue_ = false;
     bool keepDue_ = false;
     bool keepRefusedLogged_ = false;
     template <class F> void broadcast(F event);

@@ -61,8 +61,8 @@ protected:
         ok("frames 5");
         ASSERT_EQ(gameState(), "Playing");
     }
-    // A link found by the hint button, tapped as a player would.
-    void linkByHint() {
+    // A link found by the hint button, tapped as a player would, and the frames after it.
+    void linkByHint(int after = 40) {
         ok("click Canvas/HUD/HintButton");
         ok("frames 2");
         const Json s = state();
@@ -70,7 +70,7 @@ protected:
         const int a = listIndex(s, s["board"]["hint1"]), b = listIndex(s, s["board"]["hint2"]);
         ok("tile " + std::to_string(a));
         ok("tile " + std::to_string(b));
-        ok("frames 40");
+        ok("frames " + std::to_string(after));
     }
     // What a continued level must show as the left one did: the state less the moment (frame, the
     // program's clocks), the sound (each level draws its music) and the last link's line.
@@ -109,7 +109,8 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
         play(c.mode);
         ASSERT_EQ(state()["controller"]["CurrentLevel"], c.level);
         const size_t dealt = state()["board"]["tiles"].size();
-        for (int link = 0; link < 3; ++link) linkByHint();
+        // The last link just made (the stars bar still easing, the combo running) when the level is left.
+        for (int link = 0; link < 3; ++link) linkByHint(link < 2 ? 40 : 12);
         // A hint left on the board and a tile picked beside it.
         ok("click Canvas/HUD/HintButton");
         ok("frames 2");
@@ -119,7 +120,7 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
                 ok("tile " + std::to_string(t["index"].get<int>()));
                 break;
             }
-        ok("frames 30");
+        ok("frames 2");
         ok("click Canvas/HUD/PauseButton");
         ok("frames 2");
         const Json left = state();
