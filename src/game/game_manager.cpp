@@ -11,6 +11,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/services.h"
+#include "game/best_scores.h"
 #include "game/floating_text.h"
 #include "game/global_value.h"
 #include "game/gui_ui.h"
@@ -307,6 +308,7 @@ void GameManager::resumeLevel() {
     time = snapshot.time;
     HintLeft = snapshot.hints;
     SwapLeft = snapshot.swaps;
+    if (BestScoreRecorder* recorder = engine::findFirst<BestScoreRecorder>()) recorder->setPlayed(snapshot.played);
     if (UI_StarsManager* stars = engine::findFirst<UI_StarsManager>())
         stars->Restore(snapshot.stars.offset, snapshot.stars.maxPoint, snapshot.stars.percent, snapshot.stars.number,
                        snapshot.stars.three);

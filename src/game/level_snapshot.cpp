@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/best_scores.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
 #include "game/ui_stars_manager.h"
@@ -75,6 +76,7 @@ std::string LevelSnapshot::encode() const {
                       {"combo", combo},
                       {"bestCombo", bestCombo},
                       {"time", static_cast<double>(time)},
+                      {"played", static_cast<double>(played)},
                       {"hints", hints},
                       {"swaps", swaps},
                       {"stars",
@@ -115,7 +117,7 @@ bool LevelSnapshot::decode(const std::string& text, LevelSnapshot& out, std::str
     }
     if (!whole(in, "level", 1, kMost, s.level, why) || !whole(in, "score", 0, kMost, s.score, why) ||
         !whole(in, "combo", 0, kMost, s.combo, why) || !whole(in, "bestCombo", 0, kMost, s.bestCombo, why) ||
-        !real(in, "time", s.time, why) || !whole(in, "hints", 0, kMost, s.hints, why) ||
+        !real(in, "time", s.time, why) || !real(in, "played", s.played, why) || !whole(in, "hints", 0, kMost, s.hints, why) ||
         !whole(in, "swaps", 0, kMost, s.swaps, why) || !whole(*stars, "offset", 0, kMost, s.stars.offset, why) ||
         !whole(*stars, "maxPoint", INT32_MIN, INT32_MAX, s.stars.maxPoint, why) ||
         !whole(*stars, "number", 0, 3, s.stars.number, why) || !real(*stars, "percent", s.stars.percent, why) ||
@@ -173,6 +175,8 @@ bool LevelSnapshot::capture(LevelSnapshot& out, std::string& why) {
     s.time = gm->time;
     s.hints = gm->HintLeft;
     s.swaps = gm->SwapLeft;
+    if (const BestScoreRecorder* recorder = engine::findFirst<BestScoreRecorder>())
+        s.played = static_cast<float>(recorder->played());
     if (const UI_StarsManager* bar = engine::findFirst<UI_StarsManager>())
         s.stars = {bar->scoreAtPlay(), bar->maxPointValue(), bar->numberStar, bar->percent, bar->is3Stars};
     if (!board->CaptureBoard(s.board, why)) return false;

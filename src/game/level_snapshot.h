@@ -18,7 +18,8 @@ struct LevelSnapshot {
     std::string mode;  // the mode's name in the mode table ("ClassicEasy")
     int level = 1;
     int score = 0, combo = 0, bestCombo = 0;
-    float time = 0;  // seconds of the level's clock gone
+    float time = 0;    // seconds of the level's clock gone
+    float played = 0;  // seconds played (the best scores' time; the clock may start again at each link)
     int hints = 0, swaps = 0;
     struct Stars {
         int offset = 0, maxPoint = 0, number = 0;

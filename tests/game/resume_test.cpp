@@ -5,6 +5,7 @@
 // with a log line and Home (or a fresh level) carries on; winning, losing, Retry, Home and Play leave none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -171,6 +172,42 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
     }
 }
 
+// The time a best score names counts what was played before the close too.
+TEST_F(Resume, AResumedLevelWonCountsItsTimeBeforeTheClose) {
+    play("ClassicEasy");
+    ok("run 6");
+    linkByHint();
+    closeAndStartAgain();
+    ok("load Home");
+    ok("frames 150");
+    ASSERT_EQ(gameState(), "Pause");
+    ok("click Canvas/PausePanel/Card/ResumeButton");
+    // One pair left, on the first two cells that still hold their tiles (a layout keeps tiles on their cells).
+    std::vector<bool> held(24, false);
+    const Json now = state();
+    for (const Json& t : now["board"]["tiles"]) held[std::stoi(t["name"].get<std::string>().substr(5))] = true;
+    std::string layout = "layout";
+    for (int cell = 0, pair = 0; cell < 24; ++cell) {
+        layout += cell > 0 && cell % 6 == 0 ? " /" : "";
+        layout += held[cell] && pair < 2 ? " 0" : " .";
+        pair += held[cell] ? 1 : 0;
+    }
+    ASSERT_EQ(ok(layout)["dealt"], 2) << layout;
+    ok("tile 0");
+    ok("tile 1");
+    ok("frames 30");
+    ASSERT_EQ(gameState(), "GameSuccess");
+    const std::string best = engine::Prefs::getString("ClassicEasyBestScores");
+    // "date,score,stars,seconds,level"
+    std::vector<std::string> fields;
+    for (size_t from = 0, comma; from <= best.size(); from = comma + 1) {
+        comma = std::min(best.find_first_of(",;", from), best.size());
+        fields.push_back(best.substr(from, comma - from));
+    }
+    ASSERT_GE(fields.size(), 5u) << best;
+    EXPECT_GE(std::stoi(fields[3]), 7) << best;
+}
+
 // Every way a level ends, or a fresh one begins, leaves no level to come back to.
 TEST_F(Resume, WinningLosingRetryHomeAndPlayDropTheLevelLeft) {
     struct Case {
@@ -290,6 +327,7 @@ TEST(LevelSnapshotText, ReadsBackWhatItWrites) {
     s.combo = 2;
     s.bestCombo = 5;
     s.time = 12.345678f;
+    s.played = 40.5f;
     s.hints = 4;
     s.swaps = 9;
     s.stars = {100, 600, 2, 0.7123f, false};
