@@ -249,9 +249,7 @@ void GameManager::Restart() {
 
 void GameManager::Home() {
     engine::Prefs::transaction([this] {
-        if (State == GameState::GameSuccess) SaveLevel();
-        storeCounts();
-        storeStatistics();
+        storeOnLeaving();
         LevelSnapshot::drop();
     });
     engine::SceneManager::loadSceneAsync(std::string("Home"));
@@ -259,11 +257,15 @@ void GameManager::Home() {
 
 void GameManager::StoreOnClose() {
     engine::Prefs::transaction([this] {
-        if (State == GameState::GameSuccess) SaveLevel();
-        storeCounts();
-        storeStatistics();
+        storeOnLeaving();
         KeepLevel();
     });
+}
+
+void GameManager::storeOnLeaving() {
+    if (State == GameState::GameSuccess) SaveLevel();
+    storeCounts();
+    storeStatistics();
 }
 
 void GameManager::KeepLevel() {

@@ -123,6 +123,9 @@ private:
     // A lost level joins the mode's statistics (once, however many ways it ends).
     void countLoss();
     bool lossCounted_ = false;
+    // What leaving the level stores, whichever way it is left: a won level's records, the counts, the
+    // statistics.
+    void storeOnLeaving();
     // The level's start, fresh (Play) or given back (a resumed one skips the start panel).
     void begin();
     // The resumed level's session on its restored board, paused; a board that refused it starts afresh.
