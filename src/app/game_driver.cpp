@@ -187,15 +187,7 @@ bool layoutCommand(Driver&, const std::vector<std::string>& args, Json& reply, s
         if (!tile) continue;
         if (cell.removed) {
             // Out of the list directly: RemovePairo would announce success on an emptied board.
-            auto& list = board->pairoItems;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == tile) {
-                    list.erase(it);
-                    break;
-                }
-            if (auto* collider = tile->getComponent<engine::BoxCollider2D>()) collider->setEnabled(false);
-            tile->setEnabled(false);
-            GameObject::destroy(&tile->gameObject());
+            board->Withdraw(tile);
             ++removed;
             continue;
         }

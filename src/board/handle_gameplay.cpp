@@ -102,6 +102,7 @@ void HandleGameplay::awake() {
     listFull.clear();
     pairoItems.clear();
     for (PairoItem* item : engine::findBelow<PairoItem>(gameObject())) pairoItems.emplace_back(item);
+    dealt_ = pairoItems;
     if (configOk_ && static_cast<int>(pairoItems.size()) != tiles) {
         engine::Log::error("HandleGameplay on " + gameObject().path() + ": the tile template \"" + pairoObj.name() +
                            "\" gave " + std::to_string(pairoItems.size()) + " tiles of " + std::to_string(tiles) +
@@ -115,6 +116,15 @@ void HandleGameplay::awake() {
 
 void HandleGameplay::start() {
     if (!configOk_) return;
+    if (restoreFrom) {
+        const board::BoardSnapshot snapshot = std::move(*restoreFrom);
+        restoreFrom.reset();
+        std::string why;
+        if (RestoreBoard(snapshot, why)) return;
+        restore_ = Restore::Refused;
+        engine::Log::error("HandleGameplay on " + gameObject().path() + ": the level left in play does not fit this board (" +
+                           why + "); the board deals afresh");
+    }
     startTask(&HandleGameplay::disable);
     RandomItem();
     RandomPosition();
@@ -278,7 +288,8 @@ void HandleGameplay::update() {
             if (PairoItem* last = pairoItems[static_cast<size_t>(count - 1 - i)].get()) last->ShowUp();
         }
         ++i;
-        if (i >= count / 2) {
+        // A restored list may be odd (a kind left three times): its middle tile shows up last, alone.
+        if (i >= (count + 1) / 2) {
             allowShowup = false;
             if (IBoardEvents* level = board_events::events("start panel")) level->boardShown();
         }
@@ -287,6 +298,11 @@ void HandleGameplay::update() {
 
 void HandleGameplay::IPlay() {
     if (IBoardEvents* level = board_events::events("time limit")) level->boardTimeLimit(timer);
+    // A restored board took its bounds while its whole deal was on the list.
+    if (restore_ != Restore::Done) TakeBounds();
+}
+
+void HandleGameplay::TakeBounds() {
     if (pairoItems.empty()) return;
     PairoItem* first = pairoItems.front().get();
     PairoItem* last = pairoItems.back().get();

@@ -5,10 +5,13 @@
 // Bad board configurations are refused with a log line and deal nothing.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "board/board_grid.h"
+#include "board/board_snapshot.h"
 #include "board/item.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -114,6 +117,23 @@ public:
     // budget; false (nothing marked) when it finds none.
     bool MarkClearingHint();
 
+    // Snapshots (board_restore.cpp). The board as it stands, each gliding tile at its target: false, with
+    // why, while it is not laid out yet, a tile is off the cells of its grid or shows a picture that is
+    // not one of the board's.
+    bool CaptureBoard(board::BoardSnapshot& out, std::string& why) const;
+    // Nothing under way that would still change the board: no explosion, leftover clearing or glide.
+    bool Settled() const;
+    // Set before the board's object wakes: its start builds the board from these cells instead of
+    // dealing (no solver, no opening swap), marks the picked tile and the hint again and lets the tiles
+    // show up as after a deal. One that does not fit the board is refused with a log line, and the board
+    // deals as usual.
+    std::optional<board::BoardSnapshot> restoreFrom;
+    // Takes a tile off the board unscored and unannounced (no success on an emptied list): a staged
+    // layout's or a restored board's missing tile.
+    void Withdraw(PairoItem* tile);
+    enum class Restore { None, Done, Refused };
+    Restore restoreOutcome() const { return restore_; }
+
     // Whether the board's configuration can be dealt (checked at creation; false logs why).
     bool configurationOk() const { return configOk_; }
     // The occupancy grid of the colliders while all rest on cells of the board's pitch, else null.
@@ -130,6 +150,13 @@ private:
     engine::Task ClearLeftoversCo();
     void Gravity(engine::Vec2 direction);
     bool checkConfiguration(int tiles);
+    // The bounds from the first and last tiles of the list, taken while the whole deal is on it.
+    void TakeBounds();
+    bool RestoreBoard(const board::BoardSnapshot& snapshot, std::string& why);
+    // Why a snapshot cannot be laid on this board (empty: it fits).
+    std::string Misfit(const board::BoardSnapshot& snapshot) const;
+    std::vector<engine::Ref<PairoItem>> dealt_;  // every tile made, in deal order (a tile's order)
+    Restore restore_ = Restore::None;
     // The first enabled tile of the list whose partner search finds a pair (marking it when isSearch);
     // logNames logs each tile's name as it is tried. Tiles without a partner in the grid are not searched.
     PairoItem* FirstLinkable(const std::vector<PairoItem*>& tiles, bool isSearch, bool logNames);

@@ -92,6 +92,9 @@ void BestScoreRecorder::IPlay() {
     due_ = recorded_ = false;
 }
 
+double BestScoreRecorder::played() const { return std::max(0.0, engine::Time::time() - startedAt_); }
+void BestScoreRecorder::setPlayed(double seconds) { startedAt_ = engine::Time::time() - seconds; }
+
 // An explosive last link may announce success twice: the level is recorded once.
 void BestScoreRecorder::ISuccess() {
     if (due_ || recorded_) return;

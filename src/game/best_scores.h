@@ -33,6 +33,9 @@ public:
     void ISuccess() override;
     void update() override;
     double quietFor() const override;
+    // Scaled seconds played since play began, and the same given back to a level that comes back.
+    double played() const;
+    void setPlayed(double seconds);
 
     template <class B> static void reflect(B&) {}
 

@@ -14,9 +14,13 @@ bool pausable(const GameManager* gm) {
 }
 }  // namespace
 
+// Pausing keeps the level in play in the store; a level that cannot pause now (under an ad's card, or
+// already paused) is kept as it stands, so a page hidden now finds it written before its copy.
 void FocusPause::update() {
     GameManager* gm = GameManager::Instance.get();
-    if (pausable(gm) && engine::Input::focusLost()) gm->Pause();
+    if (!gm || !engine::Input::focusLost()) return;
+    if (pausable(gm)) gm->Pause();
+    else gm->KeepLevel();
 }
 
 // A lost focus is an event; a frame is asked for only while it waits to pause a level in play.

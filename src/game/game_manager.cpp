@@ -11,11 +11,13 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/services.h"
+#include "game/best_scores.h"
 #include "game/floating_text.h"
 #include "game/global_value.h"
 #include "game/gui_ui.h"
 #include "game/menu_manager.h"
 #include "game/sound_manager.h"
+#include "game/ui_stars_manager.h"
 #include "shared/stored_keys.h"
 
 namespace {
@@ -68,7 +70,13 @@ void GameManager::update() {
 void GameManager::onDisable() { engine::Time::setTimeScale(1); }
 void GameManager::onDestroy() { engine::Time::setTimeScale(1); }
 
+// Play on the start panel: a fresh level, so the one left before it is not offered again.
 void GameManager::StartGame() {
+    LevelSnapshot::drop();
+    begin();
+}
+
+void GameManager::begin() {
     State = GameState::Playing;
     BestCombo = 0;
     listeners = engine::findInterfaces<IListener>();
@@ -87,6 +95,7 @@ void GameManager::Success() {
     if (!winCounted_) {
         winCounted_ = true;
         const bool kept = engine::Prefs::transaction([this] {
+            LevelSnapshot::drop();
             if (!GameMode.empty()) stored::levelsWon(GameMode).set(stored::levelsWon(GameMode).get() + 1);
             storeStatistics();
             SaveLevel();
@@ -118,9 +127,10 @@ void GameManager::WrongLink() {
 
 // Once a level, whichever way it was lost; what was played until then joins the statistics with it.
 void GameManager::countLoss() {
-    if (lossCounted_ || GameMode.empty()) return;
-    lossCounted_ = true;
     engine::Prefs::transaction([this] {
+        LevelSnapshot::drop();
+        if (lossCounted_ || GameMode.empty()) return;
+        lossCounted_ = true;
         stored::levelsLost(GameMode).set(stored::levelsLost(GameMode).get() + 1);
         storeStatistics();
     });
@@ -149,9 +159,11 @@ void GameManager::OutOfTime() {
     playClip(&SoundManager::gameover);
 }
 
+// Paused or resumed by the same button: either way the level is kept as it stands (a hidden page pauses).
 void GameManager::Pause() {
     State = GameState::Pause;
     broadcast(&IListener::IPause);
+    KeepLevel();
 }
 
 void GameManager::UnPause() {
@@ -160,6 +172,11 @@ void GameManager::UnPause() {
 }
 
 void GameManager::boardShown() {
+    // After this frame's updates, so that no clock or bar takes a step of this frame past what was kept.
+    if (resume_) {
+        resumeDue_ = true;
+        return;
+    }
     MenuManager* menu = MenuManager::Instance.get();
     if (!menu) {
         engine::Log::info("no MenuManager: start panel skipped");
@@ -173,6 +190,7 @@ void GameManager::boardLinked() {
     if (State != GameState::GameSuccess) engine::Services::get().vibrate(engine::Services::Buzz::Link);
     Combo += 1;
     if (Combo > BestCombo) BestCombo = Combo;
+    LevelChanged();
     // The last link is counted after the win was stored: its combo joins the mode's statistics at once.
     if (State == GameState::GameSuccess) storeStatistics();
 }
@@ -222,6 +240,7 @@ void GameManager::ShowFloatingText(std::string text, engine::Vec2 positon, engin
 
 void GameManager::Restart() {
     engine::Prefs::transaction([this] {
+        LevelSnapshot::drop();
         storeCounts();
         storeStatistics();
     });
@@ -229,16 +248,74 @@ void GameManager::Restart() {
 }
 
 void GameManager::Home() {
-    StoreOnClose();
+    engine::Prefs::transaction([this] {
+        storeOnLeaving();
+        LevelSnapshot::drop();
+    });
     engine::SceneManager::loadSceneAsync(std::string("Home"));
 }
 
 void GameManager::StoreOnClose() {
     engine::Prefs::transaction([this] {
-        if (State == GameState::GameSuccess) SaveLevel();
-        storeCounts();
-        storeStatistics();
+        storeOnLeaving();
+        KeepLevel();
     });
+}
+
+void GameManager::storeOnLeaving() {
+    if (State == GameState::GameSuccess) SaveLevel();
+    storeCounts();
+    storeStatistics();
+}
+
+void GameManager::KeepLevel() {
+    if (State != GameState::Playing && State != GameState::Pause) return;
+    keepDue_ = false;
+    LevelSnapshot snapshot;
+    std::string why;
+    if (LevelSnapshot::capture(snapshot, why)) {
+        LevelSnapshot::keep(snapshot);
+    } else if (!keepRefusedLogged_) {
+        keepRefusedLogged_ = true;
+        engine::Log::info("The level in play is not kept yet: " + why);
+    }
+}
+
+// After a link the tiles glide and explode for a few frames: what is kept is the board they come to.
+void GameManager::lateUpdate() {
+    if (resumeDue_) {
+        resumeDue_ = false;
+        resumeLevel();
+    }
+    if (!keepDue_) return;
+    const HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board || board->Settled()) KeepLevel();
+}
+
+void GameManager::resumeLevel() {
+    const LevelSnapshot snapshot = std::move(*resume_);
+    resume_.reset();
+    const HandleGameplay* board = HandleGameplay::Instance.get();
+    if (!board || board->restoreOutcome() != HandleGameplay::Restore::Done) {
+        engine::Log::error("The level left in play is dropped: its board could not be laid again; level " +
+                           std::to_string(CurrentLevel) + " starts afresh");
+        LevelSnapshot::drop();
+        if (MenuManager* menu = screens("boardShown")) menu->FinishInit();
+        return;
+    }
+    begin();
+    Score = snapshot.score;
+    Combo = snapshot.combo;
+    BestCombo = snapshot.bestCombo;
+    time = snapshot.time;
+    HintLeft = snapshot.hints;
+    SwapLeft = snapshot.swaps;
+    if (BestScoreRecorder* recorder = engine::findFirst<BestScoreRecorder>()) recorder->setPlayed(snapshot.played);
+    if (UI_StarsManager* stars = engine::findFirst<UI_StarsManager>())
+        stars->Restore(snapshot.stars.offset, snapshot.stars.maxPoint, snapshot.stars.percent, snapshot.stars.number,
+                       snapshot.stars.three);
+    engine::Log::info("Level " + std::to_string(CurrentLevel) + " of " + snapshot.mode + " is back as it was left, paused");
+    Pause();
 }
 
 void GameManager::storeCounts() {

@@ -14,6 +14,7 @@
 #include "engine/scene/template_asset.h"
 #include "ads/reward_listener.h"
 #include "board/board_events.h"
+#include "game/level_snapshot.h"
 #include "shared/listener.h"
 
 class GUI_UI;
@@ -65,8 +66,16 @@ public:
     // new best against it; a won level's records are written as its panel comes up).
     int storedBestBefore() const;
 
-    // What Home stores, without leaving the scene (the window closed during play).
+    // What Home stores, without leaving the scene (the window closed during play), and the level in play
+    // kept to come back to.
     void StoreOnClose();
+    // Keeps the level in play in the store (LevelSnapshot) now, when one is in play and can be taken.
+    void KeepLevel();
+    // The board or the counts changed (a link, a hint, a swap): the level is kept once the board rests.
+    void LevelChanged() { keepDue_ = true; }
+    // The next level of this scene comes back from this snapshot, paused, instead of being dealt
+    // (GameMode_Classic hands its board the cells before the board wakes).
+    void ResumeFrom(LevelSnapshot snapshot) { resume_ = std::move(snapshot); }
     // The combo's window is over: it starts again at 0, and the mode's best combo is raised if beaten.
     void ComboEnded();
 
@@ -85,6 +94,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
     // The clocks add up whatever the frame's length; a frame only for a best score to follow.
     double quietFor() const override;
     void onDisable() override;
@@ -113,6 +123,17 @@ private:
     // A lost level joins the mode's statistics (once, however many ways it ends).
     void countLoss();
     bool lossCounted_ = false;
+    // What leaving the level stores, whichever way it is left: a won level's records, the counts, the
+    // statistics.
+    void storeOnLeaving();
+    // The level's start, fresh (Play) or given back (a resumed one skips the start panel).
+    void begin();
+    // The resumed level's session on its restored board, paused; a board that refused it starts afresh.
+    void resumeLevel();
+    std::optional<LevelSnapshot> resume_;
+    bool resumeDue_ = false;
+    bool keepDue_ = false;
+    bool keepRefusedLogged_ = false;
     template <class F> void broadcast(F event);
 };
 

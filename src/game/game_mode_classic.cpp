@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/game_manager.h"
 #include "game/global_value.h"
+#include "game/level_snapshot.h"
 #include "game/tile_sets.h"
 #include "shared/game_mode.h"
 
@@ -33,10 +34,24 @@ void GameMode_Classic::start() {
     const bool firstLevel = GlobalValue::Reach(n) == 1;
     gm->HintLeft = firstLevel ? Hint : GlobalValue::HINT(n);
     gm->SwapLeft = firstLevel ? Swap : GlobalValue::SWAP(n);
-    CheckLevel();
+    // A level handed back (the one left in play) is this mode's level only when its record still says so.
+    std::optional<LevelSnapshot> resumed = std::move(LevelSnapshot::pending());
+    LevelSnapshot::pending().reset();
+    if (resumed) {
+        const PairoGame::ModeEntry* entry = PairoGame::ModeTable::current().find(resumed->mode);
+        if (!entry || entry->record != n || resumed->level != gm->CurrentLevel) {
+            engine::Log::error("The level left in play is dropped: it is level " + std::to_string(resumed->level) + " of " +
+                               resumed->mode + ", the play scene opens level " + std::to_string(gm->CurrentLevel) +
+                               " of " + n);
+            LevelSnapshot::drop();
+            resumed.reset();
+        }
+    }
+    CheckLevel(resumed ? &resumed->board : nullptr);
+    if (resumed) gm->ResumeFrom(std::move(*resumed));
 }
 
-void GameMode_Classic::CheckLevel() {
+void GameMode_Classic::CheckLevel(const board::BoardSnapshot* restore) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     if (Levels.empty()) {
@@ -53,5 +68,6 @@ void GameMode_Classic::CheckLevel() {
     }
     // The tile set chosen in the settings replaces the level's own before the board deals.
     if (std::vector<engine::Picture> pictures; TileSets::chosen(pictures)) board->itemSprites = std::move(pictures);
+    if (restore) board->restoreFrom = *restore;
     board->gameObject().setActive(true);
 }

@@ -1,5 +1,7 @@
 // GameMode_Classic: one mode branch's configuration. Before its first frame it loads the mode's stored
-// record into the controller and switches on the board of the level the record names.
+// record into the controller and switches on the board of the level the record names; a level handed back
+// (LevelSnapshot::pending) of that mode and level gives its board the stored cells and its controller
+// the session, and one of another is dropped with a log line.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "shared/listener.h"
 
 class HandleGameplay;
+namespace board {
+struct BoardSnapshot;
+}
 
 class GameMode_Classic : public engine::Component, public IListener {
 public:
@@ -29,5 +34,6 @@ public:
     }
 
 private:
-    void CheckLevel();
+    // Switches the level's board on, built from `restore` when given.
+    void CheckLevel(const board::BoardSnapshot* restore);
 };

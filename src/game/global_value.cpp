@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_manager.h"
+#include "game/level_snapshot.h"
 #include "shared/stored_keys.h"
 
 void GlobalValue::Mode(PairoGame::GameMode mode) { gameMode = mode; }
@@ -59,6 +60,8 @@ void GlobalValue::setIsWatchVideoAds(bool value) {
 
 void GlobalValue::resetStatics() {
     gameMode = PairoGame::GameMode::ClassicEasy;
+    levelLeftLooked = false;
+    LevelSnapshot::pending().reset();
     isSound = true;
     isMusic = true;
 }

@@ -1,4 +1,5 @@
-// GlobalValue: values that live for the whole run (chosen mode, sound and music switches, never stored),
+// GlobalValue: values that live for the whole run (chosen mode, sound and music switches, whether the run
+// looked for a level left in play; never stored),
 // the stored music and sound volumes, and the readers and writers of each mode's record in the store. Keys are the mode name
 // followed by a suffix ("ClassicEasyReach"); absent keys read as their defaults.
 #pragma once
@@ -13,6 +14,8 @@ public:
     static inline PairoGame::GameMode gameMode = PairoGame::GameMode::ClassicEasy;
     static inline bool isSound = true;
     static inline bool isMusic = true;
+    // The run's first home screen has looked for a level left in play (it is offered once, at start).
+    static inline bool levelLeftLooked = false;
 
     static void Mode(PairoGame::GameMode mode);
     static int Reach(const std::string& name);

@@ -140,6 +140,7 @@ void GUI_UI::Hint() {
     b->CheckHint();
     gm->HintLeft -= 1;
     unpickStart(*b);
+    gm->LevelChanged();
 }
 
 void GUI_UI::Swap() {
@@ -151,6 +152,7 @@ void GUI_UI::Swap() {
     unpickStart(*b);
     b->Swap();
     gm->SwapLeft -= 1;
+    gm->LevelChanged();
     if (gm->SwapLeft <= 3 && !GlobalValue::isWatchVideoAds()) {
         if (MenuManager* menu = MenuManager::Instance.get()) menu->ShowVideoAdsPanel();
         else engine::Log::error("GUI_UI.Swap: no MenuManager in the scene, the video offer is not shown");

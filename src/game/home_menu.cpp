@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "game/global_value.h"
+#include "game/level_snapshot.h"
 #include "game/links.h"
 #include "game/sound_manager.h"
 #include "shared/game_mode.h"
@@ -50,6 +51,23 @@ void HomeMenu::start() {
     setPicture(Music, GlobalValue::isMusic ? musicOn : musicOff);
     SoundManager::setMusicVolume(GlobalValue::isMusic ? 1.0f : 0.0f);
     setPicture(Sound, GlobalValue::isSound ? soundOn : soundOff);
+    ContinueLevelLeft();
+}
+
+// A level left in play (a reload, a discarded tab, a closed window) is an interruption, not a choice:
+// the run's first home screen goes straight back into it, paused, where the pause panel offers Resume,
+// Retry and Home.
+void HomeMenu::ContinueLevelLeft() {
+    if (playLoad_ || GlobalValue::levelLeftLooked) return;
+    GlobalValue::levelLeftLooked = true;
+    std::optional<LevelSnapshot> left = LevelSnapshot::kept();
+    if (!left) return;
+    const PairoGame::ModeEntry* mode = PairoGame::ModeTable::current().find(left->mode);
+    if (!mode) return;  // kept() names only modes of the table
+    engine::Log::info("Back to level " + std::to_string(left->level) + " of " + mode->title + ", left in play");
+    GlobalValue::Mode(mode->mode);
+    LevelSnapshot::pending() = std::move(left);
+    LoadPlay();
 }
 
 void HomeMenu::Back() {

@@ -85,6 +85,9 @@ public:
 
 private:
     void LoadPlay();
+    // At the run's first home screen: a level kept in play is opened again at once (paused), behind the
+    // loading overlay.
+    void ContinueLevelLeft();
     std::shared_ptr<engine::AsyncLoad> playLoad_;
 };
 

@@ -54,6 +54,18 @@ void UI_StarsManager::IPlay() {
     engine::Log::info(std::to_string(maxPoint));
 }
 
+void UI_StarsManager::Restore(int offset, int top, float fill, int number, bool three) {
+    offet = offset;
+    maxPoint = top;
+    percent = fill;
+    setBarFill(StarBar, fill);
+    is3Stars = three;
+    numberStar = three ? 3 : std::clamp(number, 0, 3);
+    if (numberStar >= 1) light(Star1, colorEnable, true);
+    if (numberStar >= 2) light(Star2, colorEnable, true);
+    if (numberStar >= 3) light(Star3, colorEnable, true);
+}
+
 float UI_StarsManager::target(const GameManager& gm) const {
     // An empty board or a zero `hard` gives nothing to fill against: the bar stays empty.
     return maxPoint > 0 ? engine::clamp01(static_cast<float>(gm.Score - offet) / static_cast<float>(maxPoint)) : 0.0f;

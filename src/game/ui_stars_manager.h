@@ -27,6 +27,9 @@ public:
     // Frames while the bar eases toward the score.
     double quietFor() const override;
     void IPlay() override;
+    // The bar as a snapshot of the level left it: its start, its top, its fill and the stars lit (three
+    // stars' swap is not given again).
+    void Restore(int offset, int maxPoint, float percent, int number, bool three);
 
     int maxPointValue() const { return maxPoint; }
     // The stars the bar settles on for the controller's score (the bar eases towards it), 0 to 3.

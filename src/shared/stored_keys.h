@@ -55,6 +55,9 @@ inline const TextPref tileSet{"TileSet"};
 inline const IntPref musicVolume{"MusicVolume", 100};
 inline const IntPref soundVolume{"SoundVolume", 100};
 
+// ---- The level left in play (a reload, a discarded tab, a closed window), as LevelSnapshot writes it.
+inline const TextPref levelInPlay{"LevelInPlay"};
+
 // ---- Ads: the interstitial gate's countdown (its default is the settings' timerset).
 inline const IntPref xtimer{"xtimer", 0, 0, mostCounted};
 

@@ -8,8 +8,8 @@
 // by touch. With storage refused as in private browsing, it checks the lasting notice, plays on and
 // pauses when the tab is hidden. On the desktop size, two clicks that reach the game in one frame link a
 // pair. The store: two tabs (one writes, the other plays read-only and says so), copies the browser
-// refuses, a browser without IndexedDB, and a won level kept however the page goes from the success
-// panel. Screenshots go to the output folder.
+// refuses, a browser without IndexedDB, a won level kept however the page goes from the success panel,
+// and a level left in play that a reload brings back. Screenshots go to the output folder.
 // Usage: node test-web.js SITE_DIR OUT_DIR (WEB_TEST_ONLY=PART runs the cases whose name holds PART)
 "use strict";
 const fs = require("fs");
@@ -680,6 +680,63 @@ async function runLeaveFromSuccess(browser, size, url, rounds) {
   }
 }
 
+// A level left in play comes back after a reload: hidden (as a phone puts a tab away) after two links, the
+// page reloads straight into the same level, paused, with the same tiles on the same cells, the picked
+// tile, score, combo, clock and counts; resumed, one more link and a reload at once bring back that board
+// and score too. Home from the pause panel leaves nothing to come back to.
+async function runResume(browser, size, url) {
+  const context = await browser.createBrowserContext();
+  try {
+    const session = new Session(await openPage(context, size, url), size);
+    await load(session, url);
+    await startLevel(session);
+    if ((await clearBoard(session, 2)).linked !== 2) throw new Failure("two pairs were not linked");
+    let s = await restingBoard(session);
+    const picked = liveTiles(s)[0];
+    await session.tap(`world ${picked.x} ${picked.y}`);
+    s = await session.state();
+    if (s.board.startItem !== picked.name) throw new Failure(`a touch on ${picked.name} picked ${s.board.startItem}`);
+    await hideTab(session);
+    await waitStored(session);
+    const left = await session.state();
+    // What must be the same: the board, the picked tile and the hint, the level's figures, the stars.
+    const board = (s) => JSON.stringify({ tiles: liveTiles(s).map((t) => [t.name, t.ID, t.x, t.y, t.locked, t.explosive]),
+                                          picked: s.board.startItem, hint: [s.board.hint1, s.board.hint2] });
+    const figures = (s) => JSON.stringify(["Score", "Combo", "HintLeft", "SwapLeft", "time", "CurrentLevel", "GameMode"]
+      .map((k) => s.controller[k]).concat([s.stars]));
+    const reload = async (what) => {
+      await session.page.reload({ waitUntil: "load" });
+      await session.page.waitForFunction("window.pairo && (window.pairo.ready || window.pairo.failed)", { timeout: 20000 })
+        .catch(() => { throw new Failure(`after ${what} the page did not start again`); });
+      return session.waitFor(`the level left in play back, paused, after ${what}`,
+                             (s) => s.scene === "play" && s.controller && s.controller.State === "Pause" && s.panels.GUI_Pause);
+    };
+    let back = await reload("a hidden tab's reload");
+    if (board(back) !== board(left)) throw new Failure(`the board came back as ${board(back)}, not ${board(left)}`);
+    if (figures(back) !== figures(left)) throw new Failure(`the level's figures came back as ${figures(back)}, not ${figures(left)}`);
+    await session.shot("resumed-paused");
+    await session.tap("button Canvas/PausePanel/Card/ResumeButton");
+    await session.waitFor("play to go on after Resume", (s) => s.controller.State === "Playing" && s.timeScale === 1);
+    await session.tap(`world ${picked.x} ${picked.y}`);  // the picked tile let go
+    if ((await clearBoard(session, 1)).linked !== 1) throw new Failure("no pair was linked on the board that came back");
+    const linked = await restingBoard(session);
+    await waitStored(session);
+    back = await reload("a reload straight after a link");
+    const tilesOf = (s) => JSON.stringify(liveTiles(s).map((t) => [t.name, t.ID, t.x, t.y, t.locked, t.explosive]));
+    if (tilesOf(back) !== tilesOf(linked) || back.controller.Score !== linked.controller.Score)
+      throw new Failure(`after a link and a reload the board is ${tilesOf(back)} at ${back.controller.Score}, not ${tilesOf(linked)} at ${linked.controller.Score}`);
+    await session.tap("button Canvas/PausePanel/Card/HomeButton");
+    await session.waitFor("Home after the pause panel's Home", (s) => s.scene === "Home");
+    await waitStored(session);
+    if ((await session.command("prefs")).prefs.LevelInPlay) throw new Failure("Home left the level in the store");
+    await session.page.reload({ waitUntil: "load" });
+    await load(session, url);
+    console.log(`  [${size.name}] reloaded mid-level twice: the same ${liveTiles(left).length} and ${liveTiles(linked).length} tiles, score ${left.controller.Score} and ${linked.controller.Score}, back paused; Home keeps none`);
+  } finally {
+    await context.close();
+  }
+}
+
 // The page's safe-area insets reach the game: a notch's top inset (stood in for by --pairo-inset-top)
 // moves the home screen's top-right buttons down by as much, and the level's top band with them.
 async function runSafeArea(browser, size, url) {
@@ -1112,6 +1169,7 @@ async function runSize(browser, size, url) {
     await check(`${sizes[0].name}-refused-writes`, () => runRefusedWrites(browser, sizes[0], url));
     await check(`${sizes[0].name}-no-indexeddb`, () => runNoIndexedDB(browser, sizes[0], url));
     await check(`${sizes[0].name}-leave-from-success`, () => runLeaveFromSuccess(browser, sizes[0], url, 20));
+    await check(`${sizes[0].name}-resume`, () => runResume(browser, sizes[0], url));
     await check(`${sizes[2].name}-bad-lines`, () => runBadLines(browser, sizes[2], url));
     await check(`${sizes[0].name}-offline`, () => runOffline(browser, sizes[0], url));
     await check(`${sizes[0].name}-update`, () => runUpdate(browser, sizes[0]));
