@@ -55,9 +55,9 @@ TEST_F(QuietLevel, NoChangeShowsBeforeTheTimeTheGameNamed) {
 TEST_F(QuietLevel, ALevelLeftAloneShowsOnlyTheClocksSteps) {
     struct Case {
         const char* mode;
-        double step;      // seconds per step of the bar
-        int settle;       // seconds after Play before the count
-        int seconds;      // the count's window
+        double step;  // seconds per step of the bar
+        int settle;   // seconds after Play before the count
+        int seconds;  // the count's window
     };
     const Case cases[] = {
         {"ClassicEasy", 0.5, 1, 20},  // the desktop window's step
@@ -112,8 +112,9 @@ TEST_F(QuietLevel, ABombsPulseRestsWhenLeftAloneAndWakesOnInput) {
     ok("frames 90");
     ok("click Canvas/StartPanel/Card/PlayButton");
     engine::GameObject* badge = nullptr;
-    for (int k = 0; k < 24 && !badge; ++k) {
-        engine::GameObject* o = engine_->sceneRoot().find("Canvas/ArcadeExplosion/Level1/Tile " + std::to_string(k) + "/ExplosionObject");
+    for (int k = 0; k < 100 && !badge; ++k) {
+        engine::GameObject* o =
+            engine_->sceneRoot().find("Canvas/ArcadeExplosion/Level1/Tile " + std::to_string(k) + "/ExplosionObject");
         if (o && o->activeInHierarchy()) badge = o;
     }
     ASSERT_TRUE(badge) << "no bomb on Explosion's first board";

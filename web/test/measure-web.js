@@ -43,6 +43,8 @@ function treeTicks(root) {
     } catch (e) { continue; }
     const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
     const pid = Number(entry), ppid = Number(fields[1]);
+    // A process that has ended but is not yet reaped (a closed page's) reads fewer ticks than it used.
+    if (fields[0] === "Z" || fields[0] === "X") continue;
     const type = (/--type=([a-z-]+)/.exec(commandLine) || [])[1];
     const kind = !type ? "browser" : type === "renderer" ? "renderer" : type === "gpu-process" ? "gpu"
                : /AudioService/.test(commandLine) ? "audio" : "other";
