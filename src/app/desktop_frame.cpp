@@ -22,7 +22,7 @@ double DesktopFrame::steadySeconds() {
 
 DesktopFrame::DesktopFrame(engine::Engine& e, engine::SdlWindow& window, const Options& o, double entered, Clock clock)
     : e_(e), window_(window), o_(o), clock_(std::move(clock)), entered_(entered), start_(clock_()), lastStats_(start_) {
-    // As on the page: a level left alone presents two frames a second, not one per pixel of the time bar.
+    // A level left alone presents two frames a second, not one per pixel of the time bar.
     GUI_UI::setBarStep(kBarStep);
 }
 

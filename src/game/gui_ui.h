@@ -33,9 +33,10 @@ public:
     // A frame when a figure on the HUD is out of step with the controller's, else at the next visible
     // step of the time bar or the seconds; every frame in the last seconds (the warning, running out).
     double quietFor() const override;
-    // Seconds of the clock per step of the time bar (0, the default: a step per output pixel). Where
-    // every presented frame costs a pass of the browser's compositor, the page steps it every half
-    // second, on the same frames as the seconds shown, so a level left alone shows two frames a second.
+    // Seconds of the clock per step of the time bar (0, the default: a step per output pixel). Steps
+    // fall where the seconds shown change (0.5 + k * step left), so a level left alone shows 1 / step
+    // frames a second: the desktop window steps it every half second, the page every second, where
+    // each presented frame costs a pass of the browser's compositor.
     static void setBarStep(double seconds) { barStep_ = seconds > 0 ? seconds : 0; }
     static double barStep() { return barStep_; }
 

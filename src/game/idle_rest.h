@@ -1,6 +1,7 @@
-// IdleRest: on the home screen's drifting tiles. After `restAfter` seconds without any input their looping
-// idle motion comes to rest at the end of its current loop, so a window left alone draws nothing new;
-// the first pointer, touch or key sets every tile moving again from where it stopped.
+// IdleRest: on a looping idle motion (the home screen's drifting tiles, a bomb badge's pulse). After
+// `restAfter` seconds without any input the animators below it come to rest at the end of their current
+// loop, so a window left alone draws nothing new; the first pointer, touch or key sets them moving again
+// from where they stopped.
 #pragma once
 #include "engine/core/component.h"
 

@@ -5,7 +5,9 @@
 
 #include "app/ads_driver.h"
 #include "engine/backend/sdl/sdl_window.h"
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "game/gui_ui.h"
 
@@ -46,35 +48,89 @@ TEST_F(QuietLevel, NoChangeShowsBeforeTheTimeTheGameNamed) {
     EXPECT_GT(sleeping, frames / 2) << "most frames could have been slept through";
 }
 
-// The page's time bar steps every half second of the clock, on the frames where the seconds change:
-// two frames a second, none shown before the time the game named.
-TEST_F(QuietLevel, ABarSteppedByTheClockShowsTwoFramesASecond) {
-    GUI_UI::setBarStep(0.5);
-    struct Reset {
-        ~Reset() { GUI_UI::setBarStep(0); }
-    } reset;
+// A level left alone, once its show-up is over and its idle loops (a bomb's pulse) have come to rest,
+// presents only the time bar's steps, on the frames where the seconds change: 1 / step frames a second,
+// none shown before the time the game named. Time Challenge's clock runs out at 20 s, so its window ends
+// before the last seconds' warning (every frame).
+TEST_F(QuietLevel, ALevelLeftAloneShowsOnlyTheClocksSteps) {
+    struct Case {
+        const char* mode;
+        double step;  // seconds per step of the bar
+        int settle;   // seconds after Play before the count
+        int seconds;  // the count's window
+    };
+    const Case cases[] = {
+        {"ClassicEasy", 0.5, 1, 20},  // the desktop window's step
+        {"ClassicEasy", 1.0, 1, 20},  // the page's
+        {"Explosion", 1.0, 8, 20},    // bombs pulse for 6 s after the last input
+        {"TimeChallenge", 1.0, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " at a step of " + std::to_string(c.step) + " s");
+        GUI_UI::setBarStep(c.step);
+        struct Reset {
+            ~Reset() { GUI_UI::setBarStep(0); }
+        } reset;
+        engine_->setRenderer(engine::makeSoftwareRenderer({640, 360}));
+        ok(std::string("mode ") + c.mode);
+        ASSERT_TRUE(engine_->scenes().loadNow("play"));
+        ok("frames 4");
+        if (run("ads press accept")["ok"] != true) engine::Log::take();  // asked on the first start only
+        ok("frames 90");
+        ok("click Canvas/StartPanel/Card/PlayButton");
+        ok("run " + std::to_string(c.settle));
+        constexpr double frame = 1.0 / 60;
+        double quietUntil = 0;
+        int presented = 0;
+        for (int k = 0; k < c.seconds * 60; ++k) {
+            engine_->step(frame);
+            const double now = engine::Time::state().unscaledTime;
+            if (engine_->renderer().stats().presented) {
+                ++presented;
+                EXPECT_GT(now, quietUntil - frame) << "frame " << k << " changed well before the game said it would";
+            }
+            std::string why;
+            quietUntil = now + engine_->quietFor(&why);
+            if (presented > c.seconds / c.step + 2) {
+                ADD_FAILURE() << "more than the clock's steps; awake for " << why;
+                break;
+            }
+        }
+        EXPECT_GE(presented, c.seconds / c.step - 2) << "the bar and the seconds still move";
+        EXPECT_EQ(ok("state")["controller"]["State"], "Playing");
+    }
+}
+
+// A bomb's badge pulses while the player is about, and after 6 s without input it rests where its loop
+// starts (full size: no jump); a pointer moving over the board sets it going again.
+TEST_F(QuietLevel, ABombsPulseRestsWhenLeftAloneAndWakesOnInput) {
     engine_->setRenderer(engine::makeSoftwareRenderer({640, 360}));
+    ok("mode Explosion");
     ASSERT_TRUE(engine_->scenes().loadNow("play"));
     ok("frames 4");
     ok("ads press accept");
     ok("frames 90");
     ok("click Canvas/StartPanel/Card/PlayButton");
-    ok("frames 60");  // the tiles' show-up
-    constexpr double frame = 1.0 / 60;
-    double quietUntil = 0;
-    int presented = 0;
-    const int seconds = 20;
-    for (int k = 0; k < seconds * 60; ++k) {
-        engine_->step(frame);
-        const double now = engine::Time::state().unscaledTime;
-        if (engine_->renderer().stats().presented) {
-            ++presented;
-            EXPECT_GT(now, quietUntil - frame) << "frame " << k << " changed well before the game said it would";
-        }
-        quietUntil = now + engine_->quietFor();
+    engine::GameObject* badge = nullptr;
+    for (int k = 0; k < 100 && !badge; ++k) {
+        engine::GameObject* o =
+            engine_->sceneRoot().find("Canvas/ArcadeExplosion/Level1/Tile " + std::to_string(k) + "/ExplosionObject");
+        if (o && o->activeInHierarchy()) badge = o;
     }
-    EXPECT_LE(presented, seconds * 2 + 2) << "more than the half-second steps";
-    EXPECT_GE(presented, seconds * 2 - 2) << "the bar and the seconds still move";
+    ASSERT_TRUE(badge) << "no bomb on Explosion's first board";
+    auto scale = [&] { return badge->visual().scale.x; };
+    ok("run 5");
+    const float before = scale();
+    ok("frames 3");
+    EXPECT_NE(scale(), before) << "still pulsing 5 s after the last input";
+    ok("run 2.5");  // past 6 s and the end of the loop under way
+    const float rest = scale();
+    EXPECT_NEAR(rest, 1.0f, 0.01f) << "rests at full size, where its loop starts";
+    ok("run 2");
+    EXPECT_EQ(scale(), rest) << "nothing moves while resting";
+    engine_->input().inject({engine::PlatformEvent::Kind::PointerMove, {40, 40}, 0, 0});
+    ok("frames 10");
+    EXPECT_NE(scale(), rest) << "a pointer moving over the board sets it pulsing";
 }
 
 }  // namespace

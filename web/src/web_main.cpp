@@ -293,8 +293,9 @@ int main() {
     if (auto mixer = engine::makeMixerAudio()) e.setAudio(std::move(mixer));
     e.setServices(pairo::makeWebServices());
 
-    // Each presented frame costs the browser a pass of its compositor: the time bar steps with the clock.
-    GUI_UI::setBarStep(0.5);
+    // Each presented frame costs the browser a pass of its compositor (about 2.5 % of a core per frame a
+    // second in headless Chromium): the time bar steps once a second, on the frame where the seconds change.
+    GUI_UI::setBarStep(1.0);
     pairo::Options options;
     const bool storageAllowed = EM_ASM_INT(return Module.pairoStorageRefused ? 0 : 1);
     const bool readOnly = EM_ASM_INT(return Module.pairoReadOnly ? 1 : 0);
