@@ -54,7 +54,9 @@ void CameraControls::start() {
 
 void CameraControls::computeLimits() {
     const Vec2 screen = Input::screen();
-    const bool upright = uprightOrthographicSize > 0 && engine::Viewport{screen, {}}.upright();
+    const engine::Viewport view{screen, {}};
+    const bool upright = uprightOrthographicSize > 0 && view.upright();
+    const bool sideways = wideOrthographicSize > 0 && view.wide();
     // The map's size from the scene's bounds, its centre and extents from the corners of the hold's area.
     const Vec3 mapSize = landscape_.size();
     mapX = mapSize.x;
@@ -67,7 +69,7 @@ void CameraControls::computeLimits() {
     bounds.center = {(lowCorner.x + highCorner.x) / 2, (lowCorner.y + highCorner.y) / 2, 0};
     bounds.extents = {(highCorner.x - lowCorner.x) / 2, (highCorner.y - lowCorner.y) / 2, 0};
     if (engine::Camera* own = getComponent<engine::Camera>()) {
-        const float size = upright ? uprightOrthographicSize : landscapeSize_;
+        const float size = upright ? uprightOrthographicSize : sideways ? wideOrthographicSize : landscapeSize_;
         if (own->orthographicSize != size) own->orthographicSize = size;
     }
     const Vec3 c = bounds.center;

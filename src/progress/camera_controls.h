@@ -2,7 +2,9 @@
 // position on its first frame, follows touch (or mouse) drags and the stop the keys focus, and keeps the view
 // inside the map area every frame. The limits come from the view's half extents on the screen as it is,
 // so a resized window gets new limits at once. Held upright (with an upright orthographic size set) the
-// map is the upright design's: its own area (uprightSizeX..uprightSizeY) and the camera's size there.
+// map is the upright design's: its own area (uprightSizeX..uprightSizeY) and the camera's size there;
+// sideways (a wide window, with a wide size set) the landscape map under a closer camera, so its labels
+// stay readable on a phone.
 // Lives with its scene object; has no error cases beyond a missing Camera, which it reads as the default
 // view (half height 540).
 #pragma once
@@ -40,6 +42,7 @@ public:
     // The upright design's map area (corners) and camera size; a size of 0 keeps the landscape ones.
     engine::Vec2 uprightSizeX, uprightSizeY;
     float uprightOrthographicSize = 0;
+    float wideOrthographicSize = 0;  // the camera's size sideways; 0 keeps the landscape one
 
     void awake() override;
     void start() override;
@@ -64,7 +67,8 @@ public:
             .field("keyPanSpeed", &CameraControls::keyPanSpeed)
             .field("uprightSizeX", &CameraControls::uprightSizeX)
             .field("uprightSizeY", &CameraControls::uprightSizeY)
-            .field("uprightOrthographicSize", &CameraControls::uprightOrthographicSize);
+            .field("uprightOrthographicSize", &CameraControls::uprightOrthographicSize)
+            .field("wideOrthographicSize", &CameraControls::wideOrthographicSize);
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
 #include "progress/camera_controls.h"
+#include "progress/map_hold.h"
 #include "progress/save_level.h"
 #include "shared/stored_keys.h"
 
@@ -115,8 +116,10 @@ void LevelSelectionLogic::awake() {
     engine::Camera* mainCamera = engine::Camera::main();
     cam = mainCamera ? mainCamera->getComponent<CameraControls>() : nullptr;
     if (!cam) Log::error("LevelSelectionLogic: the main camera has no CameraControls; the map will not scroll");
-    if (cam && stored::currentCamPos.has() && cam->cameraPosition == CameraControls::CameraPosition::SaveCurrent)
+    if (cam && stored::currentCamPos.has() && cam->cameraPosition == CameraControls::CameraPosition::SaveCurrent) {
         cam->defaultPosition = SaveLevel::GetVector3(stored::currentCamPos.name());
+        startUpright = stored::currentCamUpright.get();
+    }
 
     for (LevelList& entry : levelList) {
         if (const stored::FlagPref finished = stored::finished(entry.LevelIndex); finished.has())
@@ -183,7 +186,11 @@ bool LevelSelectionLogic::open(const LevelList& entry) {
     if (!entry.unlocked || !entry.LevelObject) return false;
     engine::SceneManager::loadSceneAsync(sceneFor(entry.LevelIndex));
     text = true;
-    if (cam) SaveLevel::SetVector3(stored::currentCamPos.name(), cam->gameObject().worldPosition());
+    if (cam) {
+        SaveLevel::SetVector3(stored::currentCamPos.name(), cam->gameObject().worldPosition());
+        const MapHold* hold = getComponent<MapHold>();
+        stored::currentCamUpright.set(hold && hold->standsUpright());
+    }
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     float touchTime = 0;
     float reactTime = 0.25f;  // fixed: a shorter press is a tap
     bool text = false;
+    // The hold the camera's start was saved in (MapHold carries it to the other hold's places).
+    bool startUpright = false;
 
     void awake() override;
     void update() override;

@@ -1,10 +1,12 @@
 #include "progress/map_hold.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/installed.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/camera.h"
+#include "progress/camera_controls.h"
 #include "progress/level_selection_logic.h"
 
 namespace {
@@ -18,6 +20,7 @@ void MapHold::start() {
     for (const engine::Ref<engine::GameObject>& o : objects) {
         const engine::GameObject* g = o.get();
         landscape_.push_back(g ? g->localPosition().xy() : engine::Vec2{});
+        toWorld_.push_back(g ? g->worldPosition().xy() - g->localPosition().xy() : engine::Vec2{});
     }
     update();
 }
@@ -29,16 +32,63 @@ void MapHold::update() {
     place(up);
     placed_ = true;
     up_ = up;
-    // The view comes to the current stop when the map turns (or opens upright); a landscape map opens as
-    // the camera's own start has it.
-    if (!turned && !up) return;
+    if (turned) {
+        // The view comes to the current stop when the map turns.
+        const LevelSelectionLogic* map = getComponent<LevelSelectionLogic>();
+        const LevelList* current = map ? map->currentEntry() : nullptr;
+        if (current && current->LevelObject) lookAt(current->LevelObject->gameObject().worldPosition().xy());
+    } else {
+        open(up);
+    }
+}
+
+void MapHold::open(bool up) {
     const LevelSelectionLogic* map = getComponent<LevelSelectionLogic>();
+    const engine::Camera* camera = engine::Camera::main();
+    const CameraControls* controls = camera ? camera->getComponent<CameraControls>() : nullptr;
+    // A start the map was given (the saved spot) is in the hold it was saved in.
+    if (controls && !(controls->defaultPosition == engine::Vec3(0, 0, 0))) {
+        const engine::Vec2 spot = controls->defaultPosition.xy();
+        const bool from = map && map->startUpright;
+        lookAt(from == up ? spot : carried(spot, from));
+        return;
+    }
+    // Otherwise a landscape map opens as the camera's own start has it, an upright one on the current stop.
     const LevelList* current = map ? map->currentEntry() : nullptr;
+    if (up && current && current->LevelObject) lookAt(current->LevelObject->gameObject().worldPosition().xy());
+}
+
+void MapHold::lookAt(engine::Vec2 at) {
     engine::Camera* camera = engine::Camera::main();
-    if (!current || !current->LevelObject || !camera) return;
-    const engine::Vec3 stop = current->LevelObject->gameObject().worldPosition();
+    if (!camera) return;
     engine::GameObject& view = camera->gameObject();
-    view.setWorldPosition({stop.x, stop.y, view.worldPosition().z});
+    view.setWorldPosition({at.x, at.y, view.worldPosition().z});
+}
+
+engine::Vec2 MapHold::carried(engine::Vec2 spot, bool fromUpright) const {
+    // The stops (the objects holding the map's entries' pictures) when there are any, else every object:
+    // a stop is what the view was on, and a dot nearer across the path would lie a little along it.
+    const LevelSelectionLogic* map = getComponent<LevelSelectionLogic>();
+    auto isStop = [&](const engine::GameObject* g) {
+        return map && g && std::any_of(map->levelList.begin(), map->levelList.end(), [g](const LevelList& e) {
+                   return e.LevelObject && e.LevelObject->gameObject().parent() == g;
+               });
+    };
+    const size_t n = std::min({objects.size(), upright.size(), landscape_.size(), toWorld_.size()});
+    bool anyStop = false;
+    for (size_t i = 0; i < n && !anyStop; ++i) anyStop = isStop(objects[i].get());
+    size_t nearest = n;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+        if (anyStop && !isStop(objects[i].get())) continue;
+        const engine::Vec2 d = (fromUpright ? upright[i] : landscape_[i]) + toWorld_[i] - spot;
+        if (const float far = d.x * d.x + d.y * d.y; far < best) {
+            best = far;
+            nearest = i;
+        }
+    }
+    if (nearest == n) return spot;
+    return (fromUpright ? landscape_[nearest] : upright[nearest]) + toWorld_[nearest];
 }
 
 void MapHold::place(bool up) {

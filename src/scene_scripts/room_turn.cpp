@@ -60,12 +60,15 @@ void RoomTurn::fitCamera() {
     if (!c) return;
     engine::GameObject& view = c->gameObject();
     const float z = view.worldPosition().z;
-    if (!turned_) {
+    const engine::Viewport viewport{output(), {}};
+    const bool sideways = !turned_ && wideBand > 0 && viewport.wide();
+    if (!turned_ && !sideways) {
         c->orthographicSize = landscapeSize_;
         view.setWorldPosition({landscapeAt_.x, landscapeAt_.y, z});
         return;
     }
-    // The turned floor's rectangle, with its margin.
+    const float band = sideways ? wideBand : this->band, margin = sideways ? wideMargin : this->margin;
+    // The floor's rectangle (turned, upright), with its margin.
     engine::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
     for (engine::Ref<engine::GameObject>& o : floors)
         if (const engine::GameObject* g = o.get()) {
@@ -75,9 +78,8 @@ void RoomTurn::fitCamera() {
         }
     if (low.x > high.x) return;
     const engine::Vec2 need = high - low + engine::Vec2{2 * margin, 2 * margin}, centre = (low + high) / 2;
-    // World units per canvas unit are size / 540; the canvas is the reference's width, and the band's
-    // height comes off the screen's top.
-    const engine::Vec2 canvas = engine::Viewport{output(), {}}.canvasRect().size;
+    // World units per canvas unit are size / 540; the band's height comes off the screen's top.
+    const engine::Vec2 canvas = viewport.canvasRect().size;
     const float below = std::max(canvas.y - band, 1.0f);
     const float perCanvas = std::max(need.x / canvas.x, need.y / below);
     c->orthographicSize = perCanvas * (engine::referenceCanvasSize.y / 2);

@@ -2,7 +2,9 @@
 // its centre (the door comes to the top, the token's start to the bottom), its floor's pieces swap their
 // width and height, its creatures, flames and token turn with what they keep (homes, patrols, the token's
 // walk and floor), and the camera fits the turned floor into the screen under the top band; turned back,
-// all of it is as before, also in the middle of an attempt. The pictures never turn. Lives on the room's
+// all of it is as before, also in the middle of an attempt. The pictures never turn. Sideways (a wide
+// window, with a wide band set) the room stays as it is and the camera fits the floor under that band,
+// with a closer margin, so the room's world keeps its landscape size. Lives on the room's
 // object, over its creatures, flames and token; unset references are skipped.
 #pragma once
 #include <limits>
@@ -30,6 +32,8 @@ public:
     engine::Ref<engine::Camera> camera;
     float band = 0;     // canvas units the upright top band takes from the screen's top
     float margin = 40;  // world units kept round the floor
+    float wideBand = 0;     // canvas units the sideways top band takes (0: the landscape camera)
+    float wideMargin = 10;  // and the world units kept round the floor then
 
     void start() override;
     void update() override;
@@ -42,7 +46,9 @@ public:
             .field("floors", &RoomTurn::floors)
             .field("camera", &RoomTurn::camera)
             .field("band", &RoomTurn::band)
-            .field("margin", &RoomTurn::margin);
+            .field("margin", &RoomTurn::margin)
+            .field("wideBand", &RoomTurn::wideBand)
+            .field("wideMargin", &RoomTurn::wideMargin);
     }
 
 private:

@@ -38,6 +38,8 @@ inline FlagPref finished(int entry) { return FlagPref("isFinished" + std::to_str
 inline IntPref stars(int entry) { return IntPref("startsCount" + std::to_string(entry), 0); }
 // The map's camera when a room was opened, as a Vector3 block (SaveLevel::SetVector3).
 inline const TextPref currentCamPos{"currentCamPos"};
+// Whether the map was held upright then (the spot is in that hold's places).
+inline const FlagPref currentCamUpright{"currentCamUpright"};
 // The room last entered, which the game-over scene opens again.
 inline const IntPref level{"LEVEL", 0, 0, mostCounted};
 // Creatures left in the room being played.

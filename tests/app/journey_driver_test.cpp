@@ -21,6 +21,8 @@
 #include "engine/ui/camera.h"
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer_dispatch.h"
+#include "engine/ui/scene_walk.h"
+#include "engine/ui/text.h"
 #include "engine/ui/sprite_renderer.h"
 #include "ads/admobs.h"
 #include "progress/camera_controls.h"
@@ -230,22 +232,26 @@ TEST_F(JourneyDriver, KeysAloneReachAnUnlockedStopTheCameraFollowsAndEnterOpensI
 // shows at least the 16:9 reference of its camera's size (half height 540, half width 960) and more on
 // the long side, so halfWidth = halfHeight x width / height. Upright the map stands on its end (x from
 // -520 to 520, y from -2700 to 2700) under a closer camera (half height 290 at 16:9), so a drag runs along
-// its length. A resize while the map is up takes new limits at once.
+// its length; sideways (twice as wide as tall) the landscape map under a closer camera (half height 500).
+// A resize while the map is up takes new limits at once.
 TEST_F(JourneyDriver, DragsStopWhereTheViewMeetsTheMapEdgeAtEveryShape) {
     const struct {
         const char* shape;
         engine::Vec2 output;
         bool upright;
-    } shapes[] = {{"4:3", {1440, 1080}, false}, {"16:9", {1920, 1080}, false}, {"21:9", {2520, 1080}, false},
-                  {"9:16", {1080, 1920}, true},  {"1:1", {1000, 1000}, false},  {"19.5:9", {2340, 1080}, false},
-                  {"390x844", {390, 844}, true}, {"16:9 again", {1920, 1080}, false}};
+        float size;
+    } shapes[] = {{"4:3", {1440, 1080}, false, 540},    {"16:9", {1920, 1080}, false, 540},
+                  {"21:9", {2520, 1080}, false, 500},   {"9:16", {1080, 1920}, true, 290},
+                  {"1:1", {1000, 1000}, false, 540},    {"19.5:9", {2340, 1080}, false, 500},
+                  {"390x844", {390, 844}, true, 290},   {"844x390", {844, 390}, false, 500},
+                  {"2:1", {2160, 1080}, false, 500},    {"16:9 again", {1920, 1080}, false, 540}};
     ok("load SelectLevel");
     ok("frames 2");
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.shape);
         engine_->setRenderer(engine::makeHeadlessRenderer(s.output));
         ok("frames 1");
-        const float size = s.upright ? 290 : 540;
+        const float size = s.size;
         const engine::Vec2 map = s.upright ? engine::Vec2{520, 2700} : engine::Vec2{2600, 900};
         const float halfHeight = std::max(size, size * 16 / 9 * s.output.y / s.output.x);
         const float halfWidth = halfHeight * s.output.x / s.output.y;
@@ -312,6 +318,91 @@ TEST_F(JourneyDriver, UprightTheMapStandsOnItsEnd) {
     for (int i = 0; i <= 12; ++i)
         EXPECT_EQ(find("Map/Stops/Stop " + std::to_string(i))->worldPosition(), landscape[i]) << "stop " << i;
     EXPECT_EQ(find("Map/Current")->worldPosition().xy(), landscape[1].xy());
+}
+
+// The map opens where the camera was when a room was opened, in the hold it opens in: the same spot in
+// the same hold, and in the other hold the same part of the path (the stop it was on, where that stop
+// stands there); a phone sideways keeps the landscape places.
+TEST_F(JourneyDriver, TheMapOpensOnTheSavedStopInEitherHold) {
+    const engine::Vec2 wide{1920, 1080}, tall{390, 844}, side{844, 390};
+    const struct {
+        const char* name;
+        engine::Vec2 saved, opened;
+        int stop;  // the stop the view is on when the room opens
+    } cases[] = {{"upright, then landscape", tall, wide, 3},  {"landscape, then upright", wide, tall, 6},
+                 {"upright, then upright", tall, tall, 9},    {"landscape, then landscape", wide, wide, 6},
+                 {"sideways, then upright", side, tall, 5},   {"upright, then sideways", tall, side, 4}};
+    auto find = [&](const std::string& path) { return engine_->sceneRoot().find(path); };
+    auto stop = [&](int i) { return find("Map/Stops/Stop " + std::to_string(i))->worldPosition().xy(); };
+    auto camera = [&] {
+        const Json c = state()["map"]["camera"];
+        return engine::Vec2{c[0].get<float>(), c[1].get<float>()};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::deleteKey("currentCamPos");
+        Prefs::deleteKey("currentCamUpright");
+        engine_->setRenderer(engine::makeHeadlessRenderer(c.saved));
+        ok("load SelectLevel");
+        ok("frames 2");
+        // The view on the stop (as near as the limits allow), then the first room opened from there.
+        const engine::Vec2 on = stop(c.stop);
+        find("Main Camera")->setWorldPosition({on.x, on.y, find("Main Camera")->worldPosition().z});
+        ok("frames 1");
+        const engine::Vec2 saved = camera();
+        ok("call Map OpenLevel 1");
+        ok("frames 3");
+        ASSERT_EQ(scene(), "LV1");
+        engine_->setRenderer(engine::makeHeadlessRenderer(c.opened));
+        ok("load SelectLevel");
+        ok("frames 2");
+        const Json limits = state()["map"]["limits"];
+        const engine::Vec2 there = stop(c.stop);
+        const engine::Vec2 expected =
+            c.saved == c.opened ? saved
+                                : engine::Vec2{std::clamp(there.x, limits["minX"].get<float>(), limits["maxX"].get<float>()),
+                                               std::clamp(there.y, limits["minY"].get<float>(), limits["maxY"].get<float>())};
+        const engine::Vec2 at = camera();
+        EXPECT_NEAR(at.x, expected.x, 1) << "stop " << c.stop << " at " << there.x << ", " << there.y;
+        EXPECT_NEAR(at.y, expected.y, 1) << "stop " << c.stop << " at " << there.x << ", " << there.y;
+        const engine::Vec2 seen = engine::Camera::worldToScreenPoint(there);
+        EXPECT_TRUE(seen.x > 0 && seen.x < c.opened.x && seen.y > 0 && seen.y < c.opened.y) << seen.x << ", " << seen.y;
+    }
+}
+
+// A room's mission reads clear of the door and its label in every hold, in every room: upright in the
+// strip between the band and the floor, otherwise beside the door in the row only the door takes.
+TEST_F(JourneyDriver, TheMissionReadsClearOfTheDoor) {
+    struct Box {
+        std::string what;
+        engine::Vec2 low, high;
+    };
+    for (const engine::Vec2 output : {engine::Vec2{390, 844}, engine::Vec2{1080, 1920}, engine::Vec2{844, 390},
+                                      engine::Vec2{1280, 720}, engine::Vec2{1920, 1080}}) {
+        engine_->setRenderer(engine::makeHeadlessRenderer(output));
+        for (int n = 1; n <= 12; ++n) {
+            SCOPED_TRACE("LV" + std::to_string(n) + " at " + std::to_string(int(output.x)) + "x" + std::to_string(int(output.y)));
+            ok("load LV" + std::to_string(n));
+            ok("frames 2");
+            std::vector<Box> mission, door;
+            engine::walkScene(output, engine::WalkPurpose::Draw, [&](const engine::DrawnNode& d) {
+                const std::string path = d.object->path();
+                const bool isMission = path.rfind("Canvas/Mission", 0) == 0 || path.rfind("Canvas/UprightMission/", 0) == 0;
+                const bool isDoor = path == "Door/Frame" || (path.rfind("Door/", 0) == 0 && d.object->getComponent<engine::Text>());
+                if (!isMission && !isDoor) return;
+                if (isMission && !d.object->getComponent<engine::Text>()) return;
+                const engine::Vec2 centre = d.view.toPixels(d.position), half = d.rectSize() * d.view.pixelsPerUnit / 2;
+                (isMission ? mission : door).push_back({path, centre - half, centre + half});
+            });
+            ASSERT_FALSE(mission.empty());
+            ASSERT_EQ(door.size(), 2u) << "the frame and one label";
+            for (const Box& m : mission)
+                for (const Box& d : door) {
+                    const bool apart = m.high.x <= d.low.x || d.high.x <= m.low.x || m.high.y <= d.low.y || d.high.y <= m.low.y;
+                    EXPECT_TRUE(apart) << m.what << " over " << d.what;
+                }
+        }
+    }
 }
 
 // Upright a room turns a quarter turn counter-clockwise, also in the middle of an attempt: every creature

@@ -92,7 +92,6 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         std::vector<std::string> commands;
         const char* panel;     // an object switched on for the measure, or null
         bool upright;          // measured at 390 x 844 too
-        bool sideways = true;  // and at 844 x 390
     };
     const std::string ready = "frames 120", play = "click Canvas/StartPanel/Card/PlayButton";
     const std::vector<Screen> screens = {
@@ -113,17 +112,16 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"game over", {"load play", ready}, "Canvas/OutOfSwapPanel", true},
         {"no pairs left", {"load play", ready}, "Canvas/CantLinkPanel", true},
         {"mode complete", {"load play", ready}, "Canvas/WinPanel", true},
-        // The Journey keeps its landscape design sideways for now.
-        {"journey map", {"load SelectLevel", "frames 10"}, nullptr, true, false},
-        {"room", {"load LV1", "frames 10"}, nullptr, true, false},
-        {"room won", {"load LV1", "frames 10"}, "Canvas/Victory", true, false},
-        {"room lost", {"load LV1", "frames 10"}, "Canvas/GameoverPanel", true, false},
+        {"journey map", {"load SelectLevel", "frames 10"}, nullptr, true},
+        {"room", {"load LV1", "frames 10"}, nullptr, true},
+        {"room won", {"load LV1", "frames 10"}, "Canvas/Victory", true},
+        {"room lost", {"load LV1", "frames 10"}, "Canvas/GameoverPanel", true},
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;
     for (const Size& size : kSizes) {
         for (const Screen& screen : screens) {
-            if ((size.w == 390 && !screen.upright) || (size.h == 390 && !screen.sideways)) continue;
+            if (size.w == 390 && !screen.upright) continue;
             SCOPED_TRACE(std::string(screen.name) + " at " + size.name);
             resize(size);
             for (const auto& c : screen.commands) ok(c);

@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scenekit import (BOTTOM, GOLD, IVORY, LEFT, NAVY, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, anchor, anchored,  # noqa: E402
                       UPRIGHT_BOTTOM, UPRIGHT_TOP, assets_dir, call, card, dim, emoji, fill_window, fps_label, image,
-                      obj, overlay, pill, shape, sprite, text, upright, upright_layer, write_json, write_scene)
+                      obj, overlay, pill, shape, sprite, text, upright, upright_layer, wide, write_json, write_scene)
 
 RIM = "#E2CFA8"
 ROOMS = 12
@@ -54,6 +54,11 @@ def stop_position(i):
 # winding across a narrower strip, in a view 1030 units wide (a stop is 66 CSS px on a 390-px phone).
 UPRIGHT_MAP_HALF = (520, 2700)
 UPRIGHT_CAMERA_SIZE = 290
+# Sideways (a phone on its side) the landscape map under a closer camera: a stop's label 12.5 CSS px at
+# 390 tall; the top bar and its buttons grow to a thumb's 44 px.
+WIDE_CAMERA_SIZE = 500
+MAP_WIDE_BAR = 150
+MAP_WIDE_GROWTH = 1.3
 
 
 def upright_place(pos):
@@ -140,26 +145,30 @@ def select_level():
          "dragAxes": "XY", "cameraPosition": "SaveCurrent",
          "bounds": {"center": [0, 0, 0], "extents": [MAP_HALF[0], MAP_HALF[1], 0]},
          "uprightSizeX": [-UPRIGHT_MAP_HALF[0], -UPRIGHT_MAP_HALF[1]], "uprightSizeY": list(UPRIGHT_MAP_HALF),
-         "uprightOrthographicSize": UPRIGHT_CAMERA_SIZE},
+         "uprightOrthographicSize": UPRIGHT_CAMERA_SIZE, "wideOrthographicSize": WIDE_CAMERA_SIZE},
     ])
     hud = obj("Canvas", None, None, [{"type": "Canvas"}], [
         # The bar takes the taps that land on it, so none reaches a stop drawn beneath. Upright it is two
         # rows: the buttons a thumb wide, then the title and the money.
-        upright(anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC", raycast=True)]), TOP_LEFT, TOP_RIGHT,
-                         safe=False), [0, UPRIGHT_TOP - 250], size=[1920, 500]),
-        upright(anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
-                [-200, UPRIGHT_TOP - 380], scale=1.6),
-        upright(anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
-                [-960 + 30 + 140 * 2.3, UPRIGHT_TOP - 130], scale=2.3),
-        upright(anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
-                [960 - 30 - 160 * 2.3, UPRIGHT_TOP - 130], TOP_RIGHT, scale=2.3),
-        upright(anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
-                [420, UPRIGHT_TOP - 380], scale=2),
-        upright(anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
-                [700, UPRIGHT_TOP - 380], scale=2),
-        upright(anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True),
+        wide(upright(anchored(obj("TopBar", (0, 480), (1920, 120), [image("#0E3B43CC", raycast=True)]), TOP_LEFT, TOP_RIGHT,
+                              safe=False), [0, UPRIGHT_TOP - 250], size=[1920, 500]),
+             pos=[0, 540 - MAP_WIDE_BAR / 2], size=[1920, MAP_WIDE_BAR]),
+        wide(upright(anchored(obj("Title", (0, 482), (700, 80), [text("Journey", 64, IVORY, True)]), TOP),
+                     [-200, UPRIGHT_TOP - 380], scale=1.6), pos=[0, 540 - MAP_WIDE_BAR / 2]),
+        wide(upright(anchored(marked(pill("Back", (-780, 480), (280, 96), "\u2190 Home", [call("Canvas/Back", "Tolevelselect")], IVORY, NAVY, 36), "BackButton"), TOP_LEFT),
+                     [-960 + 30 + 140 * 2.3, UPRIGHT_TOP - 130], scale=2.3),
+             MAP_WIDE_GROWTH, [-960 + 24 + 140 * MAP_WIDE_GROWTH, 540 - MAP_WIDE_BAR / 2]),
+        wide(upright(anchored(pill("Upgrades", (-440, 480), (320, 96), "Upgrades", [call("Canvas/Upgrades", "UpgradeRoom")], GOLD, NAVY, 36), TOP_LEFT),
+                     [960 - 30 - 160 * 2.3, UPRIGHT_TOP - 130], TOP_RIGHT, scale=2.3),
+             MAP_WIDE_GROWTH, [-960 + 24 + 280 * MAP_WIDE_GROWTH + 30 + 160 * MAP_WIDE_GROWTH, 540 - MAP_WIDE_BAR / 2]),
+        wide(upright(anchored(obj("Coin", (560, 480), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
+                     [420, UPRIGHT_TOP - 380], scale=2), 1.2, [560, 540 - MAP_WIDE_BAR / 2]),
+        wide(upright(anchored(obj("Money", (720, 480), (240, 70), [text("0", 44, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
+                     [700, UPRIGHT_TOP - 380], scale=2), 1.2, [740, 540 - MAP_WIDE_BAR / 2]),
+        wide(upright(anchored(obj("Hint", (0, -480), (1400, 60), [text("Drag to explore \u00b7 tap a stop to play", 32, "#1B1F4B", True),
          {"type": "KeyHint", "withKeys": "Drag to explore \u00b7 tap a stop to play \u00b7 arrows and Enter pick one",
           "withoutKeys": "Drag to explore \u00b7 tap a stop to play"}]), BOTTOM), [0, UPRIGHT_BOTTOM + 80], scale=1.9),
+             1.25, [0, -475]),
         anchored(obj("LoadingLabel", (0, -380), (700, 90), [text("", 60, NAVY, True),
                                                   {"type": "LoadingText", "Level": {"ref": "Map"}, "loadingText": {"ref": "Canvas/LoadingLabel"}}]), BOTTOM),
         fps_label(),
@@ -271,6 +280,13 @@ def hud_bar(name, pos, icon, fill_color, value_name, prefix):
 # under a top band of three rows, each element grown to 12 CSS px and a thumb's 44 px.
 ROOM_BAND = 600
 ROOM_BAND_GROWTH = 2.0
+# Between the band and the floor, a strip the mission reads in for its first seconds, clear of the door.
+MISSION_STRIP = 180
+# Sideways (a phone on its side) the band keeps its place, a little taller, with its texts grown to 12
+# CSS px and the Map button to a thumb's 44; the camera fits the floor under it.
+ROOM_WIDE_BAND = 128
+ROOM_WIDE_GROWTH = 1.2
+ROOM_WIDE_BUTTON = 1.38
 
 
 def split_line(line):
@@ -290,12 +306,18 @@ def room_band(top):
               "KillIcon": (-780, row[2]), "Kill": (-650, row[2]), "KillLabel": (-440, row[2]),
               "ClockIcon": (-120, row[2]), "Clock": (60, row[2]), "Coin": (420, row[2]), "Money": (700, row[2]),
               "MapButton": (960 - 40 - 90 * 2.45, row[0])}
+    # Sideways the rows keep their places, moved apart where the grown elements would touch.
+    wide_places = {"Health": (-690, 24), "Power": (-690, -30), "RoomName": (-150, 22), "KillIcon": (-235, -32),
+                   "Kill": (-150, -32), "KillLabel": (-30, -32), "Clock": (290, 0), "Coin": (440, 0),
+                   "Money": (600, 0), "MapButton": (960 - 20 - 90 * ROOM_WIDE_BUTTON, 0)}
     for child in top["children"]:
         if not any(c["type"] == "RectAnchor" for c in child.get("components", [])):
             anchored(child, (0.5, 0.5))
-        scale = 2.45 if child["name"] == "MapButton" else ROOM_BAND_GROWTH
-        upright(child, places[child["name"]], (0.5, 0.5), scale=scale)
-    return upright(top, [0, UPRIGHT_TOP - ROOM_BAND / 2], size=[1920, ROOM_BAND])
+        button = child["name"] == "MapButton"
+        upright(child, places[child["name"]], (0.5, 0.5), scale=2.45 if button else ROOM_BAND_GROWTH)
+        wide(child, ROOM_WIDE_BUTTON if button else ROOM_WIDE_GROWTH, wide_places.get(child["name"]))
+    upright(top, [0, UPRIGHT_TOP - ROOM_BAND / 2], size=[1920, ROOM_BAND])
+    return wide(top, pos=[0, 540 - ROOM_WIDE_BAND / 2], size=[1920, ROOM_WIDE_BAND])
 
 
 def room_scene(n):
@@ -355,8 +377,10 @@ def room_scene(n):
             obj("Frame", None, (130, 170), [image("#8B5A2B", shape("roundrect", 0.2))]),
             obj("Pic", None, (120, 120), [image("#FFFFFF", emoji("1F6AA"))]),
             obj("Label", (0, 112), (200, 40), [text("Exit", 28, IVORY, True)]),
-            # Upright the room is seen from further away: the label grows to stay readable.
-            obj("UprightLabel", (0, 118), (200, 50), [text("Exit", 34, IVORY, True)], active=False),
+            # On a phone the room is seen from further away: the label grows to stay readable; upright it
+            # stands beside the door, in the row only the door takes, sideways above it.
+            obj("UprightLabel", (140, 0), (120, 50), [text("Exit", 34, IVORY, True)], active=False),
+            obj("WideLabel", (0, 114), (200, 50), [text("Exit", 34, IVORY, True)], active=False),
         ]),
         obj("Room", None, None, [
             {"type": "AudioSource"},
@@ -370,7 +394,7 @@ def room_scene(n):
             {"type": "GameEnd"},
             {"type": "RoomTurn", "objects": [{"ref": "Door"}], "groups": [{"ref": "Floor/Decor"}],
              "floors": [{"ref": "Floor/Outer"}, {"ref": "Floor/Inner"}], "camera": {"ref": "Main Camera"},
-             "band": ROOM_BAND},
+             "band": ROOM_BAND + MISSION_STRIP, "wideBand": ROOM_WIDE_BAND},
         ], [
             obj("Creatures", None, None, None, creatures),
             obj("Hazards", None, None, None, hazards),
@@ -416,13 +440,13 @@ def room_scene(n):
     # Over the room's top row, so it stays with the room (centred), not with the window's top edge.
     mission = obj("Mission", (-110, 330), (1300, 70), [text(MISSIONS[n], 34, IVORY, True),
                                                     {"type": "TextTimer", "Missiontext": {"ref": "Canvas/Mission"}, "timeLeft": 3.5}])
-    # Upright the mission reads in two lines under the band, each gone after the same time.
+    # Upright the mission reads in two lines in the strip under the band, each gone after the same time.
     mission_lines = [obj("Line %d" % k, (0, 25 - 50 * k), (1800, 50),
                          [text(line, 34, IVORY, True),
                           {"type": "TextTimer", "Missiontext": {"ref": "Canvas/UprightMission/Line %d" % k}, "timeLeft": 3.5}])
                      for k, line in enumerate(split_line(MISSIONS[n]))]
     upright_mission = upright(anchored(obj("UprightMission", (0, 330), (1800, 200), None, mission_lines, active=False), TOP),
-                              [0, UPRIGHT_TOP - ROOM_BAND - 110], scale=1.9)
+                              [0, UPRIGHT_TOP - ROOM_BAND - MISSION_STRIP / 2], scale=1.9)
     victory = overlay("Victory", [
         dim(),
         *card((820, 440)),
@@ -441,11 +465,12 @@ def room_scene(n):
         marked(pill("Leave", (160, -150), (280, 110), "Map", [call("Canvas/GameoverPanel/Leave", "Open")], IVORY, NAVY), "BackButton"),
     ])
     gameover["children"][-1]["components"].append({"type": "PanelSwitch", "target": {"ref": "Canvas/ToMap"}})
-    # Upright the cards grow to nearly the screen's width.
+    # Upright the cards grow to nearly the screen's width; sideways to a thumb's buttons.
     for panel in (victory, gameover):
-        upright_layer(panel, 2.2)
+        wide(upright_layer(panel, 2.2), 1.3)
     holds = {"type": "HoldShows", "landscape": [{"ref": "Canvas/Mission"}, {"ref": "Door/Label"}],
-             "upright": [{"ref": "Canvas/UprightMission"}, {"ref": "Door/UprightLabel"}]}
+             "upright": [{"ref": "Canvas/UprightMission"}, {"ref": "Door/UprightLabel"}],
+             "wide": [{"ref": "Canvas/Mission"}, {"ref": "Door/WideLabel"}]}
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}, holds],
                  [top, mission, upright_mission, victory, gameover, to_map_overlay("Canvas/"), fps_label()])
     # The win asks the ad controller for an interstitial (its gate decides whether one shows).
