@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -192,7 +193,26 @@ void SdlRenderer::beginFrame(Color clear) {
     recording_.begin(size_, clear);
 }
 
+void SdlRenderer::countFrame() {
+    if (!countChanges_) return;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double since = lastFrameEnd_ > 0 ? now - lastFrameEnd_ : 0;
+    counts_.slowestSeconds = std::max(counts_.slowestSeconds, since);
+    lastFrameEnd_ = now;
+    // A frame whose output had lost its picture cannot tell what changed.
+    if (!stats_.presented || stats_.changedPixels < 0) return;
+    counts_.redrawnPixels += stats_.redrawnPixels;
+    counts_.changedPixels += stats_.changedPixels;
+    Log::info("render: a frame " + std::to_string(since * 1000) + " ms after the last drew " +
+              std::to_string(stats_.redrawnPixels) + " px, " + std::to_string(stats_.changedPixels) + " px changed");
+}
+
 void SdlRenderer::endFrame() {
+    endFrameUncounted();
+    countFrame();
+}
+
+void SdlRenderer::endFrameUncounted() {
     if (!inFrame_) {
         Log::error("render: endFrame without beginFrame");
         return;
@@ -213,13 +233,17 @@ void SdlRenderer::endFrame() {
     stats_.presented = true;
     ++presents_;
     if (redrawChanges(recording_, last_, stable)) return;
+    const std::vector<SDL_Rect> whole{{0, 0, static_cast<int>(size_.x), static_cast<int>(size_.y)}};
+    if (onScreen_) keepBefore(whole);
     onScreenUsedBackdrop_ = compose(last_, underneath);
+    if (onScreen_) stats_.changedPixels = changedSince(whole);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
     trimUncut(nullptr);
     touches_.assign(last_.size(), Touch{});
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
+    stats_.redrawnPixels = redrawArea_;
 }
 
 bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable) {
@@ -259,15 +283,47 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     };
     damage_.clear();
     if (matched) {
-        for (size_t i : drawDiff_.went) damage_.add(shownTouch(i).rect);
-        for (size_t i : drawDiff_.appeared) damage_.add(nextTouch(i).rect);
+        // A draw that went and one of the same picture that appeared in its place in the order, alone
+        // between the same two matched draws, is the one draw changed (a bar shrinking, a tile fading):
+        // only its parts that changed are damage. Anything else that moved in the order is damage whole.
+        std::vector<size_t> shownBefore(shownMiddle + 1, 0), nextBefore(nextMiddle + 1, 0);  // matches before each
+        std::vector<char> shownMatched(shownMiddle, 0);
+        for (size_t from : drawDiff_.matchOf)
+            if (from != static_cast<size_t>(-1)) shownMatched[from - prefix] = 1;
+        for (size_t k = 0; k < shownMiddle; ++k) shownBefore[k + 1] = shownBefore[k] + shownMatched[k];
+        for (size_t k = 0; k < nextMiddle; ++k)
+            nextBefore[k + 1] = nextBefore[k] + (drawDiff_.matchOf[k] != static_cast<size_t>(-1));
+        const size_t gaps = shownBefore[shownMiddle] + 1;
+        std::vector<int> wentIn(gaps, 0), appearedIn(gaps, 0);
+        for (size_t i : drawDiff_.went) ++wentIn[shownBefore[i - prefix]];
+        for (size_t j : drawDiff_.appeared) ++appearedIn[nextBefore[j - prefix]];
+        std::vector<size_t> wentAlone(gaps, static_cast<size_t>(-1));
+        for (size_t i : drawDiff_.went) {
+            const size_t gap = shownBefore[i - prefix];
+            if (wentIn[gap] == 1 && appearedIn[gap] == 1) wentAlone[gap] = i;
+            else damage_.add(shownTouch(i).rect);
+        }
+        for (size_t j : drawDiff_.appeared) {
+            const size_t gap = nextBefore[j - prefix], i = wentAlone[gap];
+            const Touch& is = nextTouch(j);
+            if (i != static_cast<size_t>(-1) && shown.samePicture(i, next, j)) {
+                damageChange(shownTouch(i), is);
+            } else {
+                if (i != static_cast<size_t>(-1)) damage_.add(shownTouch(i).rect);
+                damage_.add(is.rect);
+            }
+        }
         if (damage_.area() > half) return false;
     } else {
         for (size_t k = 0; k < std::max(shownMiddle, nextMiddle); ++k) {
             // Draw for draw when the counts match, so an unchanged draw between two changes costs nothing.
             if (shownMiddle == nextMiddle && shown.drawEquals(prefix + k, next, prefix + k)) continue;
-            if (k < shownMiddle) damage_.add(shownTouch(prefix + k).rect);
-            if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
+            if (k < shownMiddle && k < nextMiddle)
+                damageChange(shownTouch(prefix + k), nextTouch(prefix + k));
+            else if (k < shownMiddle)
+                damage_.add(shownTouch(prefix + k).rect);
+            else
+                damage_.add(nextTouch(prefix + k).rect);
             if (damage_.area() > half) return false;
         }
     }
@@ -287,8 +343,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     if (cost > std::max<long long>(half, static_cast<long long>(next.coverage(nextCount) * w * h / 2))) return false;
     ++frameNumber_;
     damageRects_.clear();
-    for (const PixelRect& d : damage_.rects()) {
-        const SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+    for (const PixelRect& d : damage_.rects()) damageRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+    keepBefore(damageRects_);
+    for (const SDL_Rect& r : damageRects_) {
         SDL_RenderSetClipRect(renderer_, &r);
         cut_ = &r;
         const SDL_Color c = toSdl(next.clearColor());
@@ -296,9 +353,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        const PixelRect d{r.x, r.y, r.x + r.w, r.y + r.h};
         for (size_t i = 0; i < nextCount; ++i)
             if (nextTouch(i).rect.intersects(d)) executeDraw(next, i);
-        damageRects_.push_back(r);
     }
     cut_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -315,7 +372,35 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     touches_.swap(nextTouches_);
     onScreenUsedBackdrop_ = false;
     redrawArea_ = damage_.area();
+    stats_.redrawnPixels = redrawArea_;
+    stats_.changedPixels = changedSince(damageRects_);
     return true;
+}
+
+void SdlRenderer::keepBefore(const std::vector<SDL_Rect>& rects) {
+    before_.clear();
+    SDL_Surface* s = countChanges_ ? directTarget() : nullptr;
+    if (!s) return;
+    SDL_RenderFlush(renderer_);
+    for (const SDL_Rect& r : rects)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + static_cast<size_t>(y) * (s->pitch / 4);
+            before_.insert(before_.end(), row + r.x, row + r.x + r.w);
+        }
+}
+
+long long SdlRenderer::changedSince(const std::vector<SDL_Rect>& rects) {
+    SDL_Surface* s = countChanges_ ? directTarget() : nullptr;
+    if (!s) return -1;
+    SDL_RenderFlush(renderer_);
+    long long changed = 0;
+    size_t k = 0;
+    for (const SDL_Rect& r : rects)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + static_cast<size_t>(y) * (s->pitch / 4);
+            for (int x = r.x; x < r.x + r.w && k < before_.size(); ++x) changed += ((row[x] ^ before_[k++]) & 0xFFFFFFu) != 0;
+        }
+    return changed;
 }
 
 SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
@@ -328,8 +413,64 @@ SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
     return t;
 }
 
+bool SdlRenderer::measuredPiece(const Piece& piece) {
+    if (!measuring_) return false;
+    // Only the software renderer puts copies and fills on whole pixels, so that equal pieces are equal pixels.
+    if (!softwareSampling_) return measured(piece.rect);
+    const bool piecewise = measuring_->piecewise;
+    measured(piece.rect);
+    measuring_->piecewise = piecewise;
+    measuring_->pieces.push_back(piece);
+    return true;
+}
+
+namespace {
+
+// Two pieces that differ only in how far one source column (or row), or one colour, is stretched: the
+// pixels both cover are the same, so only what one covers alone changed.
+bool stretchedAlike(const PixelRect& a, const PixelRect& b, bool alongX) {
+    return alongX ? a.y0 == b.y0 && a.y1 == b.y1 && a.x0 < b.x1 && b.x0 < a.x1
+                  : a.x0 == b.x0 && a.x1 == b.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void SdlRenderer::damageChange(const Touch& was, const Touch& is) {
+    if (!was.piecewise || !is.piecewise) {
+        damage_.add(was.rect);
+        damage_.add(is.rect);
+        return;
+    }
+    std::vector<bool> matched(is.pieces.size(), false);
+    for (const Piece& p : was.pieces) {
+        bool done = false;
+        for (size_t k = 0; k < is.pieces.size() && !done; ++k)
+            if (!matched[k] && is.pieces[k] == p) matched[k] = done = true;
+        for (size_t k = 0; k < is.pieces.size() && !done; ++k) {
+            const Piece& q = is.pieces[k];
+            if (matched[k] || q.texture != p.texture || q.tint != p.tint) continue;
+            const bool fill = !p.texture;
+            const bool sameSource = fill || (q.src.x == p.src.x && q.src.y == p.src.y && q.src.w == p.src.w && q.src.h == p.src.h);
+            if (!sameSource) continue;
+            if ((fill || p.src.w == 1) && stretchedAlike(p.rect, q.rect, true)) {
+                damage_.add({std::min(p.rect.x0, q.rect.x0), p.rect.y0, std::max(p.rect.x0, q.rect.x0), p.rect.y1});
+                damage_.add({std::min(p.rect.x1, q.rect.x1), p.rect.y0, std::max(p.rect.x1, q.rect.x1), p.rect.y1});
+                matched[k] = done = true;
+            } else if ((fill || p.src.h == 1) && stretchedAlike(p.rect, q.rect, false)) {
+                damage_.add({p.rect.x0, std::min(p.rect.y0, q.rect.y0), p.rect.x1, std::max(p.rect.y0, q.rect.y0)});
+                damage_.add({p.rect.x0, std::min(p.rect.y1, q.rect.y1), p.rect.x1, std::max(p.rect.y1, q.rect.y1)});
+                matched[k] = done = true;
+            }
+        }
+        if (!done) damage_.add(p.rect);
+    }
+    for (size_t k = 0; k < is.pieces.size(); ++k)
+        if (!matched[k]) damage_.add(is.pieces[k].rect);
+}
+
 bool SdlRenderer::measured(const PixelRect& rect) {
     if (!measuring_) return false;
+    measuring_->piecewise = false;
     // Filtered edges of an accelerated draw may reach the pixel beyond its whole-pixel rectangle.
     const int wider = keepsPicture_ ? 1 : 0;
     measuring_->rect = measuring_->rect.united({rect.x0 - wider, rect.y0 - wider, rect.x1 + wider, rect.y1 + wider});
@@ -973,7 +1114,8 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     if (measuring_) {
         if (rotationDeg == 0) {
             const PixelRect at{landed.x, landed.y, landed.x + landed.w, landed.y + landed.h};
-            measured(at);
+            const SDL_Color c = toSdl(tint);
+            measuredPiece(Piece{at, texture, src, (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | c.a});
             if (softwareSampling_ && (landed.w != src.w || landed.h != src.h) &&
                 !stretchesDirectly(texture, static_cast<double>(landed.w) * landed.h))
                 measuring_->scaled.push_back({at, UncutKey{texture, src.x, src.y, src.w, src.h, landed.w, landed.h}});
@@ -1024,7 +1166,11 @@ SDL_Surface* SdlRenderer::directTarget() const {
 }
 
 bool SdlRenderer::stretchesDirectly(SDL_Texture* texture, double outputPixels) const {
-    if (!softwareSampling_ || !stretchBlend_ || outputPixels < static_cast<double>(stretchBlendFrom)) return false;
+    return outputPixels >= static_cast<double>(stretchBlendFrom) && samplesDirectly(texture);
+}
+
+bool SdlRenderer::samplesDirectly(SDL_Texture* texture) const {
+    if (!softwareSampling_ || !stretchBlend_) return false;
     Uint32 format = 0;
     int access = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
