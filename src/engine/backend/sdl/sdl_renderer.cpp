@@ -283,9 +283,10 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     };
     damage_.clear();
     if (matched) {
-        // A draw that went and one of the same picture that appeared in its place in the order, alone
-        // between the same two matched draws, is the one draw changed (a bar shrinking, a tile fading):
-        // only its parts that changed are damage. Anything else that moved in the order is damage whole.
+        // Between two matched draws, a draw that went and one of the same picture that appeared, paired in
+        // order, are the one draw changed (a bar shrinking while a link's sparks appear after it): only its
+        // parts that changed are damage. Anything else that went, appeared or moved in the order is damage
+        // whole.
         std::vector<size_t> shownBefore(shownMiddle + 1, 0), nextBefore(nextMiddle + 1, 0);  // matches before each
         std::vector<char> shownMatched(shownMiddle, 0);
         for (size_t from : drawDiff_.matchOf)
@@ -293,25 +294,29 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         for (size_t k = 0; k < shownMiddle; ++k) shownBefore[k + 1] = shownBefore[k] + shownMatched[k];
         for (size_t k = 0; k < nextMiddle; ++k)
             nextBefore[k + 1] = nextBefore[k] + (drawDiff_.matchOf[k] != static_cast<size_t>(-1));
-        const size_t gaps = shownBefore[shownMiddle] + 1;
-        std::vector<int> wentIn(gaps, 0), appearedIn(gaps, 0);
-        for (size_t i : drawDiff_.went) ++wentIn[shownBefore[i - prefix]];
-        for (size_t j : drawDiff_.appeared) ++appearedIn[nextBefore[j - prefix]];
-        std::vector<size_t> wentAlone(gaps, static_cast<size_t>(-1));
-        for (size_t i : drawDiff_.went) {
-            const size_t gap = shownBefore[i - prefix];
-            if (wentIn[gap] == 1 && appearedIn[gap] == 1) wentAlone[gap] = i;
-            else damage_.add(shownTouch(i).rect);
-        }
-        for (size_t j : drawDiff_.appeared) {
-            const size_t gap = nextBefore[j - prefix], i = wentAlone[gap];
-            const Touch& is = nextTouch(j);
-            if (i != static_cast<size_t>(-1) && shown.samePicture(i, next, j)) {
-                damageChange(shownTouch(i), is);
-            } else {
-                if (i != static_cast<size_t>(-1)) damage_.add(shownTouch(i).rect);
-                damage_.add(is.rect);
+        std::vector<size_t>& went = drawDiff_.went;
+        std::vector<size_t>& appeared = drawDiff_.appeared;
+        std::sort(went.begin(), went.end());
+        std::sort(appeared.begin(), appeared.end());
+        for (size_t w = 0, a = 0; w < went.size() || a < appeared.size();) {
+            // The next gap that holds a change, and its runs of draws that went and appeared.
+            const size_t gap = std::min(w < went.size() ? shownBefore[went[w] - prefix] : SIZE_MAX,
+                                        a < appeared.size() ? nextBefore[appeared[a] - prefix] : SIZE_MAX);
+            size_t we = w, ae = a;
+            while (we < went.size() && shownBefore[went[we] - prefix] == gap) ++we;
+            while (ae < appeared.size() && nextBefore[appeared[ae] - prefix] == gap) ++ae;
+            // Each draw that went stands for the first one after the last taken that draws its picture.
+            for (; w < we; ++w) {
+                size_t k = a;
+                while (k < ae && !shown.samePicture(went[w], next, appeared[k])) ++k;
+                if (k == ae) {
+                    damage_.add(shownTouch(went[w]).rect);
+                    continue;
+                }
+                for (; a < k; ++a) damage_.add(nextTouch(appeared[a]).rect);
+                damageChange(shownTouch(went[w]), nextTouch(appeared[a++]));
             }
+            for (; a < ae; ++a) damage_.add(nextTouch(appeared[a]).rect);
         }
         if (damage_.area() > half) return false;
     } else {
