@@ -75,6 +75,14 @@ Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
     return {v.x * cosA + v.y * sinA, -v.x * sinA + v.y * cosA};
 }
 
+// Where a radial fill's sweep, clockwise from the top, meets the edge of its box (half sizes hx, hy).
+Vec2 sweepEdge(float angle, float hx, float hy) {
+    Vec2 dir{std::sin(angle), -std::cos(angle)};
+    float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e9f;
+    float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e9f;
+    return dir * std::min(tx, ty);
+}
+
 }  // namespace
 
 SdlMediaLibs::SdlMediaLibs() {
@@ -441,6 +449,32 @@ bool stretchedAlike(const PixelRect& a, const PixelRect& b, bool alongX) {
 }  // namespace
 
 void SdlRenderer::damageChange(const Touch& was, const Touch& is) {
+    const Sweep &a = was.sweep, &b = is.sweep;
+    if (a.texture && a.texture == b.texture && a.center == b.center && a.size == b.size && a.rotationDeg == b.rotationDeg &&
+        a.hx == b.hx && a.hy == b.hy && a.tint == b.tint) {
+        // A radial fill that only swept further or back: its fan keeps the triangles of the sectors (corner
+        // to corner of its box) it fills whole, so only the sectors from the one where the nearer end lies
+        // to the one where the farther does changed (a triangle's pixels depend on all three corners).
+        const float from = std::min(a.amount, b.amount) * 2 * pi, to = std::max(a.amount, b.amount) * 2 * pi;
+        const float corner = std::atan2(a.hx, a.hy);
+        const float bounds[] = {0, corner, pi - corner, pi + corner, 2 * pi - corner, 2 * pi};
+        std::vector<Vec2> wedge{{0, 0}};
+        for (size_t k = 0; k < std::size(bounds); ++k) {
+            const bool before = k + 1 < std::size(bounds) && bounds[k + 1] > from && bounds[k] <= from;
+            const bool after = k > 0 && bounds[k - 1] < to && bounds[k] >= to;
+            if (before || after || (bounds[k] > from && bounds[k] < to)) wedge.push_back(sweepEdge(bounds[k], a.hx, a.hy));
+        }
+        const float turn = a.rotationDeg * degToRad, cosA = std::cos(turn), sinA = std::sin(turn);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (Vec2 p : wedge) {
+            const Vec2 at = a.center + rotateScreen({p.x * a.size.x, p.y * a.size.y}, cosA, sinA);
+            x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+        }
+        const PixelRect part{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                             static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+        damage_.add(part.intersected(was.rect.united(is.rect)));
+        return;
+    }
     if (!was.piecewise || !is.piecewise) {
         damage_.add(was.rect);
         damage_.add(is.rect);
@@ -1029,12 +1063,12 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
         float end = amount * 2 * pi;
         float corner = std::atan2(hx, hy);
         float stops[] = {corner, pi - corner, pi + corner, 2 * pi - corner};
-        auto edgePoint = [&](float angle) {
-            Vec2 dir{std::sin(angle), -std::cos(angle)};
-            float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e9f;
-            float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e9f;
-            return dir * std::min(tx, ty);
-        };
+        auto edgePoint = [&](float angle) { return sweepEdge(angle, hx, hy); };
+        if (measuring_ && softwareSampling_) {
+            const SDL_Color c = toSdl(draw.tint);
+            measuring_->sweep = {src.texture, draw.center, size, draw.rotationDeg, amount, hx, hy,
+                                 (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | c.a};
+        }
         float prev = 0;
         for (float stop : stops) {
             if (stop >= end) break;

@@ -202,8 +202,17 @@ private:
                    src.h == o.src.h && tint == o.tint;
         }
     };
+    // A radial fill drawn as a fan of triangles: what it sweeps and how far, so that of one that swept on
+    // only the wedge between is drawn again (no texture: none).
+    struct Sweep {
+        const SDL_Texture* texture = nullptr;
+        Vec2 center, size;
+        float rotationDeg = 0, amount = 0, hx = 0, hy = 0;
+        Uint32 tint = 0;
+    };
     struct Touch {
         PixelRect rect;
+        Sweep sweep;
         std::vector<ScaledPiece> scaled;
         std::vector<Piece> pieces;
         bool piecewise = true;  // every pixel it writes comes from its pieces
