@@ -1175,6 +1175,11 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
          landed.y >= cut_->y + cut_->h))
         return;
     if (rotationDeg == 0 && (landed.w != src.w || landed.h != src.h) && stretchDirectly(texture, src, landed, c)) return;
+    // SDL blends a tinted copy one pixel at a time through its generic blitter (45 % of a link's frame);
+    // one to one, stretchBlend samples each texel as it is.
+    if (rotationDeg == 0 && landed.w == src.w && landed.h == src.h && (c.r & c.g & c.b & c.a) != 255 &&
+        samplesDirectly(texture) && blendDirectly(texture, src, landed, c))
+        return;
     if (rotationDeg == 0 && cut_ && softwareSampling_ && cutsScaledCopy(src, landed)) {
         copyUncut(texture, src, landed, c);
         return;
@@ -1219,7 +1224,10 @@ bool SdlRenderer::samplesDirectly(SDL_Texture* texture) const {
 }
 
 bool SdlRenderer::stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
-    if (!stretchesDirectly(texture, static_cast<double>(to.w) * to.h)) return false;
+    return stretchesDirectly(texture, static_cast<double>(to.w) * to.h) && blendDirectly(texture, src, to, tint);
+}
+
+bool SdlRenderer::blendDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
     void* pixels = nullptr;
     int pitch = 0, w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);

@@ -289,6 +289,8 @@ private:
     // stretchBlend (exact under any clip) rather than by SDL.
     bool stretchesDirectly(SDL_Texture* texture, double outputPixels) const;
     bool stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
+    // The copy through stretchBlend straight onto the output, whatever its size (samplesDirectly first).
+    bool blendDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
     // Whether stretchBlend can sample the texture straight onto the output now.
     bool samplesDirectly(SDL_Texture* texture) const;
     void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
