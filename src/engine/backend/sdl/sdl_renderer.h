@@ -203,7 +203,7 @@ private:
         }
     };
     // A radial fill drawn as a fan of triangles: what it sweeps and how far, so that of one that swept on
-    // only the wedge between is drawn again (no texture: none).
+    // only the sectors of its fan between the two ends are drawn again (no texture: none).
     struct Sweep {
         const SDL_Texture* texture = nullptr;
         Vec2 center, size;
