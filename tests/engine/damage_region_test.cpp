@@ -58,6 +58,16 @@ TEST(DamageRegion, JoinsOnlyWhatCostsLittleToJoin) {
     }
 }
 
+TEST(DamageRegion, ARectangleAddedWholeIsHeldByOne) {
+    DamageRegion region;
+    const std::vector<PixelRect> added{{0, 40, 100, 48}, {40, 0, 60, 40}, {30, 30, 50, 60}};
+    region.add(added[0]);
+    region.add(added[1]);
+    region.addWhole(added[2]);
+    EXPECT_TRUE(region.holds(added[2])) << "a turned draw must not be cut by the clip";
+    expectCoversOnce(region, added, 110);
+}
+
 TEST(DamageRegion, RandomRectanglesStayCoveredWithoutOverlapsAndFew) {
     std::mt19937 rng(20270103);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -79,6 +79,23 @@ void DamageRegion::add(const PixelRect& given) {
     settle();
 }
 
+void DamageRegion::addWhole(const PixelRect& given) {
+    if (given.empty() || holds(given)) return;
+    PixelRect r = given;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < rects_.size(); ++i)
+            if (r.intersects(rects_[i])) {
+                r = r.united(rects_[i]);
+                rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+                grew = true;
+                break;
+            }
+    }
+    rects_.push_back(r);
+    settle();
+}
+
 bool DamageRegion::holds(const PixelRect& r) const {
     return std::any_of(rects_.begin(), rects_.end(), [&](const PixelRect& d) { return d.contains(r); });
 }

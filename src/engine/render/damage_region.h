@@ -32,6 +32,9 @@ public:
     const std::vector<PixelRect>& rects() const { return rects_; }
     long long area() const;
     void add(const PixelRect& r);
+    // Adds r so that one rectangle holds all of it, boxing it with those it overlaps (a draw that must
+    // not be cut by the clip).
+    void addWhole(const PixelRect& r);
     // Whether one rectangle holds all of r.
     bool holds(const PixelRect& r) const;
 

@@ -344,6 +344,25 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     // scaled copy the clip cuts is scaled whole first unless kept from the frame before (see copyUncut),
     // which is counted in: a large one makes the full frame the cheaper way and needs no big scratch
     // picture, and the part pays while it costs under half the whole.
+    // SDL turns a copy the clip cuts a little differently from the whole one: a turned draw the damage
+    // meets is drawn again whole, inside one rectangle.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < nextCount; ++i) {
+            const Touch& t = nextTouch(i);
+            if (!t.turned || damage_.holds(t.rect)) continue;
+            for (const PixelRect& d : damage_.rects())
+                if (d.intersects(t.rect)) {
+                    grew = true;
+                    break;
+                }
+            if (grew) {
+                damage_.addWhole(t.rect);
+                break;
+            }
+        }
+    }
+    if (damage_.area() > half) return false;
     long long cost = damage_.area();
     for (size_t i = 0; i < nextCount; ++i) {
         for (const ScaledPiece& piece : nextTouch(i).scaled)
@@ -1163,6 +1182,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
             const float rx = std::max(pivot.x, dst.w - pivot.x), ry = std::max(pivot.y, dst.h - pivot.y);
             const float radius = std::sqrt(rx * rx + ry * ry) + 2;
+            measuring_->turned = true;
             measured({static_cast<int>(std::floor(px - radius)), static_cast<int>(std::floor(py - radius)),
                       static_cast<int>(std::ceil(px + radius)), static_cast<int>(std::ceil(py + radius))});
         }

@@ -216,6 +216,7 @@ private:
         std::vector<ScaledPiece> scaled;
         std::vector<Piece> pieces;
         bool piecewise = true;  // every pixel it writes comes from its pieces
+        bool turned = false;    // a turned copy, which a clip must not cut
         bool known = false;
     };
     struct Executor;
