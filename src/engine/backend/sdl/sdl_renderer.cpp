@@ -250,6 +250,7 @@ void SdlRenderer::endFrameUncounted() {
     onScreen_ = true;
     trimUncut(nullptr);
     touches_.assign(last_.size(), Touch{});
+    texturesDropped_ = false;
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
     stats_.redrawnPixels = redrawArea_;
 }
@@ -373,6 +374,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
             }
     }
     if (cost > std::max<long long>(half, static_cast<long long>(next.coverage(nextCount) * w * h / 2))) return false;
+    // The pieces kept from the frame before name their textures by address: once a cached texture is freed
+    // a new one may take its address, so the frame is drawn in full rather than trusted.
+    if (texturesDropped_) return false;
     ++frameNumber_;
     damageRects_.clear();
     for (const PixelRect& d : damage_.rects()) damageRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
@@ -972,6 +976,7 @@ SDL_Texture* SdlRenderer::gradientColumn(SDL_Color top, SDL_Color bottom, int ro
                 SDL_DestroyTexture(e.texture);
             }
             gradients_.clear();
+            texturesDropped_ = true;
         }
         raster::Pixels column;
         column.width = 1;
@@ -1005,6 +1010,7 @@ void SdlRenderer::trimShapes() {
             trimUncut(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = shapes_.erase(it);
+            texturesDropped_ = true;
         } else {
             ++it;
         }
@@ -1405,6 +1411,7 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
         trimUncut(texts_.back().texture);
         SDL_DestroyTexture(texts_.back().texture);
         texts_.pop_back();
+        texturesDropped_ = true;
     }
     return &texts_.front();
 }

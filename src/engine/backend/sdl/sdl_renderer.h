@@ -327,6 +327,7 @@ private:
     // between the shared ends is damage.
     static constexpr size_t kMostChangedDraws = 256;
     DrawDiff drawDiff_;
+    bool texturesDropped_ = false;  // a cached texture freed since the pieces kept were measured
     std::vector<SDL_Rect> damageRects_;
     long long redrawArea_ = 0;
     bool countChanges_ = false;
