@@ -22,6 +22,8 @@ public:
     bool savePng(const std::string& path) override { return r_.savePng(path); }
     engine::FrameImage readFrame() override { return r_.readFrame(); }
     engine::RenderStats stats() const override { return r_.stats(); }
+    void countChanges(bool on) override { r_.countChanges(on); }
+    ChangeCounts changeCounts() const override { return r_.changeCounts(); }
 
 private:
     engine::Renderer& r_;

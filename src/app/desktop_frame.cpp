@@ -38,7 +38,7 @@ DesktopFrame::Result DesktopFrame::run() {
     // going (a picked tile's pop, an ease) starts from its beginning.
     if (!events.empty() && planned_ > 0 && now - start_ - last_ > period) {
         stepWallClock(e_, now - start_ - period, last_, kMaxStep + planned_);
-        countFrame();
+        countFrame(now);
     }
     for (const auto& ev : events) {
         using Kind = engine::PlatformEvent::Kind;
@@ -46,11 +46,13 @@ DesktopFrame::Result DesktopFrame::run() {
         if (ev.kind == Kind::KeyDown && ev.key == engine::Key::F11) window_.toggleFullscreen();
         else e_.input().inject(ev);
     }
+    const double stepStart = o_.frameStats ? clock_() : now;
     stepWallClock(e_, now - start_, last_, kMaxStep + planned_);
-    countFrame();
+    countFrame(stepStart);
     if (o_.frameStats && now - lastStats_ >= 1) {
         lastStats_ = now;
         logCounts();
+        slowest_ = 0;
     }
     if (!o_.screenshotFile.empty() && engine::Time::unscaledTime() >= o_.screenshotAfter) {
         const bool saved = e_.renderer().savePng(o_.screenshotFile);
@@ -84,19 +86,22 @@ double DesktopFrame::nextDue(double now, double period) {
     return due_;
 }
 
-void DesktopFrame::countFrame() {
+void DesktopFrame::countFrame(double stepStart) {
     ++frames_;
     const bool shown = e_.renderer().stats().presented;
     if (shown) ++presented_;
+    if (o_.frameStats) slowest_ = std::max(slowest_, clock_() - stepStart);
     if (shown && !presentedOnce_) noteFirstPresent();
 }
 
 void DesktopFrame::logCounts() const {
     engine::Log::info("window: " + std::to_string(frames_) + " frames in " + std::to_string(clock_() - start_) + " s, " +
                       std::to_string(presented_) + " drawn and presented");
-    if (o_.frameStats)
+    if (o_.frameStats) {
         engine::Log::info("window: the game asks for a frame in " + std::to_string(quietFor_) + " s" +
                           (awakeFor_.empty() ? std::string() : ", for " + awakeFor_));
+        engine::Log::info("window: slowest frame " + std::to_string(slowest_ * 1000) + " ms of work");
+    }
 }
 
 void DesktopFrame::noteFirstPresent() {

@@ -46,7 +46,8 @@ private:
 
     // When the next frame is due (on the clock), given this frame's start and the frame period.
     double nextDue(double now, double period);
-    void countFrame();
+    // stepStart: when the frame's step began on the clock.
+    void countFrame(double stepStart);
     void noteFirstPresent();
 
     engine::Engine& e_;
@@ -61,6 +62,7 @@ private:
     double planned_ = 0;  // the wait the game asked for after the last frame (0: one frame period)
     double quietFor_ = 0;
     std::string awakeFor_;  // what asked for the soonest frame, for the stats lines
+    double slowest_ = 0;  // the longest step since the last stats line
 };
 
 }  // namespace pairo

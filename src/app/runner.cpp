@@ -185,7 +185,16 @@ int runDesktop(const Options& o) {
             engine::Log::error("cannot read driver script " + o.scriptFile);
             return 2;
         }
+        // Its frames run back to back: each presented one is logged with its work and the pixels it changed.
+        if (o.frameStats) e.renderer().countChanges(true);
         runDriver(e, o.dt, in, std::cout);
+        if (o.frameStats) {
+            e.renderer().countChanges(false);
+            const engine::Renderer::ChangeCounts c = e.renderer().changeCounts();
+            engine::Log::info("window: the script's frames: slowest " + std::to_string(c.slowestSeconds * 1000) +
+                              " ms from one to the next; " + std::to_string(c.redrawnPixels) + " px drawn again for " +
+                              std::to_string(c.changedPixels) + " px changed");
+        }
     }
 
     DesktopFrame frame(e, *window, o, entered);

@@ -76,7 +76,8 @@ TEST_F(PartialRedrawPlay, EveryFrameOfALevelLooksAsIfDrawnInFull) {
 }
 
 // A link changes the two tiles, the line between them, its sparks and the figures on the HUD: the tiles
-// drawn between those in the frame's order stay as they were and are not drawn again.
+// drawn between those in the frame's order stay as they were and are not drawn again, and a long thin
+// bar under a square does not box it in.
 TEST_F(PartialRedrawPlay, ALinkRedrawsLittleMoreThanWhatChanges) {
     engine::Prefs::setString("services.consentStatus", "Obtained");
     ok("load Home");
@@ -105,8 +106,10 @@ TEST_F(PartialRedrawPlay, ALinkRedrawsLittleMoreThanWhatChanges) {
         }
     }
     ASSERT_GT(changed, 0) << "the links changed nothing on the screen";
-    // The rest is the rectangles round what changes: round sparks, a fading line, antialiased edges.
-    EXPECT_LE(redrawn, 3 * changed) << "redrawn " << redrawn << " px for " << changed << " px changed";
+    // The rest is the rectangles round what changes: round sparks, a fading line, antialiased edges, the
+    // combo's ring counting down (drawn in triangles, damaged whole). The shrinking time bar draws again
+    // only its end.
+    EXPECT_LE(redrawn * 4, 9 * changed) << "redrawn " << redrawn << " px for " << changed << " px changed";
 }
 
 }  // namespace

@@ -182,8 +182,9 @@ TEST_F(DummyWindowTest, FramesOverTheBackdropMatchFramesDrawnInFull) {
 }
 
 // A small game screen: a backdrop, tiles with labels, a veil over them large enough to be drawn in pieces, a HUD with a timer bar and a clock, a turning tile,
-// a link line and a score, each of which a frame may change. They overlap, so the part drawn again cuts
-// through scaled, turned, filled and line draws.
+// a link line, a score and a long bar kept as its edges, each of which a frame may change. They overlap, so the part drawn again cuts
+// through scaled, turned, filled and line draws. Tiles may also go from the middle of the order, jump
+// elsewhere, or be drawn later than the panel over them (the same draw in another place in the order).
 struct Board {
     Color backdrop = Color::hex(0x0E3B43);
     Color panel = Color::hex(0x16505A, 0.3f);
@@ -193,19 +194,28 @@ struct Board {
     bool link = false;
     Vec2 linkEnd{200, 120};
     int score = 0;
+    std::vector<bool> gone = std::vector<bool>(18, false), raised = std::vector<bool>(18, false);
+    std::vector<Vec2> jump = std::vector<Vec2>(18, Vec2{0, 0});
+    float barEnd = 250;  // the long bar's right end; it starts off the window's left
+
+    void tile(Renderer& r, int i) const {
+        const Vec2 c = Vec2{40.5f + (i % 6) * 47.3f + nudge[i], 70.25f + (i / 6) * 36.5f} + jump[i];
+        const float grow = i == 7 ? pulse : 1;
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
+        r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
+    }
 
     void draw(Renderer& r) const {
         const Vec2 size = r.outputSize();
         r.beginFrame(Color::black());
         r.drawPicture(Picture::shape(ShapeKind::Rect), {{size.x / 2, size.y / 2}, size, 0, backdrop});
         r.drawPicture(Picture::shape(ShapeKind::Ring, 0, 0.35f, 0.6f), {{size.x / 2, size.y / 2}, size * 1.25f, 0, Color::hex(0x000000, 0.38f)});
-        for (int i = 0; i < 18; ++i) {
-            const Vec2 c{40.5f + (i % 6) * 47.3f + nudge[i], 70.25f + (i / 6) * 36.5f};
-            const float grow = i == 7 ? pulse : 1;
-            r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {c, Vec2{40, 32} * grow, 0, tiles[i]});
-            r.drawText(std::to_string(i), TextDraw{c, {40, 32}, 14, FontFace::Bold, TextAlign::Center, Color::hex(0x203040)});
-        }
+        for (int i = 0; i < 18; ++i)
+            if (!gone[i] && !raised[i]) tile(r, i);
+        r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{(barEnd - 300) / 2, 126}, {barEnd + 300, 7}, 0, Color::hex(0x7CE07A, 0.9f)});
         r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.08f), {{160, 100}, {300, 236}, 0, panel});
+        for (int i = 0; i < 18; ++i)
+            if (!gone[i] && raised[i]) tile(r, i);
         r.drawGradientRect({size.x / 2, 17}, {size.x, 28}, Color::hex(0x203040), Color::hex(0x304860));
         r.drawGradientRect({size.x / 2, 88}, {size.x * 0.6f, 14}, Color::hex(0xFFFFFF, 0.25f), Color::hex(0xFFFFFF, 0));
         r.drawPicture(Picture::shape(ShapeKind::RoundRect, 0.5f), {{150, 14}, {171.3f, 9.6f}, 0, Color::hex(0x000000, 0.5f)});
@@ -227,48 +237,68 @@ struct Board {
 TEST_F(DummyWindowTest, FramesDrawnAgainOnlyWhereTheyChangedMatchFramesDrawnInFull) {
     pump();
     auto& window = dynamic_cast<SdlRenderer&>(window_->renderer());
-    std::mt19937 rng(20261224);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    Board board;
-    board.draw(window);
-    ASSERT_FALSE(window.readOutput().empty()) << "the dummy window draws in software and keeps its surface";
-    const long long whole = 320 * 180;
-    int partial = 0, presented = 0;
-    for (int frame = 0; frame < 160; ++frame) {
-        std::string change;
-        for (int n = 1 + pick(3); n > 0; --n) {
-            switch (pick(11)) {
-                case 0: board.fill = std::min(1.0f, board.fill + 1.0f / 171); change += " fill"; break;
-                case 1: board.clock = std::fmod(board.clock + 0.013f, 1.0f); change += " clock"; break;
-                case 2: board.turn += 7.5f; change += " turn"; break;
-                case 3: board.pulse = 1 + 0.08f * static_cast<float>(pick(5)); change += " pulse"; break;
-                case 4: board.tiles[pick(18)].a = static_cast<float>(pick(3)) / 2; change += " fade"; break;
-                case 5: board.nudge[pick(18)] += 0.37f; change += " nudge"; break;
-                case 6: board.link = !board.link; change += " link"; break;
-                case 7: board.linkEnd = {static_cast<float>(60 + pick(240)), static_cast<float>(60 + pick(110))}; change += " link end"; break;
-                case 8: board.score += 10 * (1 + pick(9)); change += " score"; break;
-                case 9: board.tiles[pick(18)] = Color::hex(0xFFD8A0); change += " recolour"; break;
-                case 10:
-                    if (pick(2) == 0) {
-                        board.panel = Color::hex(0x16505A + 0x000101 * static_cast<unsigned>(pick(9)), 0.3f);
-                        change += " panel";
-                    } else if (pick(4) == 0) {
-                        board.backdrop = Color::hex(0x0E3B43 + 0x010101 * static_cast<unsigned>(pick(20)));
-                        change += " backdrop";
-                    }
-                    break;
-            }
-        }
+    // A few runs of changes (the later seeds once caught a turned tile cut by the clip).
+    for (const unsigned seed : {20261224u, 2u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Board board;
         board.draw(window);
-        if (!window.stats().presented) continue;
-        ++presented;
-        if (window.lastRedrawArea() < whole) ++partial;
-        EXPECT_EQ(window.backdropDraws(), 0u) << "a window that keeps its picture needs no backdrop";
-        const std::string diff = firstDifference(window.readOutput(), window.readFrame());
-        ASSERT_EQ(diff, "") << "frame " << frame << " after" << change << ", redrawn " << window.lastRedrawArea() << " px";
+        ASSERT_FALSE(window.readOutput().empty()) << "the dummy window draws in software and keeps its surface";
+        const long long whole = 320 * 180;
+        int partial = 0, presented = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            std::string change;
+            for (int n = 1 + pick(3); n > 0; --n) {
+                switch (pick(15)) {
+                    case 0: board.fill = std::min(1.0f, board.fill + 1.0f / 171); change += " fill"; break;
+                    case 1: board.clock = std::fmod(board.clock + 0.013f, 1.0f); change += " clock"; break;
+                    case 2: board.turn += 7.5f; change += " turn"; break;
+                    case 3: board.pulse = 1 + 0.08f * static_cast<float>(pick(5)); change += " pulse"; break;
+                    case 4: board.tiles[pick(18)].a = static_cast<float>(pick(3)) / 2; change += " fade"; break;
+                    case 5: board.nudge[pick(18)] += 0.37f; change += " nudge"; break;
+                    case 6: board.link = !board.link; change += " link"; break;
+                    case 7: board.linkEnd = {static_cast<float>(60 + pick(240)), static_cast<float>(60 + pick(110))}; change += " link end"; break;
+                    case 8: board.score += 10 * (1 + pick(9)); change += " score"; break;
+                    case 9: board.tiles[pick(18)] = Color::hex(0xFFD8A0); change += " recolour"; break;
+                    case 11: {
+                        const int t = pick(18);
+                        board.gone[t] = !board.gone[t];
+                        change += " tile " + std::to_string(t) + (board.gone[t] ? " gone" : " back");
+                        break;
+                    }
+                    case 12: {
+                        const int t = pick(18);
+                        board.raised[t] = !board.raised[t];
+                        // Raised, it may change as well: then it is no longer the draw it was, nor where it was.
+                        if (pick(2) == 0) board.nudge[t] += 1.5f;
+                        change += " tile " + std::to_string(t) + (board.raised[t] ? " over the panel" : " under it");
+                        break;
+                    }
+                    case 13: board.jump[pick(18)] = {static_cast<float>(pick(80) - 40), static_cast<float>(pick(60) - 30)}; change += " jump"; break;
+                    case 14: board.barEnd += pick(3) == 0 ? 9.5f : -static_cast<float>(1 + pick(4)) * 0.8f; change += " bar"; break;
+                    case 10:
+                        if (pick(2) == 0) {
+                            board.panel = Color::hex(0x16505A + 0x000101 * static_cast<unsigned>(pick(9)), 0.3f);
+                            change += " panel";
+                        } else if (pick(4) == 0) {
+                            board.backdrop = Color::hex(0x0E3B43 + 0x010101 * static_cast<unsigned>(pick(20)));
+                            change += " backdrop";
+                        }
+                        break;
+                }
+            }
+            board.draw(window);
+            if (!window.stats().presented) continue;
+            ++presented;
+            if (window.lastRedrawArea() < whole) ++partial;
+            EXPECT_EQ(window.backdropDraws(), 0u) << "a window that keeps its picture needs no backdrop";
+            const std::string diff = firstDifference(window.readOutput(), window.readFrame());
+            ASSERT_EQ(diff, "") << "frame " << frame << " after" << change << ", redrawn " << window.lastRedrawArea() << " px";
+        }
+        EXPECT_GT(presented, 300);
+        EXPECT_GT(partial, presented / 3) << "small changes are drawn again alone";
     }
-    EXPECT_GT(presented, 120);
-    EXPECT_GT(partial, presented / 3) << "small changes are drawn again alone";
 }
 
 // Picture files: a PNG is drawn; one whose header claims more than the pixel limit is refused, naming the

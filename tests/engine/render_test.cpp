@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/backend/sdl/picture_raster.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
@@ -420,6 +421,48 @@ TEST_F(SoftwareRendererTest, SavesAndReloadsAFrameAsPng) {
     EXPECT_TRUE(clearAt(img, 2, 2));
     std::filesystem::remove(path);
     EXPECT_FALSE(r->savePng("/nonexistent/dir/x.png"));
+}
+
+// Tinted copies drawn one to one (coloured, faded texts) are blended by stretchBlend on the software
+// target; they come out as SDL's own blend gives them, up to its rounding (3 of 255), over any background.
+TEST(TintedCopies, BlendLikeSdlsBlendUpToRounding) {
+    struct Case {
+        const char* what;
+        Color tint;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"a coloured label", Color::hex(0x10E0A0), {90, 40}},
+        {"a label fading out", Color::hex(0xFFFFFF, 0.35f), {90, 70}},
+        {"a dark label half faded", Color::hex(0x203040, 0.6f), {90, 100}},
+        {"a label cut by the left edge", Color::hex(0xFFC040, 0.8f), {10, 130}},
+    };
+    auto frame = [&](bool ours, const Case& c) {
+        auto r = makeSoftwareRenderer({200, 160});
+        dynamic_cast<SdlRenderer&>(*r).setStretchBlend(ours);
+        r->beginFrame(Color::hex(0x16505A));
+        r->drawGradientRect({100, 80}, {200, 160}, Color::hex(0x0E3B43), Color::hex(0xF4E9D8));
+        r->drawPicture(Picture::shape(ShapeKind::RoundRect, 0.2f), {{100, 80}, {120, 90}, 0, Color::hex(0xE07A7A, 0.5f)});
+        r->drawText("Pairo 1234", TextDraw{c.at, {160, 30}, 22, FontFace::Bold, TextAlign::Center, c.tint});
+        r->endFrame();
+        return r->readFrame();
+    };
+    for (const Case& c : cases) {
+        const FrameImage mine = frame(true, c), sdls = frame(false, c);
+        ASSERT_EQ(mine.rgba.size(), sdls.rgba.size()) << c.what;
+        float worst = 0;
+        int differ = 0;
+        for (int y = 0; y < mine.height; ++y)
+            for (int x = 0; x < mine.width; ++x) {
+                const Color a = mine.at(x, y), b = sdls.at(x, y);
+                const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+                worst = std::max(worst, d);
+                differ += d > 0;
+            }
+        // SDL truncates at each of its three steps (tint, alpha, blend) where stretchBlend rounds.
+        EXPECT_LE(worst, 3.5f / 255) << c.what;
+        EXPECT_GT(differ, 0) << c.what << ": the same pixels; was the copy blended by SDL both times?";
+    }
 }
 
 }  // namespace

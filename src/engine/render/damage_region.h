@@ -1,6 +1,7 @@
 // The part of the output a frame draws again: a few rectangles of whole pixels that never overlap. A
 // renderer adds where the changed draws landed before and after, and draws again, clipped to each
-// rectangle, whatever meets it. No errors.
+// rectangle, whatever meets it. A rectangle that meets those held joins one only where the join covers
+// little that neither held (a thin bar under a square is cut round it, not boxed with it). No errors.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -24,18 +25,21 @@ struct PixelRect {
 class DamageRegion {
 public:
     // At most this many rectangles are kept; more are merged where merging wastes the least area.
-    static constexpr size_t maxRects = 8;
+    static constexpr size_t maxRects = 16;
 
     void clear() { rects_.clear(); }
     bool empty() const { return rects_.empty(); }
     const std::vector<PixelRect>& rects() const { return rects_; }
     long long area() const;
     void add(const PixelRect& r);
+    // Adds r so that one rectangle holds all of it, boxing it with those it overlaps (a draw that must
+    // not be cut by the clip).
+    void addWhole(const PixelRect& r);
     // Whether one rectangle holds all of r.
     bool holds(const PixelRect& r) const;
 
 private:
-    // Joins overlapping rectangles, then the cheapest pairs while there are too many.
+    // Joins the cheapest pairs while there are too many.
     void settle();
     std::vector<PixelRect> rects_;
 };

@@ -98,6 +98,12 @@ bool FrameRecord::drawEquals(size_t i, const FrameRecord& other, size_t j) const
     return false;
 }
 
+bool FrameRecord::samePicture(size_t i, const FrameRecord& other, size_t j) const {
+    const Command& c = commands_[i];
+    const Command& o = other.commands_[j];
+    return c.kind == Kind::Picture && o.kind == Kind::Picture && pictures_[c.index] == other.pictures_[o.index];
+}
+
 size_t FrameRecord::commonPrefix(const FrameRecord& other) const {
     if (!(output_ == other.output_) || !(clear_ == other.clear_)) return 0;
     const size_t n = std::min(commands_.size(), other.commands_.size());

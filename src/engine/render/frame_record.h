@@ -50,6 +50,8 @@ public:
     size_t commonSuffix(const FrameRecord& other, size_t prefix) const;
     // Whether draw i of this record is exactly draw j of the other.
     bool drawEquals(size_t i, const FrameRecord& other, size_t j) const;
+    // Whether draws i and j (of the other) both draw the same picture, wherever and however.
+    bool samePicture(size_t i, const FrameRecord& other, size_t j) const;
     bool startsWith(const FrameRecord& prefix) const { return commonPrefix(prefix) == prefix.size(); }
     // Becomes the first `count` draws of `from` (same output size and clear colour).
     void assignPrefix(const FrameRecord& from, size_t count);

@@ -58,6 +58,9 @@ struct RenderStats {
     int textureUploads = 0;  // rasterisations this frame (0 in a steady frame)
     // Whether the frame reached the output; a window backend skips frames that look like the last one.
     bool presented = false;
+    // Output pixels drawn for it, and of those the ones that changed when the backend counts them
+    // (countChanges; -1 when not counted).
+    long long redrawnPixels = 0, changedPixels = -1;
 };
 
 class Renderer {
@@ -84,6 +87,16 @@ public:
     // The last finished frame's pixels (tests, screenshots); empty when the backend keeps none.
     virtual FrameImage readFrame() { return {}; }
     virtual RenderStats stats() const = 0;
+    // Counts the pixels each presented frame changes (for measuring how much a frame draws in vain).
+    virtual void countChanges(bool) {}
+    // Since counting began: pixels presented frames drew and changed, and the longest time from the end
+    // of one frame to the end of the next (a frame's whole work when frames run back to back, as a
+    // script's do).
+    struct ChangeCounts {
+        long long redrawnPixels = 0, changedPixels = 0;
+        double slowestSeconds = 0;
+    };
+    virtual ChangeCounts changeCounts() const { return {}; }
 
     // The output's safe-area insets, a setting of the window (zero on a desktop), and the view model
     // they make with the output size.

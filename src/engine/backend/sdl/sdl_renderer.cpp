@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -72,6 +73,14 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
 Vec2 rotateScreen(Vec2 v, float cosA, float sinA) {
     // Counter-clockwise on a y-down screen.
     return {v.x * cosA + v.y * sinA, -v.x * sinA + v.y * cosA};
+}
+
+// Where a radial fill's sweep, clockwise from the top, meets the edge of its box (half sizes hx, hy).
+Vec2 sweepEdge(float angle, float hx, float hy) {
+    Vec2 dir{std::sin(angle), -std::cos(angle)};
+    float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e9f;
+    float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e9f;
+    return dir * std::min(tx, ty);
 }
 
 }  // namespace
@@ -192,7 +201,26 @@ void SdlRenderer::beginFrame(Color clear) {
     recording_.begin(size_, clear);
 }
 
+void SdlRenderer::countFrame() {
+    if (!countChanges_) return;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double since = lastFrameEnd_ > 0 ? now - lastFrameEnd_ : 0;
+    counts_.slowestSeconds = std::max(counts_.slowestSeconds, since);
+    lastFrameEnd_ = now;
+    // A frame whose output had lost its picture cannot tell what changed.
+    if (!stats_.presented || stats_.changedPixels < 0) return;
+    counts_.redrawnPixels += stats_.redrawnPixels;
+    counts_.changedPixels += stats_.changedPixels;
+    Log::info("render: a frame " + std::to_string(since * 1000) + " ms after the last drew " +
+              std::to_string(stats_.redrawnPixels) + " px, " + std::to_string(stats_.changedPixels) + " px changed");
+}
+
 void SdlRenderer::endFrame() {
+    endFrameUncounted();
+    countFrame();
+}
+
+void SdlRenderer::endFrameUncounted() {
     if (!inFrame_) {
         Log::error("render: endFrame without beginFrame");
         return;
@@ -213,13 +241,18 @@ void SdlRenderer::endFrame() {
     stats_.presented = true;
     ++presents_;
     if (redrawChanges(recording_, last_, stable)) return;
+    const std::vector<SDL_Rect> whole{{0, 0, static_cast<int>(size_.x), static_cast<int>(size_.y)}};
+    if (onScreen_) keepBefore(whole);
     onScreenUsedBackdrop_ = compose(last_, underneath);
+    if (onScreen_) stats_.changedPixels = changedSince(whole);
     if (windowed_) SDL_RenderPresent(renderer_);
     else SDL_RenderFlush(renderer_);
     onScreen_ = true;
     trimUncut(nullptr);
     touches_.assign(last_.size(), Touch{});
+    texturesDropped_ = false;
     redrawArea_ = static_cast<long long>(size_.x) * static_cast<long long>(size_.y);
+    stats_.redrawnPixels = redrawArea_;
 }
 
 bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable) {
@@ -259,15 +292,52 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     };
     damage_.clear();
     if (matched) {
-        for (size_t i : drawDiff_.went) damage_.add(shownTouch(i).rect);
-        for (size_t i : drawDiff_.appeared) damage_.add(nextTouch(i).rect);
+        // Between two matched draws, a draw that went and one of the same picture that appeared, paired in
+        // order, are the one draw changed (a bar shrinking while a link's sparks appear after it): only its
+        // parts that changed are damage. Anything else that went, appeared or moved in the order is damage
+        // whole.
+        std::vector<size_t> shownBefore(shownMiddle + 1, 0), nextBefore(nextMiddle + 1, 0);  // matches before each
+        std::vector<char> shownMatched(shownMiddle, 0);
+        for (size_t from : drawDiff_.matchOf)
+            if (from != static_cast<size_t>(-1)) shownMatched[from - prefix] = 1;
+        for (size_t k = 0; k < shownMiddle; ++k) shownBefore[k + 1] = shownBefore[k] + shownMatched[k];
+        for (size_t k = 0; k < nextMiddle; ++k)
+            nextBefore[k + 1] = nextBefore[k] + (drawDiff_.matchOf[k] != static_cast<size_t>(-1));
+        std::vector<size_t>& went = drawDiff_.went;
+        std::vector<size_t>& appeared = drawDiff_.appeared;
+        std::sort(went.begin(), went.end());
+        std::sort(appeared.begin(), appeared.end());
+        for (size_t w = 0, a = 0; w < went.size() || a < appeared.size();) {
+            // The next gap that holds a change, and its runs of draws that went and appeared.
+            const size_t gap = std::min(w < went.size() ? shownBefore[went[w] - prefix] : SIZE_MAX,
+                                        a < appeared.size() ? nextBefore[appeared[a] - prefix] : SIZE_MAX);
+            size_t we = w, ae = a;
+            while (we < went.size() && shownBefore[went[we] - prefix] == gap) ++we;
+            while (ae < appeared.size() && nextBefore[appeared[ae] - prefix] == gap) ++ae;
+            // Each draw that went stands for the first one after the last taken that draws its picture.
+            for (; w < we; ++w) {
+                size_t k = a;
+                while (k < ae && !shown.samePicture(went[w], next, appeared[k])) ++k;
+                if (k == ae) {
+                    damage_.add(shownTouch(went[w]).rect);
+                    continue;
+                }
+                for (; a < k; ++a) damage_.add(nextTouch(appeared[a]).rect);
+                damageChange(shownTouch(went[w]), nextTouch(appeared[a++]));
+            }
+            for (; a < ae; ++a) damage_.add(nextTouch(appeared[a]).rect);
+        }
         if (damage_.area() > half) return false;
     } else {
         for (size_t k = 0; k < std::max(shownMiddle, nextMiddle); ++k) {
             // Draw for draw when the counts match, so an unchanged draw between two changes costs nothing.
             if (shownMiddle == nextMiddle && shown.drawEquals(prefix + k, next, prefix + k)) continue;
-            if (k < shownMiddle) damage_.add(shownTouch(prefix + k).rect);
-            if (k < nextMiddle) damage_.add(nextTouch(prefix + k).rect);
+            if (k < shownMiddle && k < nextMiddle)
+                damageChange(shownTouch(prefix + k), nextTouch(prefix + k));
+            else if (k < shownMiddle)
+                damage_.add(shownTouch(prefix + k).rect);
+            else
+                damage_.add(nextTouch(prefix + k).rect);
             if (damage_.area() > half) return false;
         }
     }
@@ -275,6 +345,25 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     // scaled copy the clip cuts is scaled whole first unless kept from the frame before (see copyUncut),
     // which is counted in: a large one makes the full frame the cheaper way and needs no big scratch
     // picture, and the part pays while it costs under half the whole.
+    // SDL turns a copy the clip cuts a little differently from the whole one: a turned draw the damage
+    // meets is drawn again whole, inside one rectangle.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < nextCount; ++i) {
+            const Touch& t = nextTouch(i);
+            if (!t.turned || damage_.holds(t.rect)) continue;
+            for (const PixelRect& d : damage_.rects())
+                if (d.intersects(t.rect)) {
+                    grew = true;
+                    break;
+                }
+            if (grew) {
+                damage_.addWhole(t.rect);
+                break;
+            }
+        }
+    }
+    if (damage_.area() > half) return false;
     long long cost = damage_.area();
     for (size_t i = 0; i < nextCount; ++i) {
         for (const ScaledPiece& piece : nextTouch(i).scaled)
@@ -285,10 +374,14 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
             }
     }
     if (cost > std::max<long long>(half, static_cast<long long>(next.coverage(nextCount) * w * h / 2))) return false;
+    // The pieces kept from the frame before name their textures by address: once a cached texture is freed
+    // a new one may take its address, so the frame is drawn in full rather than trusted.
+    if (texturesDropped_) return false;
     ++frameNumber_;
     damageRects_.clear();
-    for (const PixelRect& d : damage_.rects()) {
-        const SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+    for (const PixelRect& d : damage_.rects()) damageRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+    keepBefore(damageRects_);
+    for (const SDL_Rect& r : damageRects_) {
         SDL_RenderSetClipRect(renderer_, &r);
         cut_ = &r;
         const SDL_Color c = toSdl(next.clearColor());
@@ -296,9 +389,9 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_, &r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        const PixelRect d{r.x, r.y, r.x + r.w, r.y + r.h};
         for (size_t i = 0; i < nextCount; ++i)
             if (nextTouch(i).rect.intersects(d)) executeDraw(next, i);
-        damageRects_.push_back(r);
     }
     cut_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -315,7 +408,35 @@ bool SdlRenderer::redrawChanges(const FrameRecord& shown, const FrameRecord& nex
     touches_.swap(nextTouches_);
     onScreenUsedBackdrop_ = false;
     redrawArea_ = damage_.area();
+    stats_.redrawnPixels = redrawArea_;
+    stats_.changedPixels = changedSince(damageRects_);
     return true;
+}
+
+void SdlRenderer::keepBefore(const std::vector<SDL_Rect>& rects) {
+    before_.clear();
+    SDL_Surface* s = countChanges_ ? directTarget() : nullptr;
+    if (!s) return;
+    SDL_RenderFlush(renderer_);
+    for (const SDL_Rect& r : rects)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + static_cast<size_t>(y) * (s->pitch / 4);
+            before_.insert(before_.end(), row + r.x, row + r.x + r.w);
+        }
+}
+
+long long SdlRenderer::changedSince(const std::vector<SDL_Rect>& rects) {
+    SDL_Surface* s = countChanges_ ? directTarget() : nullptr;
+    if (!s) return -1;
+    SDL_RenderFlush(renderer_);
+    long long changed = 0;
+    size_t k = 0;
+    for (const SDL_Rect& r : rects)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + static_cast<size_t>(y) * (s->pitch / 4);
+            for (int x = r.x; x < r.x + r.w && k < before_.size(); ++x) changed += ((row[x] ^ before_[k++]) & 0xFFFFFFu) != 0;
+        }
+    return changed;
 }
 
 SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
@@ -328,8 +449,90 @@ SdlRenderer::Touch SdlRenderer::measure(const FrameRecord& record, size_t i) {
     return t;
 }
 
+bool SdlRenderer::measuredPiece(const Piece& piece) {
+    if (!measuring_) return false;
+    // Only the software renderer puts copies and fills on whole pixels, so that equal pieces are equal pixels.
+    if (!softwareSampling_) return measured(piece.rect);
+    const bool piecewise = measuring_->piecewise;
+    measured(piece.rect);
+    measuring_->piecewise = piecewise;
+    measuring_->pieces.push_back(piece);
+    return true;
+}
+
+namespace {
+
+// Two pieces that differ only in how far one source column (or row), or one colour, is stretched: the
+// pixels both cover are the same, so only what one covers alone changed.
+bool stretchedAlike(const PixelRect& a, const PixelRect& b, bool alongX) {
+    return alongX ? a.y0 == b.y0 && a.y1 == b.y1 && a.x0 < b.x1 && b.x0 < a.x1
+                  : a.x0 == b.x0 && a.x1 == b.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void SdlRenderer::damageChange(const Touch& was, const Touch& is) {
+    const Sweep &a = was.sweep, &b = is.sweep;
+    if (a.texture && a.texture == b.texture && a.center == b.center && a.size == b.size && a.rotationDeg == b.rotationDeg &&
+        a.hx == b.hx && a.hy == b.hy && a.tint == b.tint) {
+        // A radial fill that only swept further or back: its fan keeps the triangles of the sectors (corner
+        // to corner of its box) it fills whole, so only the sectors from the one where the nearer end lies
+        // to the one where the farther does changed (a triangle's pixels depend on all three corners).
+        const float from = std::min(a.amount, b.amount) * 2 * pi, to = std::max(a.amount, b.amount) * 2 * pi;
+        const float corner = std::atan2(a.hx, a.hy);
+        const float bounds[] = {0, corner, pi - corner, pi + corner, 2 * pi - corner, 2 * pi};
+        std::vector<Vec2> wedge{{0, 0}};
+        for (size_t k = 0; k < std::size(bounds); ++k) {
+            const bool before = k + 1 < std::size(bounds) && bounds[k + 1] > from && bounds[k] <= from;
+            const bool after = k > 0 && bounds[k - 1] < to && bounds[k] >= to;
+            if (before || after || (bounds[k] > from && bounds[k] < to)) wedge.push_back(sweepEdge(bounds[k], a.hx, a.hy));
+        }
+        const float turn = a.rotationDeg * degToRad, cosA = std::cos(turn), sinA = std::sin(turn);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (Vec2 p : wedge) {
+            const Vec2 at = a.center + rotateScreen({p.x * a.size.x, p.y * a.size.y}, cosA, sinA);
+            x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+        }
+        const PixelRect part{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                             static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
+        damage_.add(part.intersected(was.rect.united(is.rect)));
+        return;
+    }
+    if (!was.piecewise || !is.piecewise) {
+        damage_.add(was.rect);
+        damage_.add(is.rect);
+        return;
+    }
+    std::vector<bool> matched(is.pieces.size(), false);
+    for (const Piece& p : was.pieces) {
+        bool done = false;
+        for (size_t k = 0; k < is.pieces.size() && !done; ++k)
+            if (!matched[k] && is.pieces[k] == p) matched[k] = done = true;
+        for (size_t k = 0; k < is.pieces.size() && !done; ++k) {
+            const Piece& q = is.pieces[k];
+            if (matched[k] || q.texture != p.texture || q.tint != p.tint) continue;
+            const bool fill = !p.texture;
+            const bool sameSource = fill || (q.src.x == p.src.x && q.src.y == p.src.y && q.src.w == p.src.w && q.src.h == p.src.h);
+            if (!sameSource) continue;
+            if ((fill || p.src.w == 1) && stretchedAlike(p.rect, q.rect, true)) {
+                damage_.add({std::min(p.rect.x0, q.rect.x0), p.rect.y0, std::max(p.rect.x0, q.rect.x0), p.rect.y1});
+                damage_.add({std::min(p.rect.x1, q.rect.x1), p.rect.y0, std::max(p.rect.x1, q.rect.x1), p.rect.y1});
+                matched[k] = done = true;
+            } else if ((fill || p.src.h == 1) && stretchedAlike(p.rect, q.rect, false)) {
+                damage_.add({p.rect.x0, std::min(p.rect.y0, q.rect.y0), p.rect.x1, std::max(p.rect.y0, q.rect.y0)});
+                damage_.add({p.rect.x0, std::min(p.rect.y1, q.rect.y1), p.rect.x1, std::max(p.rect.y1, q.rect.y1)});
+                matched[k] = done = true;
+            }
+        }
+        if (!done) damage_.add(p.rect);
+    }
+    for (size_t k = 0; k < is.pieces.size(); ++k)
+        if (!matched[k]) damage_.add(is.pieces[k].rect);
+}
+
 bool SdlRenderer::measured(const PixelRect& rect) {
     if (!measuring_) return false;
+    measuring_->piecewise = false;
     // Filtered edges of an accelerated draw may reach the pixel beyond its whole-pixel rectangle.
     const int wider = keepsPicture_ ? 1 : 0;
     measuring_->rect = measuring_->rect.united({rect.x0 - wider, rect.y0 - wider, rect.x1 + wider, rect.y1 + wider});
@@ -773,6 +976,7 @@ SDL_Texture* SdlRenderer::gradientColumn(SDL_Color top, SDL_Color bottom, int ro
                 SDL_DestroyTexture(e.texture);
             }
             gradients_.clear();
+            texturesDropped_ = true;
         }
         raster::Pixels column;
         column.width = 1;
@@ -806,6 +1010,7 @@ void SdlRenderer::trimShapes() {
             trimUncut(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = shapes_.erase(it);
+            texturesDropped_ = true;
         } else {
             ++it;
         }
@@ -883,12 +1088,12 @@ void SdlRenderer::drawQuad(const Source& src, const PictureDraw& draw, Vec2 size
         float end = amount * 2 * pi;
         float corner = std::atan2(hx, hy);
         float stops[] = {corner, pi - corner, pi + corner, 2 * pi - corner};
-        auto edgePoint = [&](float angle) {
-            Vec2 dir{std::sin(angle), -std::cos(angle)};
-            float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e9f;
-            float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e9f;
-            return dir * std::min(tx, ty);
-        };
+        auto edgePoint = [&](float angle) { return sweepEdge(angle, hx, hy); };
+        if (measuring_ && softwareSampling_) {
+            const SDL_Color c = toSdl(draw.tint);
+            measuring_->sweep = {src.texture, draw.center, size, draw.rotationDeg, amount, hx, hy,
+                                 (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | c.a};
+        }
         float prev = 0;
         for (float stop : stops) {
             if (stop >= end) break;
@@ -973,7 +1178,8 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
     if (measuring_) {
         if (rotationDeg == 0) {
             const PixelRect at{landed.x, landed.y, landed.x + landed.w, landed.y + landed.h};
-            measured(at);
+            const SDL_Color c = toSdl(tint);
+            measuredPiece(Piece{at, texture, src, (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | c.a});
             if (softwareSampling_ && (landed.w != src.w || landed.h != src.h) &&
                 !stretchesDirectly(texture, static_cast<double>(landed.w) * landed.h))
                 measuring_->scaled.push_back({at, UncutKey{texture, src.x, src.y, src.w, src.h, landed.w, landed.h}});
@@ -982,6 +1188,7 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
             const float px = dst.x + pivot.x, py = dst.y + pivot.y;
             const float rx = std::max(pivot.x, dst.w - pivot.x), ry = std::max(pivot.y, dst.h - pivot.y);
             const float radius = std::sqrt(rx * rx + ry * ry) + 2;
+            measuring_->turned = true;
             measured({static_cast<int>(std::floor(px - radius)), static_cast<int>(std::floor(py - radius)),
                       static_cast<int>(std::ceil(px + radius)), static_cast<int>(std::ceil(py + radius))});
         }
@@ -994,6 +1201,11 @@ void SdlRenderer::copy(SDL_Texture* texture, const SDL_Rect& from, const SDL_FRe
          landed.y >= cut_->y + cut_->h))
         return;
     if (rotationDeg == 0 && (landed.w != src.w || landed.h != src.h) && stretchDirectly(texture, src, landed, c)) return;
+    // SDL blends a tinted copy one pixel at a time through its generic blitter (45 % of a link's frame);
+    // one to one, stretchBlend samples each texel as it is.
+    if (rotationDeg == 0 && landed.w == src.w && landed.h == src.h && (c.r & c.g & c.b & c.a) != 255 &&
+        samplesDirectly(texture) && blendDirectly(texture, src, landed, c))
+        return;
     if (rotationDeg == 0 && cut_ && softwareSampling_ && cutsScaledCopy(src, landed)) {
         copyUncut(texture, src, landed, c);
         return;
@@ -1024,7 +1236,11 @@ SDL_Surface* SdlRenderer::directTarget() const {
 }
 
 bool SdlRenderer::stretchesDirectly(SDL_Texture* texture, double outputPixels) const {
-    if (!softwareSampling_ || !stretchBlend_ || outputPixels < static_cast<double>(stretchBlendFrom)) return false;
+    return outputPixels >= static_cast<double>(stretchBlendFrom) && samplesDirectly(texture);
+}
+
+bool SdlRenderer::samplesDirectly(SDL_Texture* texture) const {
+    if (!softwareSampling_ || !stretchBlend_) return false;
     Uint32 format = 0;
     int access = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -1034,7 +1250,10 @@ bool SdlRenderer::stretchesDirectly(SDL_Texture* texture, double outputPixels) c
 }
 
 bool SdlRenderer::stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
-    if (!stretchesDirectly(texture, static_cast<double>(to.w) * to.h)) return false;
+    return stretchesDirectly(texture, static_cast<double>(to.w) * to.h) && blendDirectly(texture, src, to, tint);
+}
+
+bool SdlRenderer::blendDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint) {
     void* pixels = nullptr;
     int pitch = 0, w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
@@ -1192,6 +1411,7 @@ SdlRenderer::TextEntry* SdlRenderer::textTexture(const std::string& utf8, FontFa
         trimUncut(texts_.back().texture);
         SDL_DestroyTexture(texts_.back().texture);
         texts_.pop_back();
+        texturesDropped_ = true;
     }
     return &texts_.front();
 }

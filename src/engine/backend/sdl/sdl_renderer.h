@@ -72,6 +72,13 @@ public:
     bool savePng(const std::string& path) override;
     FrameImage readFrame() override;
     RenderStats stats() const override { return stats_; }
+    // On a window whose surface can be read: the output before each present is kept where it is drawn
+    // again and compared after.
+    void countChanges(bool on) override {
+        if (on && !countChanges_) counts_ = {}, lastFrameEnd_ = 0;
+        countChanges_ = on;
+    }
+    ChangeCounts changeCounts() const override { return counts_; }
 
     // Takes over emoji rendered by a worker (the start scene's); the renderer waits for the worker before
     // its first use of a font.
@@ -183,18 +190,46 @@ private:
         PixelRect rect;
         UncutKey key;
     };
+    // One upright copy or fill a draw is made of (a shape kept as edges is several): where it lands and
+    // what lands there, so that of a draw that changed only the parts that changed are drawn again.
+    struct Piece {
+        PixelRect rect;
+        const SDL_Texture* texture = nullptr;  // none: a plain fill
+        SDL_Rect src{};
+        Uint32 tint = 0;
+        bool operator==(const Piece& o) const {
+            return rect == o.rect && texture == o.texture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+                   src.h == o.src.h && tint == o.tint;
+        }
+    };
+    // A radial fill drawn as a fan of triangles: what it sweeps and how far, so that of one that swept on
+    // only the sectors of its fan between the two ends are drawn again (no texture: none).
+    struct Sweep {
+        const SDL_Texture* texture = nullptr;
+        Vec2 center, size;
+        float rotationDeg = 0, amount = 0, hx = 0, hy = 0;
+        Uint32 tint = 0;
+    };
     struct Touch {
         PixelRect rect;
+        Sweep sweep;
         std::vector<ScaledPiece> scaled;
+        std::vector<Piece> pieces;
+        bool piecewise = true;  // every pixel it writes comes from its pieces
+        bool turned = false;    // a turned copy, which a clip must not cut
         bool known = false;
     };
     struct Executor;
 
+    void endFrameUncounted();
     bool recordable();
     void executeDraw(const FrameRecord& record, size_t i);
     Touch measure(const FrameRecord& record, size_t i);
     // In a measuring pass, notes where a draw call would land instead of drawing; false when drawing.
     bool measured(const PixelRect& rect);
+    bool measuredPiece(const Piece& piece);
+    // Damages what differs between where a draw landed and where the draw standing for it lands now.
+    void damageChange(const Touch& was, const Touch& is);
     // Draws only what changed from `shown` to `next` (sharing their first `stable` draws) and presents
     // it; false when the frame must be drawn in full.
     bool redrawChanges(const FrameRecord& shown, const FrameRecord& next, size_t stable);
@@ -255,6 +290,10 @@ private:
     // stretchBlend (exact under any clip) rather than by SDL.
     bool stretchesDirectly(SDL_Texture* texture, double outputPixels) const;
     bool stretchDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
+    // The copy through stretchBlend straight onto the output, whatever its size (samplesDirectly first).
+    bool blendDirectly(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
+    // Whether stretchBlend can sample the texture straight onto the output now.
+    bool samplesDirectly(SDL_Texture* texture) const;
     void copyUncut(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, SDL_Color tint);
     // Drops the copies scaled from `source`, or with no source those not used in the last two frames.
     void trimUncut(const SDL_Texture* source);
@@ -288,8 +327,17 @@ private:
     // between the shared ends is damage.
     static constexpr size_t kMostChangedDraws = 256;
     DrawDiff drawDiff_;
+    bool texturesDropped_ = false;  // a cached texture freed since the pieces kept were measured
     std::vector<SDL_Rect> damageRects_;
     long long redrawArea_ = 0;
+    bool countChanges_ = false;
+    ChangeCounts counts_;
+    double lastFrameEnd_ = 0;  // steady seconds, while counting
+    void countFrame();
+    std::vector<uint32_t> before_;  // scratch of countChanges: the pixels drawn again, as they were
+    // countChanges: keeps the rectangles' pixels before drawing (begin) and counts those that differ after.
+    void keepBefore(const std::vector<SDL_Rect>& rects);
+    long long changedSince(const std::vector<SDL_Rect>& rects);
     bool visible_ = true;
     bool frameFinished_ = false;
     bool inFrame_ = false;

@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 constexpr float minEdgesTexels = 256 * 256;  // smaller shapes stay whole: one copy, little memory
+// Long thin ones (a timer bar) are cut too: as it shrinks, its start and middle stay as they were drawn.
+constexpr float minEdgesLength = 512;
 constexpr int minMiddle = 8;                // an axis is cut when its middle is at least this long
 }  // namespace
 
@@ -46,7 +48,7 @@ bool SdlRenderer::edgesSource(const PictureDesc& desc, Vec2 drawSize, Source& ou
     const bool wide = drawSize.x >= drawSize.y;
     const float boxW = wide ? drawSize.x * perPixel : static_cast<float>(side);
     const float boxH = wide ? static_cast<float>(side) : drawSize.y * perPixel;
-    if (boxW * boxH < minEdgesTexels) return false;
+    if (boxW * boxH < minEdgesTexels && std::max(boxW, boxH) < minEdgesLength) return false;
     const int edgeX = boxW >= 2 * edge + minMiddle ? edge : 0, edgeY = boxH >= 2 * edge + minMiddle ? edge : 0;
     if (edgeX == 0 && edgeY == 0) return false;
     const int w = edgeX ? 2 * edgeX + 1 : side, h = edgeY ? 2 * edgeY + 1 : side;
@@ -100,8 +102,9 @@ void SdlRenderer::drawEdges(const Source& src, const PictureDraw& draw, Vec2 siz
 void SdlRenderer::fillRect(const SDL_FRect& rect, Color color) {
     // Where the software renderer fills it: the rectangle cut to whole pixels, as copies are.
     const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-    if (measured({x, y, x + std::max(static_cast<int>(rect.w), 1), y + std::max(static_cast<int>(rect.h), 1)})) return;
     const SDL_Color c = toSdl(color);
+    const PixelRect at{x, y, x + std::max(static_cast<int>(rect.w), 1), y + std::max(static_cast<int>(rect.h), 1)};
+    if (measuredPiece(Piece{at, nullptr, {}, (Uint32(c.r) << 24) | (Uint32(c.g) << 16) | (Uint32(c.b) << 8) | c.a})) return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &rect);
 }
