@@ -434,17 +434,6 @@ TEST_F(BoardModelLiveTest, SlidesComeToTheRestOfTheLiveGravity) {
 namespace boardtest {
 namespace {
 
-// The dealt board (not yet frozen) as a model: tiles in list order over the grid's cells.
-board::BoardModel dealtModel(HandleGameplay* board, int columns, board::Slide slide) {
-    board::BoardModel model(columns, static_cast<int>(board->pairoItems.size()) / columns, {slide});
-    for (size_t t = 0; t < board->pairoItems.size(); ++t) {
-        PairoItem* tile = board->pairoItems[t].get();
-        model.place({static_cast<int>(t) % columns, static_cast<int>(t) / columns},
-                    {tile->ID, tile->isLocked(), tile->isExplosive(), static_cast<int>(t)});
-    }
-    return model;
-}
-
 // Seeded deals of a board whose plain spreads are often not clearable (a still 12 x 7 board of 36 kinds,
 // most of them on two tiles only): every deal the board shows is one the solver clears, and a seed deals
 // the same board again.
