@@ -50,6 +50,11 @@ TEST(DealSearchTest, WhichSpreadStands) {
          3,
          Verdict::Solvable,
          true},
+        {"with no positions beyond, the spent positions end the deal on any spread",
+         {.positions = 1, .beyond = 0},
+         {&dead, &clear},
+         1,
+         Verdict::Unsolvable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
