@@ -8,6 +8,8 @@
 #include "app/driver.h"
 #include "app/number_text.h"
 #include "board/board_fit.h"
+#include "board/board_model.h"
+#include "board/board_solver.h"
 #include "board/handle_gameplay.h"
 #include "board/item.h"
 #include "board/pairo_item.h"
@@ -135,6 +137,37 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     reply["tile"] = object.name();
     driver.tapPixels(p.x, p.y);
     reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
+// The solver on the live board as it stands: its verdict and, when it clears the board, its clearing
+// order as pairs of tile names, the tile picked first, then the other.
+bool solutionCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    if (args.size() != 1) {
+        error = "usage: solution";
+        return false;
+    }
+    HandleGameplay* board = liveBoard(error);
+    if (!board) return false;
+    board::BoardModel model;
+    std::vector<PairoItem*> tiles;
+    if (!board->LiveModel(model, tiles)) {
+        error = "the board is not at rest on its cells yet (or not laid out)";
+        return false;
+    }
+    const board::Solution solution = board::solve(model);
+    reply["verdict"] = solution.verdict == board::Verdict::Solvable     ? "clearable"
+                       : solution.verdict == board::Verdict::Unsolvable ? "not clearable"
+                                                                          : "undecided";
+    reply["positions"] = solution.positions;
+    // Each link's cells are the tiles' after the links before it (and their slides): played in turn.
+    Json order = Json::array();
+    for (const board::Move& move : solution.order) {
+        order.push_back({tiles[static_cast<size_t>(model.at(move.first).order)]->gameObject().name(),
+                         tiles[static_cast<size_t>(model.at(move.second).order)]->gameObject().name()});
+        model.take(move.first, move.second);
+    }
+    reply["order"] = order;
     return true;
 }
 
@@ -371,6 +404,7 @@ void installGameDriver() {
     Driver::addCommand("mode", modeCommand);
     Driver::addCommand("tile", tileCommand);
     Driver::addCommand("layout", layoutCommand);
+    Driver::addCommand("solution", solutionCommand);
     Driver::addStateSection(gameState);
     installDesktopDriver();  // focus and the keyboard cursor
 }

@@ -23,17 +23,23 @@ board::Slide slideOf(HandleGameplay::ArcadeGravityDirection direction) {
 
 }  // namespace
 
-bool HandleGameplay::ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const {
+bool HandleGameplay::DealModel(const std::vector<Item>& records, board::BoardModel& model) const {
     const int tiles = static_cast<int>(pairoItems.size());
     const int columns = gridLayout ? gridLayout->constraintCount : 0;
-    // A deal that does not fill the grid is a configuration fault the board already reports.
-    if (columns < 1 || tiles % columns != 0 || static_cast<int>(records.size()) < tiles) return true;
+    if (columns < 1 || tiles % columns != 0 || static_cast<int>(records.size()) < tiles) return false;
     const bool sliding = PairoGame::rulesOf(Mode).sliding;
-    board::BoardModel model(columns, tiles / columns,
-                            {sliding ? slideOf(_ArcadeGravityDirection) : board::Slide::None});
+    model = board::BoardModel(columns, tiles / columns,
+                              {sliding ? slideOf(_ArcadeGravityDirection) : board::Slide::None});
     for (int t = 0; t < tiles; ++t) {
         const Item& record = records[static_cast<size_t>(t)];
         model.place({t % columns, t / columns}, {record.ID, record.isLocked, record.isExplosion, t});
     }
+    return true;
+}
+
+bool HandleGameplay::ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const {
+    board::BoardModel model;
+    // A deal that does not fill the grid is a configuration fault the board already reports.
+    if (!DealModel(records, model)) return true;
     return search.settle(model);
 }

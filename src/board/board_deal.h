@@ -1,8 +1,9 @@
 // DealSearch: what the solver may spend on one deal (or one shuffle) of spreads drawn in turn, and which
-// spread stands: the first one the solver clears, else the last one asked about once the spreads or the
-// positions are spent. Each spread gets a small share: a spread the solver cannot decide soon is rarely
-// decided by searching on (a wide board sliding sideways), while another spread often falls fast. The
-// budget is in positions, not time, so a seed deals the same board on every machine.
+// spread stands: the first one the solver clears, else, once the positions are spent, the first one it
+// does not call unclearable (within a few more positions), else the last one asked about. Each spread gets a small share: a
+// spread the solver cannot decide soon is rarely decided by searching on (a wide board sliding
+// sideways), while another spread often falls fast. The budget is in positions, not time, so a seed deals
+// the same board on every machine.
 #pragma once
 #include "board/board_model.h"
 #include "board/board_solver.h"
@@ -10,9 +11,12 @@
 namespace board {
 
 struct DealBudget {
-    int spreads = 64;
-    long positions = 8000;  // over all spreads: some 20 ms on the largest shipped boards, natively
-    long perSpread = 400;   // for one spread, within what is left
+    int spreads = 256;
+    long positions = 12000;  // over all spreads: some 25 ms on the largest shipped boards, natively
+    long perSpread = 120;    // for one spread, within what is left (at least a position per tile)
+    // Past the positions, while the last spread is one the solver calls unclearable: what further spreads
+    // may spend before the last one stands whatever it is.
+    long beyond = 4000;
 };
 
 class DealSearch {

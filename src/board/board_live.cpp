@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxCells = 4096;
 
 // What a hint may spend: each candidate pair's board after the link gets a share.
-constexpr board::DealBudget kHintBudget{1 << 20, 8000, 1000};
+constexpr board::DealBudget kHintBudget{1 << 20, 8000, 1000, 0};
 
 board::Slide slideOf(engine::Vec2 direction) {
     if (direction.y > 0.5f) return board::Slide::Up;

@@ -57,6 +57,7 @@ void BoardModel::setBit(Cell c, bool on) {
 
 void BoardModel::place(Cell c, Tile tile) {
     if (!onBoard(c)) return;
+    settled_ = false;
     Tile& cell = cells_[index(c)];
     tiles_ += (tile.empty() ? 0 : 1) - (cell.empty() ? 0 : 1);
     setBit(c, !tile.empty());
@@ -242,6 +243,12 @@ void BoardModel::columnRun(Cell c, int& lo, int& hi) const {
     while (lo - 1 >= -1 && !occupied({c.column, lo - 1})) --lo;
 }
 
+bool BoardModel::enclosed(Cell c) const {
+    const uint64_t x = 1ull << (c.column + 1), row = rowBits_[static_cast<size_t>(c.row + 1)];
+    return (row & (x << 1)) && (row & (x >> 1)) && (rowBits_[static_cast<size_t>(c.row)] & x) &&
+           (rowBits_[static_cast<size_t>(c.row + 2)] & x);
+}
+
 bool BoardModel::columnFree(int column, int top, int bottom) const {
     if (bits_) return (columnBits_[static_cast<size_t>(column + 1)] & between(top + 1, bottom + 1)) == 0;
     for (int r = top + 1; r < bottom; ++r)
@@ -264,11 +271,26 @@ bool BoardModel::connects(Cell a, Cell b) const {
     // between the two rows (columns). A run stops at the other tile, which a bend never passes through.
     if (a.row == b.row && rowFree(a.row, left, right)) return true;
     if (a.column == b.column && columnFree(a.column, top, bottom)) return true;
+    // Any other path leaves each tile through a free neighbour: most tiles of a full board have none.
+    if (bits_ && (enclosed(a) || enclosed(b))) return false;
     // A corner inside a run is free or the tile itself, so any column in both runs that is free between
     // the rows joins them.
     int aLo, aHi, bLo, bHi;
     rowRun(a, aLo, aHi);
     rowRun(b, bLo, bHi);
+    if (bits_) {
+        // The columns some row strictly between the two holds a tile in; a free one in both runs joins.
+        uint64_t blocked = 0;
+        for (int r = top + 1; r < bottom; ++r) blocked |= rowBits_[static_cast<size_t>(r + 1)];
+        const int lo = std::max(aLo, bLo), hi = std::min(aHi, bHi);
+        if (lo <= hi && (~blocked & between(lo, hi + 2))) return true;
+        columnRun(a, aLo, aHi);
+        columnRun(b, bLo, bHi);
+        blocked = 0;
+        for (int c = left + 1; c < right; ++c) blocked |= columnBits_[static_cast<size_t>(c + 1)];
+        const int up = std::max(aLo, bLo), down = std::min(aHi, bHi);
+        return up <= down && (~blocked & between(up, down + 2));
+    }
     for (int x = std::max(aLo, bLo), end = std::min(aHi, bHi); x <= end; ++x)
         if (columnFree(x, top, bottom)) return true;
     columnRun(a, aLo, aHi);
@@ -306,8 +328,12 @@ bool BoardModel::hasMatchableKind() const {
 }
 
 int BoardModel::take(Cell first, Cell second) {
+    const bool settled = settled_;
     int removed = 0;
     std::vector<int> exploded;
+    // The lines that lost a tile, the only ones a slide can change.
+    const bool vertical = rules_.slide == Slide::Up || rules_.slide == Slide::Down;
+    int lines[2] = {-1, -1};
     auto correct = [&](Cell c) {
         if (!onBoard(c) || !occupied(c)) return;
         Tile tile = at(c);
@@ -317,7 +343,7 @@ int BoardModel::take(Cell first, Cell second) {
             return;
         }
         clear(c);
-        ++removed;
+        lines[removed++] = vertical ? c.column : c.row;
         if (tile.explosive) exploded.push_back(tile.kind);
     };
     correct(first);
@@ -331,37 +357,49 @@ int BoardModel::take(Cell first, Cell second) {
         for (Cell c : cells) clear(c);
         removed += static_cast<int>(cells.size());
     }
-    slide(rules_.slide);
+    if (rules_.slide == Slide::None) return removed;
+    // A board at rest before the link changes only in the lines that lost a tile.
+    if (!exploded.empty() || !settled) {
+        slide(rules_.slide);
+    } else {
+        for (int l = 0; l < 2; ++l)
+            if (lines[l] >= 0 && (l == 0 || lines[1] != lines[0])) slideLine(rules_.slide, lines[l]);
+    }
+    settled_ = true;
     return removed;
 }
 
 void BoardModel::slide(Slide direction) {
     if (direction == Slide::None) return;
     const bool vertical = direction == Slide::Up || direction == Slide::Down;
+    settled_ = direction == rules_.slide;
+    for (int l = 0, lines = vertical ? columns_ : rows_; l < lines; ++l) slideLine(direction, l);
+}
+
+void BoardModel::slideLine(Slide direction, int l) {
+    const bool vertical = direction == Slide::Up || direction == Slide::Down;
     const bool towardStart = direction == Slide::Up || direction == Slide::Left;
-    const int lines = vertical ? columns_ : rows_, length = vertical ? rows_ : columns_;
+    const int length = vertical ? rows_ : columns_;
     // Step between neighbouring cells of a line in cells_.
     const ptrdiff_t along = vertical ? columns_ + 2 : 1;
-    for (int l = 0; l < lines; ++l) {
-        Tile* first = &cells_[index(vertical ? Cell{l, 0} : Cell{0, l})];
-        const ptrdiff_t from = towardStart ? 0 : length - 1, stepBy = towardStart ? 1 : -1;
-        ptrdiff_t to = from;
-        bool moved = false;
-        for (ptrdiff_t k = from; k >= 0 && k < length; k += stepBy) {
-            Tile& tile = first[k * along];
-            if (tile.empty()) continue;
-            if (k != to) {
-                const size_t base = static_cast<size_t>(first - cells_.data());
-                hash_ += key(base + static_cast<size_t>(to * along), tile) -
-                         key(base + static_cast<size_t>(k * along), tile);
-                first[to * along] = tile;
-                tile = Tile{};
-                moved = true;
+    Tile* first = &cells_[index(vertical ? Cell{l, 0} : Cell{0, l})];
+    const ptrdiff_t from = towardStart ? 0 : length - 1, stepBy = towardStart ? 1 : -1;
+    ptrdiff_t to = from;
+    for (ptrdiff_t k = from; k >= 0 && k < length; k += stepBy) {
+        Tile& tile = first[k * along];
+        if (tile.empty()) continue;
+        if (k != to) {
+            const size_t base = static_cast<size_t>(first - cells_.data());
+            hash_ += key(base + static_cast<size_t>(to * along), tile) - key(base + static_cast<size_t>(k * along), tile);
+            first[to * along] = tile;
+            tile = Tile{};
+            if (bits_) {
+                const int t = static_cast<int>(to), f = static_cast<int>(k);
+                setBit(vertical ? Cell{l, f} : Cell{f, l}, false);
+                setBit(vertical ? Cell{l, t} : Cell{t, l}, true);
             }
-            to += stepBy;
         }
-        if (!moved || !bits_) continue;
-        for (int k = 0; k < length; ++k) setBit(vertical ? Cell{l, k} : Cell{k, l}, !first[k * along].empty());
+        to += stepBy;
     }
 }
 

@@ -53,7 +53,10 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     const Rules& rules() const { return rules_; }
-    void setRules(Rules rules) { rules_ = rules; }
+    void setRules(Rules rules) {
+        rules_ = rules;
+        settled_ = false;
+    }
 
     bool onBoard(Cell c) const { return c.column >= 0 && c.column < columns_ && c.row >= 0 && c.row < rows_; }
     bool inRing(Cell c) const { return c.column >= -1 && c.column <= columns_ && c.row >= -1 && c.row <= rows_; }
@@ -125,15 +128,21 @@ private:
     // Whether the cells of a column strictly between two rows are free (of a row between two columns).
     bool columnFree(int column, int top, int bottom) const;
     bool rowFree(int row, int left, int right) const;
+    // Whether all four neighbours of a board cell hold tiles (bits only).
+    bool enclosed(Cell c) const;
     void setBit(Cell c, bool on);
     // One tile's share of the hash: positions hash as the sum over their tiles, kept up as tiles change.
     static uint64_t key(size_t index, const Tile& tile);
+    // One line (a column when sliding up or down, else a row) closed up toward the side.
+    void slideLine(Slide direction, int line);
 
     static inline const Tile kNoTile{};
     int columns_ = 0, rows_ = 0, tiles_ = 0;
     Rules rules_;
     std::vector<Tile> cells_;  // the board and its ring
     uint64_t hash_ = 0;
+    // At rest under the board's slide since the last link or slide (no tile placed since).
+    bool settled_ = false;
     // Occupancy by row (bit column + 1) and by column (bit row + 1), on boards whose lines with the ring
     // fit in 64 bits: runs and free spans are then a few bit operations.
     bool bits_ = false;

@@ -69,6 +69,9 @@ void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAva
 
 engine::Task HandleGameplay::CheckAvailableItemCo() {
     co_await engine::waitSeconds(1);
+    // A later link's tiles may still be gliding: judged mid-glide, the board can look locked when it is
+    // not. Judge it once it is at rest (or after a few seconds, whatever it is).
+    for (int frame = 0; frame < 180 && !pairoItems.empty() && !restingGrid(); ++frame) co_await engine::nextFrame();
     if (pairoItems.empty()) co_return;
     if (!HasMatchableKind()) {
         ClearLeftovers();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,13 +16,17 @@ namespace {
 // Kinds are the solver's dense renumbering, 0 up to `kinds`.
 class Groups {
 public:
-    Groups(const BoardModel& board, int kinds) : start_(static_cast<size_t>(kinds) + 1, 0) {
+    Groups() = default;
+    Groups(const BoardModel& board, int kinds) { assign(board, kinds); }
+    // Regroups the board's tiles, reusing the storage.
+    void assign(const BoardModel& board, int kinds) {
+        start_.assign(static_cast<size_t>(kinds) + 1, 0);
         board.forEachTile([&](Cell, const Tile& t) { ++start_[static_cast<size_t>(t.kind) + 1]; });
         for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
         cells_.resize(static_cast<size_t>(board.tileCount()));
-        std::vector<int> next(start_.begin(), start_.end() - 1);
+        next_.assign(start_.begin(), start_.end() - 1);
         board.forEachTile(
-            [&](Cell c, const Tile& t) { cells_[static_cast<size_t>(next[static_cast<size_t>(t.kind)]++)] = c; });
+            [&](Cell c, const Tile& t) { cells_[static_cast<size_t>(next_[static_cast<size_t>(t.kind)]++)] = c; });
     }
     int kinds() const { return static_cast<int>(start_.size()) - 1; }
     int size(int k) const { return start_[static_cast<size_t>(k) + 1] - start_[static_cast<size_t>(k)]; }
@@ -33,7 +38,7 @@ public:
     }
 
 private:
-    std::vector<int> start_;
+    std::vector<int> start_, next_;
     std::vector<Cell> cells_;
 };
 
@@ -102,20 +107,19 @@ bool forcedTrailingKind(const BoardModel& board, const Groups& groups, std::vect
     for (int k = 0; k < groups.kinds(); ++k) {
         if (groups.size(k) != 2) continue;
         const Cell a = groups.at(k, 0), b = groups.at(k, 1);
-        if (board.at(a).locked || board.at(b).locked || !board.connects(a, b)) continue;
-        if (!lastInLine(board, a, b) || !lastInLine(board, b, a)) continue;
+        if (board.at(a).locked || board.at(b).locked) continue;
+        if (!lastInLine(board, a, b) || !lastInLine(board, b, a) || !board.connects(a, b)) continue;
         out.push_back({a, b});
         return true;
     }
     return false;
 }
 
-std::vector<Move> linksOf(const BoardModel& board, const Groups& groups) {
-    struct Ranked {
-        Move move;
-        int rank;
-    };
-    std::vector<Ranked> ranked;
+// The links the board allows, in the order the search tries them: kinds on two tiles first, nearer pairs
+// first.
+void linksOf(const BoardModel& board, const Groups& groups, std::vector<Move>& moves) {
+    thread_local std::vector<std::pair<int, Move>> ranked;
+    ranked.clear();
     for (int k = 0; k < groups.kinds(); ++k) {
         const int n = groups.size(k);
         for (int i = 0; i < n; ++i)
@@ -123,14 +127,12 @@ std::vector<Move> linksOf(const BoardModel& board, const Groups& groups) {
                 const Cell a = groups.at(k, i), b = groups.at(k, j);
                 if (!board.connects(a, b)) continue;
                 const int distance = std::abs(a.column - b.column) + std::abs(a.row - b.row);
-                ranked.push_back({{a, b}, (n == 2 ? 0 : 1000) + distance});
+                ranked.push_back({(n == 2 ? 0 : 1000) + distance, {a, b}});
             }
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    std::vector<Move> moves;
-    moves.reserve(ranked.size());
-    for (const Ranked& r : ranked) moves.push_back(r.move);
-    return moves;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    moves.clear();
+    for (const auto& r : ranked) moves.push_back(r.second);
 }
 
 // The board with its kinds numbered 0 up, in order of first appearance, and how many there are.
@@ -161,43 +163,56 @@ public:
             shuffle_ = pass > 0;
             random_.seed(static_cast<uint32_t>(pass));
             order_.clear();
-            const int result = run(root);
+            frame(0).board = root;
+            const int result = run(0);
             if (result >= 0 || positions_ >= budget_) return result;
         }
     }
 
-    // 1: cleared, 0: dead, -1: out of budget. order_ holds the links from the root when cleared.
-    int run(const BoardModel& start) {
-        const uint64_t key = start.hash();
+    long positions() const { return positions_; }
+    std::vector<Move>& order() { return order_; }
+
+private:
+    // One level of the search: its board, the board's tiles by kind and the links tried from it. Kept
+    // from pass to pass, so a position costs no allocation once the search has been that deep.
+    struct Frame {
+        BoardModel board;
+        Groups groups;
+        std::vector<Move> moves;
+    };
+    Frame& frame(size_t depth) {
+        while (frames_.size() <= depth) frames_.emplace_back();
+        return frames_[depth];
+    }
+
+    // 1: cleared, 0: dead, -1: out of budget. The board is frame(depth)'s; order_ holds the links from
+    // the root when cleared.
+    int run(size_t depth) {
+        Frame& here = frame(depth);
+        BoardModel& board = here.board;
+        const uint64_t key = board.hash();
         if (dead_.count(key)) return 0;
-        Groups groups(start, kinds_);
-        if (groups.cleared()) return 1;
+        here.groups.assign(board, kinds_);
+        if (here.groups.cleared()) return 1;
         if (positions_ >= passEnd_) return -1;
         ++positions_;
         const size_t mark = order_.size();
-        BoardModel board = start;
-        if (board.rules().slide == Slide::None) {
-            size_t done = order_.size();
-            while (forcedKind(board, groups, order_)) {
-                for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
-                groups = Groups(board, kinds_);
-            }
-            if (groups.cleared()) return 1;
-        } else {
-            size_t done = order_.size();
-            while (forcedTrailingKind(board, groups, order_)) {
-                for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
-                groups = Groups(board, kinds_);
-            }
-            if (groups.cleared()) return 1;
+        const bool still = board.rules().slide == Slide::None;
+        size_t done = order_.size();
+        while (still ? forcedKind(board, here.groups, order_) : forcedTrailingKind(board, here.groups, order_)) {
+            for (; done < order_.size(); ++done) board.take(order_[done].first, order_[done].second);
+            here.groups.assign(board, kinds_);
         }
-        std::vector<Move> moves = linksOf(board, groups);
-        if (shuffle_) std::shuffle(moves.begin(), moves.end(), random_);
-        for (const Move& move : moves) {
-            BoardModel next = board;
-            next.take(move.first, move.second);
+        if (here.groups.cleared()) return 1;
+        linksOf(board, here.groups, here.moves);
+        if (shuffle_) std::shuffle(here.moves.begin(), here.moves.end(), random_);
+        for (size_t m = 0; m < here.moves.size(); ++m) {
+            const Move move = here.moves[m];
+            Frame& next = frame(depth + 1);
+            next.board = frames_[depth].board;
+            next.board.take(move.first, move.second);
             order_.push_back(move);
-            const int result = run(next);
+            const int result = run(depth + 1);
             if (result == 1) return 1;
             order_.pop_back();
             if (result < 0) {
@@ -209,10 +224,7 @@ public:
         dead_.insert(key);
         return 0;
     }
-    long positions() const { return positions_; }
-    std::vector<Move>& order() { return order_; }
 
-private:
     static constexpr long kFirstPass = 256;
     long budget_, positions_ = 0, passEnd_ = 0;
     int kinds_;
@@ -220,6 +232,7 @@ private:
     std::minstd_rand random_;
     std::unordered_set<uint64_t> dead_;
     std::vector<Move> order_;
+    std::deque<Frame> frames_;  // a deque: a frame stays put while deeper ones are added
 };
 
 }  // namespace
@@ -229,7 +242,9 @@ bool cleared(const BoardModel& board) { return !board.hasMatchableKind(); }
 std::vector<Move> links(const BoardModel& board) {
     int kinds = 0;
     const BoardModel dense = renumbered(board, kinds);
-    return linksOf(dense, Groups(dense, kinds));
+    std::vector<Move> moves;
+    linksOf(dense, Groups(dense, kinds), moves);
+    return moves;
 }
 
 Solution solve(const BoardModel& board, long positions) {

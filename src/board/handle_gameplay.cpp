@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "board/board_deal.h"
+#include "board/board_difficulty.h"
 #include "board/board_events.h"
 #include "board/pairo_item.h"
 #include "engine/core/find.h"
@@ -205,6 +207,16 @@ void HandleGameplay::RandomPosition() {
                        : verdict == board::Verdict::Unsolvable ? "not clearable"
                                                                : "undecided") +
                       ", " + std::to_string(micros) + " us");
+    if (board::BoardModel model; DealModel(mixed, model)) {
+        const auto start = std::chrono::steady_clock::now();
+        const double stuck = board::stuckShare(model);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "Difficulty: %.3f of %d random play-outs stuck (%lld us)", stuck,
+                      board::kDifficultyPlayouts, static_cast<long long>(spent));
+        engine::Log::info(line);
+    }
     engine::Log::info("mixedListPairo size: " + std::to_string(mixed.size()) +
                       "pairoItem size: " + std::to_string(pairoItems.size()));
     if (mixed.size() < pairoItems.size())

@@ -105,8 +105,10 @@ public:
 
     void IPlay() override;
 
-    // Asks the deal's search about these records laid over the cells in list order (board_clearable.cpp):
-    // whether this spread stands.
+    // These records laid over the cells in list order, under the board's slide, as a model
+    // (board_clearable.cpp); false when the deal does not fill the grid.
+    bool DealModel(const std::vector<Item>& records, board::BoardModel& model) const;
+    // Asks the deal's search about the records' model: whether this spread stands.
     bool ClearableDeal(const std::vector<Item>& records, board::DealSearch& search) const;
     // The board as it stands, in world axes, as a model (board_live.cpp): each tile on the cell of the
     // lattice from minPoint at the board's pitch that it rests on or glides to, tiles being removed left

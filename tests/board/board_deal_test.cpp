@@ -36,6 +36,7 @@ TEST(DealSearchTest, WhichSpreadStands) {
         std::vector<const BoardModel*> spreads;
         int stands;  // the spread (from 1) that stands
         Verdict verdict;
+        bool beyond = false;  // spends past the positions, on spreads the solver calls unclearable
     };
     const Case cases[] = {
         {"a clearable spread stands at once", {}, {&clear, &dead}, 1, Verdict::Solvable},
@@ -43,6 +44,17 @@ TEST(DealSearchTest, WhichSpreadStands) {
         {"the last allowed spread stands", {.spreads = 2}, {&dead, &dead, &clear}, 2, Verdict::Unsolvable},
         {"a spread gets a position per tile at least", {.perSpread = 1}, {&hard, &clear}, 1, Verdict::Solvable},
         {"the spent positions end the deal", {.positions = 3}, {&hard, &clear}, 1, Verdict::Unknown},
+        {"past the spent positions an unclearable spread is spread again",
+         {.positions = 1},
+         {&dead, &dead, &clear},
+         3,
+         Verdict::Solvable,
+         true},
+        {"with no positions beyond, the spent positions end the deal on any spread",
+         {.positions = 1, .beyond = 0},
+         {&dead, &clear},
+         1,
+         Verdict::Unsolvable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +67,9 @@ TEST(DealSearchTest, WhichSpreadStands) {
             }
         EXPECT_EQ(stood, c.stands);
         EXPECT_EQ(search.verdict(), c.verdict);
-        EXPECT_LE(search.positions(), c.budget.positions);
+        if (!c.beyond) {
+            EXPECT_LE(search.positions(), c.budget.positions);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/script_registry.h"
+#include "board/board_model.h"
 #include "board/handle_gameplay.h"
 #include "board/pairo_item.h"
 #include "engine/runtime/engine.h"
@@ -51,6 +52,17 @@ struct BoardSetup {
     Vec2 bottomLeft{0, 0};
     std::string tile = "BoardTile";
 };
+
+// The dealt board (not yet frozen) as a model: tiles in list order over the grid's cells.
+inline board::BoardModel dealtModel(HandleGameplay* board, int columns, board::Slide slide) {
+    board::BoardModel model(columns, static_cast<int>(board->pairoItems.size()) / columns, {slide});
+    for (size_t t = 0; t < board->pairoItems.size(); ++t) {
+        PairoItem* tile = board->pairoItems[t].get();
+        model.place({static_cast<int>(t) % columns, static_cast<int>(t) / columns},
+                    {tile->ID, tile->isLocked(), tile->isExplosive(), static_cast<int>(t)});
+    }
+    return model;
+}
 
 // Counts the controller's broadcasts.
 class EventCounter : public engine::Component, public IListener {

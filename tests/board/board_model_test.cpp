@@ -159,6 +159,57 @@ TEST(BoardModelTest, SlidesCloseUpEachLineInOrder) {
     BoardModel model = modelOf({"1 2", "3 1", "1 2"}, {Slide::Up});
     model.take({0, 0}, {1, 1});
     EXPECT_EQ(rowsOf(model), (std::vector<std::string>{"3 2", "1 2", ". ."}));
+    // A board placed out of rest comes to rest in every line at its first link, not only in the link's.
+    BoardModel loose = modelOf({"1 1 2", ". 3 4"}, {Slide::Left});
+    loose.take({0, 0}, {1, 0});
+    EXPECT_EQ(rowsOf(loose), (std::vector<std::string>{"2 . .", "3 4 ."}));
+}
+
+// Links played at random on random boards of every slide, bombs and locks among them: after each, the
+// board is the one that removing the tiles and closing up every line gives, hash and all.
+TEST(BoardModelTest, TakeClosesUpAsAFullSlideDoes) {
+    std::mt19937 random(20270107);
+    const Slide slides[] = {Slide::Up, Slide::Down, Slide::Left, Slide::Right, Slide::None};
+    int links = 0;
+    for (int deal = 0; deal < 100; ++deal) {
+        const int columns = 2 + static_cast<int>(random() % 15), rows = 2 + static_cast<int>(random() % 7);
+        BoardModel model(columns, rows, {slides[deal % 5]});
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                if (random() % 10 < 8)
+                    model.place({c, r}, {static_cast<int>(random() % 4), random() % 9 == 0, random() % 13 == 0, 0});
+        for (bool linked = true; linked;) {
+            linked = false;
+            for (board::Cell a : model.tiles())
+                for (board::Cell b : model.tiles())
+                    if (!linked && !(a == b) && model.at(a).kind == model.at(b).kind && model.connects(a, b) &&
+                        random() % 3 == 0) {
+                        BoardModel expected = model;
+                        board::Tile first = expected.at(a), second = expected.at(b);
+                        // The reference: unlock or clear each tile, clear a bomb's kind, close up every line.
+                        const bool explodes = (first.explosive && !first.locked) || (second.explosive && !second.locked);
+                        if (explodes) {
+                            for (board::Cell c : expected.tiles())
+                                if (expected.at(c).kind == first.kind) expected.clear(c);
+                        } else {
+                            for (auto [cell, tile] : {std::pair{a, first}, std::pair{b, second}}) {
+                                tile.locked = false;
+                                if (expected.at(cell).locked)
+                                    expected.place(cell, tile);
+                                else
+                                    expected.clear(cell);
+                            }
+                        }
+                        expected.slide(expected.rules().slide);
+                        model.take(a, b);
+                        ASSERT_EQ(rowsOf(model), rowsOf(expected)) << "deal " << deal;
+                        ASSERT_EQ(model.hash(), expected.hash()) << "deal " << deal;
+                        linked = true;
+                        ++links;
+                    }
+        }
+    }
+    EXPECT_GT(links, 500);
 }
 
 TEST(BoardModelTest, ShuffleDealsTheSameRecordsOverTheSameCells) {
@@ -382,17 +433,6 @@ TEST_F(BoardModelLiveTest, SlidesComeToTheRestOfTheLiveGravity) {
 
 namespace boardtest {
 namespace {
-
-// The dealt board (not yet frozen) as a model: tiles in list order over the grid's cells.
-board::BoardModel dealtModel(HandleGameplay* board, int columns, board::Slide slide) {
-    board::BoardModel model(columns, static_cast<int>(board->pairoItems.size()) / columns, {slide});
-    for (size_t t = 0; t < board->pairoItems.size(); ++t) {
-        PairoItem* tile = board->pairoItems[t].get();
-        model.place({static_cast<int>(t) % columns, static_cast<int>(t) / columns},
-                    {tile->ID, tile->isLocked(), tile->isExplosive(), static_cast<int>(t)});
-    }
-    return model;
-}
 
 // Seeded deals of a board whose plain spreads are often not clearable (a still 12 x 7 board of 36 kinds,
 // most of them on two tiles only): every deal the board shows is one the solver clears, and a seed deals

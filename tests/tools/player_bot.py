@@ -3,10 +3,12 @@
 panel, and a Journey room won and a room lost, the way a player would. It reads `state`, finds linkable
 pairs on the board itself (paths of at most three straight segments through free cells, one cell round
 the board's edge), taps them with `tile K`, uses the hint and swap when it sees no pair, presses Next on
-the success panel and Retry on a failure panel.
+the success panel and Retry on a failure panel. Where the game's solver proves the board clearable (the
+driver's `solution`), the bot links in the solver's clearing order, and counts the levels won that way.
 
 It fails when a level does not end (success, or a failure panel with a way on) within its budget of
-frames and actions, when the game refuses a pair the rules allow or a hinted pair, when the records in
+frames and actions, when the game refuses a pair the rules allow or a hinted pair, when the solver's
+next link is not a pair the board allows, when the records in
 the store do not follow the levels played, and when a level stays in play with no move, no panel and
 nothing left to press.
 
@@ -261,6 +263,10 @@ class LevelPlay:
         self.expected = None
         self.last_cells = None
         self.stumble = True
+        # The solver's clearing order for the board as it stands: None asks the game for one, [] means it
+        # had none (not proven clearable) until a swap deals again; off_plan: a link or swap of this level
+        # did not follow it.
+        self.plan, self.off_plan, self.plan_waits = None, False, 0
         self.stats = collections.Counter()
         self.report = []
 
@@ -299,6 +305,11 @@ class LevelPlay:
                 continue
             if any(panels.get(p) for p in PANEL_BUTTONS):
                 self.expected = None  # a panel's button (swap, next, retry) changes the board
+                if panels.get("GUI_CantLinkItems"):
+                    if self.plan:
+                        self.fail("the cannot-link panel came up while the solver's next link %s / %s was to "
+                                  "be made" % self.plan[0], s)
+                    self.plan, self.off_plan = None, True
             if not c or c["CurrentLevel"] < 1:
                 g.run(0.1)  # between scenes, or the mode not opened yet
                 continue
@@ -312,6 +323,10 @@ class LevelPlay:
             if c["CurrentLevel"] != level:
                 self.fail("the play scene opened level %d where level %d was due" % (c["CurrentLevel"], level), s)
 
+            if panels.get("GUI_Success") or panels.get("GUI_WIN"):
+                if not self.off_plan:
+                    self.stats["levels by the solver's order"] += 1
+                self.plan, self.off_plan = None, False
             if panels.get("GUI_WIN"):
                 if level != self.levels:
                     self.fail("the win panel came at level %d of %d" % (level, self.levels), s)
@@ -335,6 +350,7 @@ class LevelPlay:
                 continue
             failed = next((p for p in FAILURE_PANELS if panels.get(p)), None)
             if failed:
+                self.plan, self.off_plan = None, False
                 self.report.append("level %d lost (%s, try %d)" % (level, failed, tries))
                 tries += 1
                 if tries > MAX_TRIES:
@@ -405,7 +421,13 @@ class LevelPlay:
             pairs = board.pairs()
             if pairs:
                 stuck_since = None
-                pair = self.choose(pairs, board)
+                pair = self.solver_pair(pairs)
+                if pair == "wait":
+                    g.run(0.25)
+                    continue
+                if pair is None:
+                    self.off_plan = True
+                    pair = self.choose(pairs, board)
                 self.expected = {t["name"]: cell for cell, t in board.after(pair).cells.items()}
                 self.link(s, pair)
                 continue
@@ -465,6 +487,31 @@ class LevelPlay:
                                                   "the clock running out", expected), after)
         self.stumble = False
 
+    def solver_pair(self, pairs):
+        """The next link of the solver's clearing order (the game's `solution`, asked again after a hint,
+        a swap or a lost level); None when the solver has not proven the board clearable. The order's next
+        link not being among the pairs the board allows is a fault."""
+        if self.plan is None:
+            reply = self.game.send("solution")
+            clearable = reply.get("ok") and reply.get("verdict") == "clearable"
+            self.stats["solver orders" if clearable else "solver undecided"] += 1
+            self.plan = [tuple(p) for p in reply["order"]] if clearable else []
+        if not self.plan:
+            return None
+        first, second = self.plan[0]
+        for a, b in pairs:
+            if {a["name"], b["name"]} == {first, second}:
+                self.plan.pop(0)
+                self.plan_waits = 0
+                self.stats["solver links"] += 1
+                return (a, b) if a["name"] == first else (b, a)
+        # A tile on its way out (its removal still playing) may stand in the way a moment.
+        self.plan_waits += 1
+        if self.plan_waits > 12:
+            raise Fault("%s: the solver's next link %s / %s is not among the %d pairs the board allows for 3 s "
+                        "(%d links of its order left)" % (self.mode, first, second, len(pairs), len(self.plan)))
+        return "wait"
+
     def choose(self, pairs, board):
         """A pair after which the board still has one (a player looking one move ahead), else any."""
         self.rng.shuffle(pairs)
@@ -502,6 +549,7 @@ class LevelPlay:
     def follow_hint(self, s, board, stuck=False):
         g = self.game
         self.expected = None
+        self.plan = None  # the hint's link is the game's choice: the order is asked again after it
         before = s["controller"]["HintLeft"]
         self.stats["hints"] += 1
         self.press("Canvas/HUD/HintButton")
@@ -525,6 +573,7 @@ class LevelPlay:
         g = self.game
         self.stats["swaps"] += 1
         self.expected = None
+        self.plan, self.off_plan = None, True
         self.press("Canvas/HUD/SwapButton")
         g.run(0.3)
 
