@@ -517,19 +517,19 @@ def upgrade_room():
         return card_obj
     shop = obj("Shop", None, None, [{"type": "StatusControl", "Health": {"ref": "Canvas/Shop/HealthCard/Value"},
                                       "Power": {"ref": "Canvas/Shop/PowerCard/Value"}}], [
-        with_price(upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A", 560)),
-        with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF", -660)),
+        with_price(upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A", 530)),
+        with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF", -700)),
     ])
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
         phone(anchored(obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]), TOP_LEFT),
               [-700, UPRIGHT_TOP - 190], 1.8),
         phone(obj("Title", (0, 390), (900, 100), [text("Upgrade room", 72, IVORY, True)]), [60, UPRIGHT_TOP - 190], 1.8, up_low=TOP),
         phone(obj("Sub", (0, 320), (1200, 50), [text("Coins from cleared pairs buy lasting upgrades", 32, "#CFE9EC")]),
-              [0, UPRIGHT_TOP - 360], 2.2, 1.15, TOP, [0, 330]),
+              [0, UPRIGHT_TOP - 340], 2.2, 1.15, TOP, [0, 330]),
         phone(anchored(obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
-              [-150, UPRIGHT_TOP - 520], 2, up_low=TOP),
+              [-140, UPRIGHT_TOP - 480], 1.8, up_low=TOP),
         phone(anchored(obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
-              [170, UPRIGHT_TOP - 520], 2, up_low=TOP),
+              [160, UPRIGHT_TOP - 480], 1.8, up_low=TOP),
         shop,
         phone(anchored(marked(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), "BackButton"), BOTTOM),
               [0, UPRIGHT_BOTTOM + 240], 2.2, 1.3, wide_pos=[0, -462]),
