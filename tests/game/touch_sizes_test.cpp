@@ -116,6 +116,10 @@ TEST_F(TouchSizes, EveryScreenKeepsTapsAndTextsLargeEnough) {
         {"room", {"load LV1", "frames 10"}, nullptr, true},
         {"room won", {"load LV1", "frames 10"}, "Canvas/Victory", true},
         {"room lost", {"load LV1", "frames 10"}, "Canvas/GameoverPanel", true},
+        {"upgrade room", {"load LV0", "frames 10"}, nullptr, true},
+        // Their buttons come after a second.
+        {"journey won", {"load Win", "frames 90"}, nullptr, true},
+        {"time's up", {"load GameOver", "frames 90"}, nullptr, true},
     };
     // Interstitials come every few level starts; this test is about the screens beneath.
     engine_->services().mobile().failures().noFill = true;

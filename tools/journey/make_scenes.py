@@ -477,32 +477,62 @@ def room_scene(n):
     ads = obj("Ads", None, None, [{"type": "Admobs"}])
     return {"clearColor": "#0B1B2B", "targetFrameRate": 60, "objects": world_objects + [ads, canvas]}
 
+# ---------- the shop, the win and the time's-up screens ----------
+
+# The shop's cards' scales on a phone: upright their Buy button 47 CSS px tall at 390 wide, sideways 46.
+SHOP_UPRIGHT_CARD, SHOP_WIDE_CARD = 2.1, 1.15
+
+def phone(o, up_pos, up_scale, wide_scale=None, up_low=None, wide_pos=None):
+    """o given an upright design (its place on the upright canvas, its anchors there, a scale) and, when a
+    wide scale or place is given, a sideways one; an element placed from the centre gets a centre anchor,
+    which lays it out at 16:9 as before."""
+    if not any(c["type"] == "RectAnchor" for c in o.get("components", [])):
+        anchored(o, (0.5, 0.5))
+    upright(o, up_pos, up_low, scale=up_scale)
+    if wide_scale is not None or wide_pos is not None:
+        wide(o, wide_scale, wide_pos)
+    return o
+
+
+def upright_lines(name, lines, pos, size, color, scale, low=None):
+    """A text that reads in several lines upright, shown instead of its one-line landscape self."""
+    return phone(obj(name, pos, (1200, size * 1.5 * len(lines)), None, [
+        obj("Line %d" % k, (0, size * 0.75 * (len(lines) - 1) - size * 1.5 * k), (1200, size * 1.5), [text(line, size, color)])
+        for k, line in enumerate(lines)], active=False), pos, scale, up_low=low)
+
+
 def upgrade_room():
-    def upgrade_card(name, x, icon, title, blurb, value_name, op, color):
-        return obj(name, (x, -20), None, None, [
+    # Upright the cards stand one above the other under the title; sideways they grow to a thumb's button.
+    def upgrade_card(name, x, icon, title, blurb, value_name, op, color, up_y):
+        return phone(obj(name, (x, -20), (620, 560), None, [
             *card((620, 560)),
             obj("Icon", (0, 170), (130, 130), [image("#FFFFFF", emoji(icon))]),
             obj("Title", (0, 70), (560, 70), [text(title, 52, IVORY, True)]),
             obj(value_name, (0, 0), (560, 80), [text("100", 72, color, True)]),
             obj("Blurb", (0, -70), (560, 50), [text(blurb, 30, "#CFE9EC")]),
             pill("Buy", (0, -190), (420, 110), "Buy +10 for 10000", [call("Canvas/Shop", op)], GOLD, NAVY, 34),
-        ])
+        ]), [0, up_y], SHOP_UPRIGHT_CARD, SHOP_WIDE_CARD, wide_pos=[x * 1.12, -45])
     def with_price(card_obj):
         card_obj["children"][-1]["components"].append({"type": "UpgradeButton", "price": 10000})
         return card_obj
     shop = obj("Shop", None, None, [{"type": "StatusControl", "Health": {"ref": "Canvas/Shop/HealthCard/Value"},
                                       "Power": {"ref": "Canvas/Shop/PowerCard/Value"}}], [
-        with_price(upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A")),
-        with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF")),
+        with_price(upgrade_card("HealthCard", -360, "2764", "Health", "More hits before the flames end a run", "Value", "HPUP", "#FF8A8A", 530)),
+        with_price(upgrade_card("PowerCard", 360, "26A1", "Power", "A longer reach to catch creatures", "Value", "PowerUP", "#7FE8FF", -700)),
     ])
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
-        anchored(obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]), TOP_LEFT),
-        obj("Title", (0, 390), (900, 100), [text("Upgrade room", 72, IVORY, True)]),
-        obj("Sub", (0, 320), (1200, 50), [text("Coins from cleared pairs buy lasting upgrades", 32, "#CFE9EC")]),
-        anchored(obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
-        anchored(obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
+        phone(anchored(obj("Owl", (-560, 380), (130, 130), [image("#FFFFFF", emoji("1F989"))]), TOP_LEFT),
+              [-700, UPRIGHT_TOP - 190], 1.8),
+        phone(obj("Title", (0, 390), (900, 100), [text("Upgrade room", 72, IVORY, True)]), [60, UPRIGHT_TOP - 190], 1.8, up_low=TOP),
+        phone(obj("Sub", (0, 320), (1200, 50), [text("Coins from cleared pairs buy lasting upgrades", 32, "#CFE9EC")]),
+              [0, UPRIGHT_TOP - 340], 2.2, 1.15, TOP, [0, 330]),
+        phone(anchored(obj("Coin", (600, 390), (72, 72), [image("#FFFFFF", emoji("1F4B0"))]), TOP_RIGHT),
+              [-140, UPRIGHT_TOP - 480], 1.8, up_low=TOP),
+        phone(anchored(obj("Money", (760, 390), (240, 70), [text("0", 48, IVORY, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]), TOP_RIGHT),
+              [160, UPRIGHT_TOP - 480], 1.8, up_low=TOP),
         shop,
-        anchored(marked(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), "BackButton"), BOTTOM),
+        phone(anchored(marked(pill("Back", (0, -440), (320, 110), "\u2190 Map", [call("Canvas/Back", "Open")], IVORY, NAVY), "BackButton"), BOTTOM),
+              [0, UPRIGHT_BOTTOM + 240], 2.2, 1.3, wide_pos=[0, -462]),
         to_map_overlay("Canvas/"),
         fps_label(),
     ])
@@ -511,14 +541,17 @@ def upgrade_room():
 
 def win_scene():
     canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
-        obj("Glow", (0, 150), (520, 520), [image("#FFC83D55", shape("circle", softness=0.5))]),
-        obj("Trophy", (0, 150), (260, 260), [image("#FFFFFF", emoji("1F3C6"))]),
-        obj("Title", (0, -40), (1200, 100), [text("You made it out!", 80, IVORY, True)]),
-        obj("Coin", (-70, -140), (64, 64), [image("#FFFFFF", emoji("1F4B0"))]),
-        obj("Money", (60, -140), (200, 60), [text("0", 44, GOLD, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
-        obj("Dots", (0, -300), (600, 80), [text("LOADING", 44, "#CFE9EC", True), {"type": "Loading", "text": {"ref": "Canvas/Dots"}}]),
-        marked(pill("Continue", (0, -300), (360, 120), "Continue", [call("Canvas/Continue", "Tolevelselect")], GOLD, NAVY, 44, active=False),
-               "DefaultButton", "BackButton"),
+        # Upright a column grown to the phone's width; sideways the button a thumb's size.
+        phone(obj("Glow", (0, 150), (520, 520), [image("#FFC83D55", shape("circle", softness=0.5))]), [0, 500], 2.2),
+        phone(obj("Trophy", (0, 150), (260, 260), [image("#FFFFFF", emoji("1F3C6"))]), [0, 500], 2.2),
+        phone(obj("Title", (0, -40), (1200, 100), [text("You made it out!", 80, IVORY, True)]), [0, -100], 1.5),
+        phone(obj("Coin", (-70, -140), (64, 64), [image("#FFFFFF", emoji("1F4B0"))]), [-150, -330], 2.2),
+        phone(obj("Money", (60, -140), (200, 60), [text("0", 44, GOLD, True, "Left"), {"type": "MoneyUpdate", "Money": {"ref": "Canvas/Money"}}]),
+              [140, -330], 2.2),
+        phone(obj("Dots", (0, -300), (600, 80), [text("LOADING", 44, "#CFE9EC", True), {"type": "Loading", "text": {"ref": "Canvas/Dots"}}]),
+              [0, -640], 2.2, 1.3, wide_pos=[0, -320]),
+        phone(marked(pill("Continue", (0, -300), (360, 120), "Continue", [call("Canvas/Continue", "Tolevelselect")], GOLD, NAVY, 44, active=False),
+                     "DefaultButton", "BackButton"), [0, -640], 2.2, 1.3, wide_pos=[0, -320]),
         obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Continue"}, "timeLeft": 1.0}]),
         fps_label(),
     ])
@@ -530,17 +563,23 @@ def win_scene():
     return {"clearColor": "#1B1F4B", "targetFrameRate": 60, "objects": [canvas]}
 
 def gameover_scene():
-    canvas = obj("Canvas", None, None, [{"type": "Canvas"}], backdrop() + [
-        obj("Clock", (0, 160), (240, 240), [image("#FFFFFF", emoji("23F0"))]),
-        obj("Title", (0, -20), (1200, 100), [text("Time ran out", 80, IVORY, True)]),
-        obj("Sub", (0, -100), (1200, 50), [text("The creatures are still there, waiting for another go", 34, "#CFE9EC")]),
-        obj("LoadingLabel", (0, -220), (800, 90), [text("", 60, GOLD, True),
-                                                  {"type": "SceneLoader", "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
+    # Upright a column grown to the phone's width, the line under the title in two; sideways the buttons a
+    # thumb's size, moved apart to stay clear of each other.
+    sub = "The creatures are still there, waiting for another go"
+    holds = {"type": "HoldShows", "landscape": [{"ref": "Canvas/Sub"}], "upright": [{"ref": "Canvas/UprightSub"}]}
+    canvas = obj("Canvas", None, None, [{"type": "Canvas"}, holds], backdrop() + [
+        phone(obj("Clock", (0, 160), (240, 240), [image("#FFFFFF", emoji("23F0"))]), [0, 560], 2.2),
+        phone(obj("Title", (0, -20), (1200, 100), [text("Time ran out", 80, IVORY, True)]), [0, 150], 1.6),
+        obj("Sub", (0, -100), (1200, 50), [text(sub, 34, "#CFE9EC")]),
+        upright_lines("UprightSub", split_line(sub), [0, -120], 34, "#CFE9EC", 2.4),
+        phone(obj("LoadingLabel", (0, -220), (800, 90), [text("", 60, GOLD, True),
+                                                        {"type": "SceneLoader", "loadingText": {"ref": "Canvas/LoadingLabel"}}]),
+              [0, -420], 2),
         obj("Buttons", None, None, None, [
-            marked(pill("Retry", (-180, -380), (320, 110), "Try again", [call("Canvas/LoadingLabel", "Retry")], GOLD, NAVY, 40),
-                   "DefaultButton"),
-            marked(pill("Leave", (180, -380), (320, 110), "Map", [call("Canvas/Buttons/Leave", "Open")], IVORY, NAVY, 40),
-                   "BackButton"),
+            phone(marked(pill("Retry", (-180, -380), (320, 110), "Try again", [call("Canvas/LoadingLabel", "Retry")], GOLD, NAVY, 40),
+                         "DefaultButton"), [0, -640], 2.2, 1.3, wide_pos=[-230, -380]),
+            phone(marked(pill("Leave", (180, -380), (320, 110), "Map", [call("Canvas/Buttons/Leave", "Open")], IVORY, NAVY, 40),
+                         "BackButton"), [0, -960], 2.2, 1.3, wide_pos=[230, -380]),
         ], active=False),
         obj("Timer", None, None, [{"type": "ButtonTimer", "gameObjects": {"ref": "Canvas/Buttons"}, "timeLeft": 1.0}]),
         to_map_overlay("Canvas/"),
