@@ -1156,8 +1156,8 @@ async function runSize(browser, size, url) {
       await check(size.name, async () => (await runSize(browser, size, url)).context.close());
     }
     await check(`${sizes[0].name}-modes`, () => runModes(browser, sizes[0], url));
-    // Every mode's largest board to a win runs when asked (WEB_TEST_LARGEST=1): ClassicHard level 5
-    // (sliding sideways) has stopped in play partway, the cause not yet pinned down.
+    // Every mode's largest board to a win runs when asked (WEB_TEST_LARGEST=1): most ClassicHard 5 and 6
+    // deals (sliding sideways) stand unproven by the solver, so a run may need more swaps than it has.
     if (process.env.WEB_TEST_LARGEST)
       for (const size of sizes.filter((z) => z.touch))
         await check(`${size.name}-largest`, () => runLargestBoards(browser, size, url));
