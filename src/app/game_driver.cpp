@@ -138,6 +138,25 @@ bool tileCommand(Driver& driver, const std::vector<std::string>& args, Json& rep
     return true;
 }
 
+// The last link taken back, as the HUD's undo button does it; refused with why, changing nothing.
+bool undoCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    if (args.size() != 1) {
+        error = "usage: undo";
+        return false;
+    }
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        error = "no level controller (load the play scene and let a level start)";
+        return false;
+    }
+    if (!gm->Undo(error)) return false;
+    reply["HintLeft"] = gm->HintLeft;
+    reply["Score"] = gm->Score;
+    reply["undoLeft"] = gm->undoDepth();
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
 bool layoutCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
     HandleGameplay* board = liveBoard(error);
     if (!board) return false;
@@ -371,6 +390,7 @@ void installGameDriver() {
     Driver::addCommand("mode", modeCommand);
     Driver::addCommand("tile", tileCommand);
     Driver::addCommand("layout", layoutCommand);
+    Driver::addCommand("undo", undoCommand);
     Driver::addStateSection(gameState);
     installDesktopDriver();  // focus and the keyboard cursor
 }
