@@ -159,6 +159,9 @@ void PairoItem::DisableAnimator() {
         }
     }
     if (HandleGameplay* board = HandleGameplay::Instance.get(); board && board->KeepsLinkedTiles()) {
+        // Hidden, it names no hint, as a destroyed tile would not.
+        for (engine::Ref<PairoItem>* hint : {&board->hint1, &board->hint2})
+            if (hint->get() == this) hint->reset();
         gameObject().setActive(false);
         return;
     }
