@@ -219,9 +219,9 @@ def hud():
              pos=[210, 478]),
         upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
         # The clock keeps clear of the undo button at its right.
-        upright(anchored(pic("TimerIcon", [346, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+        upright(anchored(pic("TimerIcon", [328, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
                 [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
-        upright(anchored(label("Timer", [436, 486], [120, 56], "---", 46, WHITE, True, "Left"), TOP),
+        upright(anchored(label("Timer", [418, 486], [120, 56], "---", 46, WHITE, True, "Left"), TOP),
                 [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
         # Undo (shown where the mode offers it), Hint, Swap and Pause side by side.
         wide(upright(anchored(square_button("UndoButton", [530, 478], "21A9 FE0F", [call("Canvas/HUD", "Undo")]), TOP_RIGHT),
