@@ -60,6 +60,7 @@ void UI_StarsManager::Restore(int offset, int top, float fill, int number, bool 
     percent = fill;
     setBarFill(StarBar, fill);
     is3Stars = three;
+    swapRewarded_ = swapRewarded_ || three;
     numberStar = three ? 3 : std::clamp(number, 0, 3);
     // An undo may take a star back: the ones above the number go dim at their own size again.
     int k = 0;
@@ -108,7 +109,8 @@ int UI_StarsManager::finalStars(const GameManager& gm) const {
 void UI_StarsManager::checkStars() {
     if (percent >= kThreeStars) {
         is3Stars = true;
-        if (GameManager* gm = GameManager::Instance.get()) gm->SwapLeft += swapRewardIf3Stars;
+        if (GameManager* gm = GameManager::Instance.get(); gm && !swapRewarded_) gm->SwapLeft += swapRewardIf3Stars;
+        swapRewarded_ = true;
         light(Star1, colorEnable, true);
         light(Star2, colorEnable, true);
         light(Star3, colorEnable, true);

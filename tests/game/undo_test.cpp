@@ -215,3 +215,24 @@ TEST_F(Undo, TheKeysAndTheButtonDoWhatTheCommandDoes) {
 }
 
 }  // namespace
+
+namespace {
+// A third star taken back by an undo goes dim, and winning it again earns no second swap.
+TEST_F(Undo, AThirdStarTakenBackEarnsItsSwapOnce) {
+    play("ClassicEasy");
+    hintThenLink();
+    const int swaps = state()["controller"]["SwapLeft"];
+    ok("set @GameManager GameManager.Score 100000");
+    ok("frames 120");
+    ASSERT_EQ(state()["stars"]["is3Stars"], true);
+    ASSERT_EQ(state()["controller"]["SwapLeft"], swaps + 1);
+    ok("undo");
+    ok("frames 2");
+    EXPECT_EQ(state()["stars"]["is3Stars"], false);
+    EXPECT_EQ(state()["stars"]["numberStar"], 0);
+    ok("set @GameManager GameManager.Score 100000");
+    ok("frames 120");
+    EXPECT_EQ(state()["stars"]["is3Stars"], true);
+    EXPECT_EQ(state()["controller"]["SwapLeft"], swaps + 1);
+}
+}  // namespace
