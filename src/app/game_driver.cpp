@@ -171,6 +171,25 @@ bool solutionCommand(Driver&, const std::vector<std::string>& args, Json& reply,
     return true;
 }
 
+// The last link taken back, as the HUD's undo button does it; refused with why, changing nothing.
+bool undoCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
+    if (args.size() != 1) {
+        error = "usage: undo";
+        return false;
+    }
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) {
+        error = "no level controller (load the play scene and let a level start)";
+        return false;
+    }
+    if (!gm->Undo(error)) return false;
+    reply["HintLeft"] = gm->HintLeft;
+    reply["Score"] = gm->Score;
+    reply["undoLeft"] = gm->undoDepth();
+    reply["frame"] = engine::Time::frameCount();
+    return true;
+}
+
 bool layoutCommand(Driver&, const std::vector<std::string>& args, Json& reply, std::string& error) {
     HandleGameplay* board = liveBoard(error);
     if (!board) return false;
@@ -405,6 +424,7 @@ void installGameDriver() {
     Driver::addCommand("tile", tileCommand);
     Driver::addCommand("layout", layoutCommand);
     Driver::addCommand("solution", solutionCommand);
+    Driver::addCommand("undo", undoCommand);
     Driver::addStateSection(gameState);
     installDesktopDriver();  // focus and the keyboard cursor
 }

@@ -25,6 +25,11 @@ engine::Vec2 HandleGameplay::GravityDirection() const {
 }
 
 void HandleGameplay::ArcadeMode() {
+    // Tiles an undo sends back against the slide would be pulled down again on their way.
+    if (returning_) {
+        if (!Settled()) return;
+        returning_ = false;
+    }
     const engine::Vec2 direction = GravityDirection();
     if (direction.x != 0 || direction.y != 0) Gravity(direction);
 }

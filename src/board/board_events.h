@@ -21,6 +21,8 @@ public:
     virtual void boardTimeLimit(float seconds) = 0;
     // Every tile has appeared.
     virtual void boardShown() = 0;
+    // A pair is about to be linked: the board still holds both tiles, as before the link.
+    virtual void boardLinking() = 0;
     // A pair was linked (both tiles removed).
     virtual void boardLinked() = 0;
     // A pick that breaks the combo: the same tile twice, two kinds, or a pair that cannot be joined.

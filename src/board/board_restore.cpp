@@ -1,5 +1,6 @@
 // The board as stored cells and back: what a snapshot of the level in play takes of the board, and the
-// board built again from one on the cells of a fresh grid, without a deal.
+// board built again from one on the cells of a fresh grid, without a deal, or taken back to one mid-level
+// (an undo).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -138,19 +139,66 @@ bool HandleGameplay::RestoreBoard(const board::BoardSnapshot& snapshot, std::str
         return false;
     }
 
+    PlaceTiles(snapshot, cells, false);
+    restore_ = Restore::Done;
+    allowShowup = true;
+    i = 0;
+    return true;
+}
+
+bool HandleGameplay::TakeBack(const board::BoardSnapshot& snapshot, std::string& why) {
+    why = Misfit(snapshot);
+    if (!why.empty()) return false;
+    const std::vector<engine::Vec2> cells = cellCentres(emptyHolder.get());
+    if ((gridLayout && gridLayout->enabled()) || cells.size() != dealt_.size()) {
+        why = "the board is not laid out yet";
+        return false;
+    }
+    for (const board::TileRecord& t : snapshot.tiles)
+        if (!dealt_[static_cast<size_t>(t.order)]) {
+            why = "tile " + std::to_string(t.order) + " has left the board for good";
+            return false;
+        }
+    PlaceTiles(snapshot, cells, true);
+    const engine::Vec2 slide = GravityDirection();
+    returning_ = slide.x != 0 || slide.y != 0;
+    return true;
+}
+
+void HandleGameplay::PlaceTiles(const board::BoardSnapshot& snapshot, const std::vector<engine::Vec2>& cells, bool glide) {
+    // The marks of now go first: the recorded ones are set again below.
+    if (PairoItem* picked = startItem.get()) picked->UnPicked();
+    startItem.reset();
+    for (engine::Ref<PairoItem>* hint : {&hint1, &hint2}) {
+        if (PairoItem* tile = hint->get(); tile && glide) tile->ResetAnim();
+        hint->reset();
+    }
+    auto listed = [this](const PairoItem* tile) {
+        return std::any_of(pairoItems.begin(), pairoItems.end(), [tile](const engine::Ref<PairoItem>& r) { return r.get() == tile; });
+    };
     std::vector<bool> kept(dealt_.size(), false);
+    std::vector<engine::Ref<PairoItem>> list;
     for (const board::TileRecord& t : snapshot.tiles) {
         PairoItem* tile = dealt_[static_cast<size_t>(t.order)].get();
         if (!tile) continue;
         kept[static_cast<size_t>(t.order)] = true;
+        list.push_back(dealt_[static_cast<size_t>(t.order)]);
+        const bool comesBack = glide && !listed(tile);
+        if (comesBack) tile->Return();
         tile->Init(itemSprites[static_cast<size_t>(t.picture)], t.kind, t.locked, t.explosive);
         const engine::Vec2 cell = cells[static_cast<size_t>(t.cell)];
         const engine::Vec3 at{cell.x, cell.y, tile->gameObject().worldPosition().z};
-        tile->gameObject().setWorldPosition(at);
-        if (Moving* moving = tile->getComponent<Moving>()) moving->targetPos = at;
+        if (glide && !comesBack) {
+            tile->MoveNewPosition(at);
+        } else {
+            tile->gameObject().setWorldPosition(at);
+            if (Moving* moving = tile->getComponent<Moving>()) moving->targetPos = at;
+        }
     }
+    // Only tiles still on the board leave: a linked tile kept hidden may come back with an older snapshot.
     for (size_t k = 0; k < dealt_.size(); ++k)
-        if (PairoItem* tile = dealt_[k].get(); tile && !kept[k]) Withdraw(tile);
+        if (PairoItem* tile = dealt_[k].get(); tile && !kept[k] && listed(tile)) Withdraw(tile);
+    pairoItems = std::move(list);
 
     if (snapshot.picked >= 0)
         if (PairoItem* picked = dealt_[static_cast<size_t>(snapshot.picked)].get()) {
@@ -169,8 +217,4 @@ bool HandleGameplay::RestoreBoard(const board::BoardSnapshot& snapshot, std::str
         isAllowSearch = isAutoSearch;
     }
     CheckAvailableItems();
-    restore_ = Restore::Done;
-    allowShowup = true;
-    i = 0;
-    return true;
 }

@@ -133,6 +133,13 @@ public:
     // Takes a tile off the board unscored and unannounced (no success on an emptied list): a staged
     // layout's or a restored board's missing tile.
     void Withdraw(PairoItem* tile);
+    // An undo (mid-level): the board goes back to these cells without dealing or showing up again. The
+    // tiles linked since come back on their cells with a short show-up, the tiles that slid since glide
+    // back (gravity waits until they rest), the pick and the hint are as recorded. False, with why, when
+    // the snapshot does not fit the board or a tile it holds is gone for good; nothing changes then.
+    bool TakeBack(const board::BoardSnapshot& snapshot, std::string& why);
+    // Whether a linked tile is kept (hidden) after its removal, so an undo can bring it back.
+    bool KeepsLinkedTiles() const { return PairoGame::rulesOf(Mode).undo; }
     enum class Restore { None, Done, Refused };
     Restore restoreOutcome() const { return restore_; }
 
@@ -157,6 +164,12 @@ private:
     bool RestoreBoard(const board::BoardSnapshot& snapshot, std::string& why);
     // Why a snapshot cannot be laid on this board (empty: it fits).
     std::string Misfit(const board::BoardSnapshot& snapshot) const;
+    // Lays a fitting snapshot's tiles on the cells (a resumed board and an undo alike): each on its cell
+    // with its picture and marks, the list in the snapshot's order, tiles it lacks withdrawn, the pick
+    // and the hint marked again. With glide, the tiles on the board glide to their cells and the ones
+    // that had left come back showing up.
+    void PlaceTiles(const board::BoardSnapshot& snapshot, const std::vector<engine::Vec2>& cells, bool glide);
+    bool returning_ = false;  // an undo's tiles glide back: gravity waits
     std::vector<engine::Ref<PairoItem>> dealt_;  // every tile made, in deal order (a tile's order)
     Restore restore_ = Restore::None;
     // The first enabled tile of the list whose partner search finds a pair (marking it when isSearch);

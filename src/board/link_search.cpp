@@ -287,6 +287,8 @@ void PairoItem::CheckCollide() {
         return;
     }
     if (const int segments = LinkTo()) {
+        // While both tiles are still on the board, as the board stood before the link.
+        if (IBoardEvents* level = board_events::events("link about to be made")) level->boardLinking();
         Correct(segments);
         // After both removals, so both tiles scored with the combo from before this link.
         if (IBoardEvents* level = board_events::events("combo count")) level->boardLinked();

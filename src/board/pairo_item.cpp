@@ -158,7 +158,29 @@ void PairoItem::DisableAnimator() {
             board->hint2.reset();
         }
     }
+    if (HandleGameplay* board = HandleGameplay::Instance.get(); board && board->KeepsLinkedTiles()) {
+        // Hidden, it names no hint, as a destroyed tile would not.
+        for (engine::Ref<PairoItem>* hint : {&board->hint1, &board->hint2})
+            if (hint->get() == this) hint->reset();
+        gameObject().setActive(false);
+        return;
+    }
     engine::GameObject::destroy(&gameObject());
+}
+
+void PairoItem::Return() {
+    removing_ = false;
+    gameObject().setActive(true);
+    setEnabled(true);
+    if (auto* collider = getComponent<engine::BoxCollider2D>()) collider->setEnabled(true);
+    if (auto* button = getComponent<engine::Button>()) button->setEnabled(true);
+    if (correctEffect) correctEffect->setActive(false);
+    UnPicked();
+    if (anim) {
+        anim->setEnabled(true);
+        for (const char* trigger : {"correct", "hint", "reset", "swap"}) anim->resetTrigger(trigger);
+    }
+    ShowUp();
 }
 
 void PairoItem::MoveNewPosition(engine::Vec3 pos) {

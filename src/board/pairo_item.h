@@ -53,7 +53,11 @@ public:
     // Leaves the board unscored with the unlock burst: the end of a level whose last tiles can never be
     // linked.
     void Vanish();
+    // The end of the removal animation: the tile is destroyed, or kept hidden where the board keeps
+    // linked tiles for an undo.
     void DisableAnimator();
+    // Back on the board after an undo, as before its removal began, showing up again.
+    void Return();
     void MoveNewPosition(engine::Vec3 pos);
 
     // Link search.

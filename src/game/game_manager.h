@@ -79,10 +79,21 @@ public:
     // The combo's window is over: it starts again at 0, and the mode's best combo is raised if beaten.
     void ComboEnded();
 
+    // Undo (level_undo.cpp): the last link taken back, one a call, for a hint each, in a mode whose rules
+    // offer it. Why it cannot be done now (empty: it can); Undo does it, or answers why not and changes
+    // nothing. UndoLink is the HUD button's and the keys' way, refused as a hint with none left is.
+    static bool undoOffered();
+    std::string UndoRefusal() const;
+    bool Undo(std::string& why);
+    void UndoLink();
+    // How many links can be taken back now (the hints left aside).
+    size_t undoDepth() const { return undo_.size(); }
+
     // What the board reports.
     bool boardPlaying() const override { return State == GameState::Playing; }
     void boardTimeLimit(float seconds) override { Timer = seconds; }
     void boardShown() override;
+    void boardLinking() override;
     void boardLinked() override;
     void boardWrongPick() override;
     void boardCannotLink() override { CantLink(); }
@@ -131,6 +142,12 @@ private:
     // The resumed level's session on its restored board, paused; a board that refused it starts afresh.
     void resumeLevel();
     std::optional<LevelSnapshot> resume_;
+    // The level before each link of this level, the last link's on top, in a mode that offers undo.
+    struct UndoStep {
+        LevelSnapshot level;
+        int bestScore = 0;
+    };
+    std::vector<UndoStep> undo_;
     bool resumeDue_ = false;
     bool keepDue_ = false;
     bool keepRefusedLogged_ = false;
@@ -167,5 +184,6 @@ template <class B> void GameManager::reflect(B& b) {
         .operation("Home", &GameManager::Home)
         .operation("Next", &GameManager::Next)
         .operation("DeleteAll", &GameManager::DeleteAll)
-        .operation("AddHints", &GameManager::AddHints);
+        .operation("AddHints", &GameManager::AddHints)
+        .operation("UndoLink", &GameManager::UndoLink);
 }

@@ -102,6 +102,8 @@ void GUI_UI::update() {
         return;
     }
     for (const auto& [label, value] : figures(*gm)) setText(*label, value);
+    if (engine::GameObject* undo = undoButton.get(); undo && undo->activeSelf() != GameManager::undoOffered())
+        undo->setActive(GameManager::undoOffered());
     if (gm->State != GameManager::GameState::Playing) return;
 
     time = gm->time;
@@ -143,6 +145,11 @@ void GUI_UI::Hint() {
     gm->LevelChanged();
 }
 
+// Refused without a word, as a hint with none left is.
+void GUI_UI::Undo() {
+    if (GameManager* gm = GameManager::Instance.get()) gm->UndoLink();
+}
+
 void GUI_UI::Swap() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm || !gm->isPlaying || gm->SwapLeft <= 0) return;
@@ -165,6 +172,7 @@ double GUI_UI::quietFor() const {
     if (!gm) return controllerMissingLogged_ ? never : 0;
     for (const auto& [label, value] : figures(*gm))
         if (const engine::Text* text = label->get(); text && text->text != value) return 0;
+    if (const engine::GameObject* undo = undoButton.get(); undo && undo->activeSelf() != GameManager::undoOffered()) return 0;
     if (gm->State != GameManager::GameState::Playing) return never;
     const float left = std::nearbyint(gm->Timer - gm->time);
     if (const engine::Text* text = timer.get(); text && text->text != std::to_string(static_cast<int>(left))) return 0;

@@ -1,6 +1,6 @@
 // GUI_UI: the HUD. Refreshes level, scores, counts, time bar and seconds each frame, runs the level timer
 // check (OutOfTime below 0 whole seconds), shows the combo display and the mode's name, and serves the
-// hint and swap buttons.
+// hint, swap and undo buttons (the undo button only where the mode offers it).
 #pragma once
 #include <string>
 #include <utility>
@@ -24,9 +24,11 @@ public:
     engine::Ref<engine::Text> timer;
     engine::Ref<engine::GameObject> Combo;
     engine::Ref<engine::Text> mode;  // the mode's name for players (mode table), or its record name
+    engine::Ref<engine::GameObject> undoButton;  // shown only in the modes that offer undo
 
     void Hint();
     void Swap();
+    void Undo();
 
     void start() override;
     void update() override;
@@ -50,8 +52,10 @@ public:
             .field("timer", &GUI_UI::timer)
             .field("Combo", &GUI_UI::Combo)
             .field("mode", &GUI_UI::mode)
+            .field("undoButton", &GUI_UI::undoButton)
             .operation("Hint", &GUI_UI::Hint)
-            .operation("Swap", &GUI_UI::Swap);
+            .operation("Swap", &GUI_UI::Swap)
+            .operation("Undo", &GUI_UI::Undo);
     }
 
 private:

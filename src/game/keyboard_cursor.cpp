@@ -17,6 +17,12 @@
 
 namespace {
 
+// Ctrl (or the Mac's Command) held: Ctrl+Z is undo as everywhere else.
+bool commandHeld() {
+    for (const char* key : {"Left Ctrl", "Right Ctrl", "Left GUI", "Right GUI"})
+        if (engine::Input::keyHeld(key)) return true;
+    return false;
+}
 bool enterPressed() { return engine::Input::keyPressed("Return") || engine::Input::keyPressed("KP_Enter"); }
 
 bool live(const PairoItem* item) { return item && !item->isRemoving() && item->gameObject().activeInHierarchy(); }
@@ -95,6 +101,7 @@ void KeyboardCursor::update() {
         engine::Focus::holdKeys();
         if (engine::Input::keyPressed("H")) press(hintButton, "hintButton");
         if (engine::Input::keyPressed("S")) press(swapButton, "swapButton");
+        if (engine::Input::keyPressed("U") || (engine::Input::keyPressed("Z") && commandHeld())) press(undoButton, "undoButton");
         if (!live(tile_.get())) move({0, 0});
         // The first key after pointer play only shows the ring where it is; the next ones move and tap.
         if (shown_) {

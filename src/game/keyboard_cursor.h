@@ -2,7 +2,8 @@
 // (the nearest live tile in the half-plane ahead; it stays only when none lies that way); the ring shows
 // only while the keys steer (Input::steeringByKeys), and the first key after pointer play shows it on
 // the tile last pressed without moving it. Enter or Space taps
-// the tile under it through the tile's own Button, H and S press the HUD's hint and swap buttons, P or
+// the tile under it through the tile's own Button, H and S press the HUD's hint and swap buttons, U
+// or Ctrl+Z its undo button, P or
 // Escape the pause button; so every rule runs exactly as for a tap. Acts only while the level is playing
 // (pause toggles while playing or paused). Unset buttons log once and their key does nothing.
 #pragma once
@@ -14,7 +15,7 @@ class PairoItem;
 
 class KeyboardCursor : public engine::Component {
 public:
-    engine::Ref<engine::Button> hintButton, swapButton, pauseButton;
+    engine::Ref<engine::Button> hintButton, swapButton, pauseButton, undoButton;
     engine::Ref<engine::Image> ring;  // drawn over the tile under the cursor
 
     // The tile under the cursor; null when the board has no live tile or play is not running.
@@ -30,6 +31,7 @@ public:
         b.field("hintButton", &KeyboardCursor::hintButton)
             .field("swapButton", &KeyboardCursor::swapButton)
             .field("pauseButton", &KeyboardCursor::pauseButton)
+            .field("undoButton", &KeyboardCursor::undoButton)
             .field("ring", &KeyboardCursor::ring);
     }
 

@@ -60,10 +60,15 @@ void UI_StarsManager::Restore(int offset, int top, float fill, int number, bool 
     percent = fill;
     setBarFill(StarBar, fill);
     is3Stars = three;
+    swapRewarded_ = swapRewarded_ || three;
     numberStar = three ? 3 : std::clamp(number, 0, 3);
-    if (numberStar >= 1) light(Star1, colorEnable, true);
-    if (numberStar >= 2) light(Star2, colorEnable, true);
-    if (numberStar >= 3) light(Star3, colorEnable, true);
+    // An undo may take a star back: the ones above the number go dim at their own size again.
+    int k = 0;
+    for (const engine::Ref<engine::Image>* star : {&Star1, &Star2, &Star3}) {
+        const bool lit = ++k <= numberStar;
+        light(*star, lit ? colorEnable : colorDisable, lit);
+        if (engine::Image* image = star->get(); image && !lit) image->gameObject().setLocalScale({1, 1, 1});
+    }
 }
 
 float UI_StarsManager::target(const GameManager& gm) const {
@@ -104,7 +109,8 @@ int UI_StarsManager::finalStars(const GameManager& gm) const {
 void UI_StarsManager::checkStars() {
     if (percent >= kThreeStars) {
         is3Stars = true;
-        if (GameManager* gm = GameManager::Instance.get()) gm->SwapLeft += swapRewardIf3Stars;
+        if (GameManager* gm = GameManager::Instance.get(); gm && !swapRewarded_) gm->SwapLeft += swapRewardIf3Stars;
+        swapRewarded_ = true;
         light(Star1, colorEnable, true);
         light(Star2, colorEnable, true);
         light(Star3, colorEnable, true);

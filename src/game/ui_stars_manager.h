@@ -53,6 +53,7 @@ public:
     }
 
 private:
+    bool swapRewarded_ = false;  // once a level: an undone third star earns no second swap
     // The fill the bar eases toward.
     float target(const GameManager& gm) const;
     void checkStars();

@@ -12,11 +12,11 @@ std::vector<ModeEntry> builtInModes() {
     using M = GameMode;
     // Every mode's boards may slide; the board's own direction says whether and where.
     return {
-        {M::ClassicEasy, "ClassicEasy", "Classic \xC2\xB7 Easy", "_ClassicEasy", "ClassicEasy", {.sliding = true},
+        {M::ClassicEasy, "ClassicEasy", "Classic \xC2\xB7 Easy", "_ClassicEasy", "ClassicEasy", {.sliding = true, .undo = true},
          "1F331", "Join pairs with up to three straight lines"},
         {M::ClassicMedium, "ClassicMedium", "Classic \xC2\xB7 Medium", "_ClassicMedium", "ClassicMedium",
-         {.sliding = true}, "1F33F", "Bigger boards and more kinds of tiles"},
-        {M::ClassicHard, "ClassicHard", "Classic \xC2\xB7 Hard", "_ClassicHard", "ClassicHard", {.sliding = true},
+         {.sliding = true, .undo = true}, "1F33F", "Bigger boards and more kinds of tiles"},
+        {M::ClassicHard, "ClassicHard", "Classic \xC2\xB7 Hard", "_ClassicHard", "ClassicHard", {.sliding = true, .undo = true},
          "1F333", "Many kinds, tight clocks: look twice"},
         // No branch of its own: it plays the first mode's levels and records.
         {M::Gravity, "Gravity", "Classic \xC2\xB7 Easy", "_ClassicEasy", "ClassicEasy", {.sliding = true}, "1F331",

@@ -21,6 +21,7 @@ struct ModeRules {
     bool sliding = false;           // tiles slide after a link, the way the board's direction says
     bool clockResetOnLink = false;  // every link starts the level's clock again
     bool noMistakes = false;        // one wrong pick ends the level
+    bool undo = false;              // the last links can be taken back, a hint each
 };
 
 struct ModeEntry {

@@ -2,6 +2,8 @@
 // hint rule, and the glide of Moving.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/moving.h"
 #include "board_fixture.h"
 #include "engine/ui/button.h"
@@ -90,51 +92,93 @@ TEST_F(PairoItemTest, AStartTileOnItsWayOutCountsAsNone) {
     EXPECT_EQ(board_->startItem.get(), last);
 }
 
-TEST_F(PairoItemTest, RemovalEndsWithTheAnimationEventAndDestroysTheTile) {
-    PairoItem* a = at(0, 2);
-    PairoItem* b = at(1, 2);
-    a->Pick();
-    b->Pick();
-    engine::Ref<PairoItem> ra = a, rb = b;
-    EXPECT_FALSE(a->getComponent<engine::BoxCollider2D>()->enabled());
-    EXPECT_TRUE(a->correctEffect->activeSelf());
-    EXPECT_TRUE(a->getComponent<engine::Button>()->enabled()) << "still there during the animation";
-    seconds(0.2);
-    EXPECT_TRUE(ra && rb);
-    seconds(0.4);
-    EXPECT_FALSE(ra) << "the removal animation called DisableAnimator";
-    EXPECT_FALSE(rb);
+// A board whose mode offers undo keeps its linked tiles hidden (an undo brings them back); any other
+// destroys them.
+struct RemovalCase {
+    const char* name;
+    PairoGame::GameMode mode;
+    bool kept;
+};
+class PairoItemRemoval : public PairoItemTest, public ::testing::WithParamInterface<RemovalCase> {
+protected:
+    void SetUp() override {
+        PairoItemTest::SetUp();
+        board_->Mode = GetParam().mode;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Boards, PairoItemRemoval,
+                         ::testing::Values(RemovalCase{"Arcade", PairoGame::GameMode::NoMistake, false},
+                                           RemovalCase{"Classic", PairoGame::GameMode::ClassicEasy, true}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+TEST_P(PairoItemRemoval, EndsWithTheAnimationEventAndDestroysOrHidesTheTile) {
+    {
+        const RemovalCase& c = GetParam();
+        PairoItem* a = at(0, 2);
+        PairoItem* b = at(1, 2);
+        a->Pick();
+        b->Pick();
+        engine::Ref<PairoItem> ra = a, rb = b;
+        EXPECT_FALSE(a->getComponent<engine::BoxCollider2D>()->enabled());
+        EXPECT_TRUE(a->correctEffect->activeSelf());
+        EXPECT_TRUE(a->getComponent<engine::Button>()->enabled()) << "still there during the animation";
+        seconds(0.2);
+        EXPECT_TRUE(ra && rb);
+        seconds(0.4);
+        if (!c.kept) {
+            EXPECT_FALSE(ra) << "the removal animation called DisableAnimator";
+            EXPECT_FALSE(rb);
+            return;
+        }
+        ASSERT_TRUE(ra && rb);
+        EXPECT_FALSE(a->gameObject().activeSelf());
+        EXPECT_TRUE(a->isRemoving());
+        // Back: pickable, hit by the link search again, showing up.
+        a->Return();
+        EXPECT_TRUE(a->gameObject().activeSelf());
+        EXPECT_FALSE(a->isRemoving());
+        EXPECT_TRUE(a->getComponent<engine::BoxCollider2D>()->enabled());
+        EXPECT_TRUE(a->getComponent<engine::Button>()->enabled());
+        EXPECT_FALSE(a->correctEffect->activeSelf());
+        EXPECT_TRUE(a->anim->getTrigger("showup"));
+    }
 }
 
-TEST_F(PairoItemTest, DisableAnimatorClearsTheHintOfAnotherPairOnly) {
-    PairoItem* h1 = at(1, 0);
-    PairoItem* h2 = at(2, 0);
-    // Another pair's removal resets the hinted pair.
-    board_->hint1 = h1;
-    board_->hint2 = h2;
-    at(0, 2)->DisableAnimator();
-    EXPECT_FALSE(board_->hint1);
-    EXPECT_FALSE(board_->hint2);
-    EXPECT_TRUE(h1->anim->getTrigger("reset"));
-    EXPECT_TRUE(h2->anim->getTrigger("reset"));
-    frames(1);
-    // The hinted pair's own removal leaves both names in place until the objects go.
-    board_->hint1 = h1;
-    board_->hint2 = h2;
-    h1->DisableAnimator();
-    EXPECT_EQ(board_->hint1.get(), h1);
-    EXPECT_EQ(board_->hint2.get(), h2);
-    EXPECT_FALSE(h1->getComponent<engine::Button>()->enabled());
-    EXPECT_FALSE(h1->anim->enabled());
-    frames(1);
-    EXPECT_FALSE(board_->hint1) << "a destroyed tile counts as no hint";
-    EXPECT_EQ(board_->hint2.get(), h2);
-    // With only one hint set nothing is reset.
-    board_->hint1.reset();
-    h2->anim->resetTrigger("reset");
-    at(3, 2)->DisableAnimator();
-    EXPECT_EQ(board_->hint2.get(), h2);
-    EXPECT_FALSE(h2->anim->getTrigger("reset"));
+TEST_P(PairoItemRemoval, DisableAnimatorClearsTheHintOfAnotherPairOnly) {
+    {
+        const RemovalCase& c = GetParam();
+        PairoItem* h1 = at(1, 0);
+        PairoItem* h2 = at(2, 0);
+        // Another pair's removal resets the hinted pair.
+        board_->hint1 = h1;
+        board_->hint2 = h2;
+        at(0, 2)->DisableAnimator();
+        EXPECT_FALSE(board_->hint1);
+        EXPECT_FALSE(board_->hint2);
+        EXPECT_TRUE(h1->anim->getTrigger("reset"));
+        EXPECT_TRUE(h2->anim->getTrigger("reset"));
+        frames(1);
+        // The hinted pair's own removal leaves the other's name in place; its own goes with the tile
+        // (destroyed at the frame's end, or hidden at once).
+        board_->hint1 = h1;
+        board_->hint2 = h2;
+        h1->DisableAnimator();
+        if (!c.kept) {
+            EXPECT_EQ(board_->hint1.get(), h1);
+        }
+        EXPECT_EQ(board_->hint2.get(), h2);
+        EXPECT_FALSE(h1->getComponent<engine::Button>()->enabled());
+        EXPECT_FALSE(h1->anim->enabled());
+        frames(1);
+        EXPECT_FALSE(board_->hint1) << "a tile gone from the board counts as no hint";
+        EXPECT_EQ(board_->hint2.get(), h2);
+        // With only one hint set nothing is reset.
+        board_->hint1.reset();
+        h2->anim->resetTrigger("reset");
+        at(3, 2)->DisableAnimator();
+        EXPECT_EQ(board_->hint2.get(), h2);
+        EXPECT_FALSE(h2->anim->getTrigger("reset"));
+    }
 }
 
 TEST_F(PairoItemTest, TileWithoutCorrectEffectIsRemovedLikeAnyOther) {

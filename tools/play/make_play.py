@@ -180,7 +180,8 @@ def hud():
     gui = {"type": "GUI_UI", "level": ref("Canvas/HUD/Level"), "bestScore": ref("Canvas/HUD/Best"),
            "score": ref("Canvas/HUD/Score"), "hint": ref("Canvas/HUD/HintButton/Badge/Count"),
            "swap": ref("Canvas/HUD/SwapButton/Badge/Count"), "timerBar": ref("Canvas/HUD/TimeBar"),
-           "timer": ref("Canvas/HUD/Timer"), "Combo": ref("Canvas/HUD/Combo"), "mode": ref("Canvas/HUD/Mode")}
+           "timer": ref("Canvas/HUD/Timer"), "Combo": ref("Canvas/HUD/Combo"), "mode": ref("Canvas/HUD/Mode"),
+           "undoButton": ref("Canvas/HUD/UndoButton")}
     combo = node("Combo", position=[-330, 478], size=[100, 100], components=[
         {"type": "Combo", "combo": ref("Canvas/HUD/Combo/Number"), "circleTimer": ref("Canvas/HUD/Combo/Timer")},
         animator("combo", unscaled=False),
@@ -217,18 +218,23 @@ def hud():
         wide(upright(anchored(label("Best", [210, 486], [240, 52], "0", 40, "#FFE9A8"), TOP), [360, row2 + 10], scale=2),
              pos=[210, 478]),
         upright(stars_bar(), [200 - 2 * 85, UPRIGHT_TOP - 280 - 2 * 446], scale=2),
-        upright(anchored(pic("TimerIcon", [372, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
+        # The clock keeps clear of the undo button at its right.
+        upright(anchored(pic("TimerIcon", [328, 486], [52, 52], WHITE, emoji("23F1 FE0F")), TOP),
                 [560, (row1 + row2) / 2], TOP_RIGHT, scale=2),
-        upright(anchored(label("Timer", [470, 486], [140, 56], "---", 46, WHITE, True, "Left"), TOP),
+        upright(anchored(label("Timer", [418, 486], [120, 56], "---", 46, WHITE, True, "Left"), TOP),
                 [770, (row1 + row2) / 2], TOP_RIGHT, scale=2),
-        wide(upright(anchored(square_button("HintButton", [620, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
-                [-480, BUTTONS_Y], BOTTOM, scale=2.3),
-             WIDE_BUTTON_GROWTH, [585, 460]),
-        wide(upright(anchored(square_button("SwapButton", [750, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
-                [0, BUTTONS_Y], BOTTOM, scale=2.3),
-             WIDE_BUTTON_GROWTH, [735, 460]),
-        wide(upright(anchored(square_button("PauseButton", [880, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
-                [480, BUTTONS_Y], BOTTOM, scale=2.3),
+        # Undo (shown where the mode offers it), Hint, Swap and Pause side by side.
+        wide(upright(anchored(square_button("UndoButton", [530, 478], "21A9 FE0F", [call("Canvas/HUD", "Undo")]), TOP_RIGHT),
+                [-540, BUTTONS_Y], BOTTOM, scale=2.3),
+             WIDE_BUTTON_GROWTH, [447, 460]),
+        wide(upright(anchored(square_button("HintButton", [650, 478], "1F4A1", [call("Canvas/HUD", "Hint")], badge=True), TOP_RIGHT),
+                [-180, BUTTONS_Y], BOTTOM, scale=2.3),
+             WIDE_BUTTON_GROWTH, [593, 460]),
+        wide(upright(anchored(square_button("SwapButton", [770, 478], "1F500", [call("Canvas/HUD", "Swap")], badge=True), TOP_RIGHT),
+                [180, BUTTONS_Y], BOTTOM, scale=2.3),
+             WIDE_BUTTON_GROWTH, [739, 460]),
+        wide(upright(anchored(square_button("PauseButton", [890, 478], "23F8 FE0F", [call("MenuManager", "Pause")]), TOP_RIGHT),
+                [540, BUTTONS_Y], BOTTOM, scale=2.3),
              WIDE_BUTTON_GROWTH, [885, 460]),
         # On a short screen the time bar stops short of the grown buttons.
         wide(upright(anchored(pic("TimeBarBack", [0, 404], [1880, 14], "#FFFFFF1F", shape("roundrect", 0.5)), TOP),
@@ -411,7 +417,8 @@ def keyboard_cursor():
     return node("KeyboardCursor", size=[120, 120], components=[
         ring,
         {"type": "KeyboardCursor", "hintButton": ref("Canvas/HUD/HintButton"), "swapButton": ref("Canvas/HUD/SwapButton"),
-         "pauseButton": ref("Canvas/HUD/PauseButton"), "ring": ref("Canvas/KeyboardCursor")},
+         "pauseButton": ref("Canvas/HUD/PauseButton"),
+         "undoButton": ref("Canvas/HUD/UndoButton"), "ring": ref("Canvas/KeyboardCursor")},
         {"type": "FocusPause"},
     ])
 
