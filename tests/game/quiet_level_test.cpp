@@ -3,6 +3,9 @@
 // before (Engine::quietFor), so the desktop loop, which sleeps until then, shows none late by more.
 #include "live_driver.h"
 
+#include <climits>
+#include <string>
+
 #include "app/ads_driver.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/game_object.h"
@@ -19,6 +22,30 @@ protected:
         pairo::installAdsDriver();
         LiveDriverTest::SetUp();
     }
+
+    // Steps `frames` frames at 60 a second, failing any that shows a change more than a frame before the
+    // time the game named after the frame before; stops early once `stopAfter` frames were presented.
+    struct Count {
+        int presented = 0, sleeping = 0;
+        std::string awakeFor;
+    };
+    Count countPresents(int frames, int stopAfter = INT_MAX) {
+        constexpr double frame = 1.0 / 60;
+        double quietUntil = 0;
+        Count count;
+        for (int k = 0; k < frames && count.presented <= stopAfter; ++k) {
+            engine_->step(frame);
+            const double now = engine::Time::state().unscaledTime;
+            if (engine_->renderer().stats().presented) {
+                ++count.presented;
+                EXPECT_GT(now, quietUntil - frame) << "frame " << k << " changed well before the game said it would";
+            }
+            const double quiet = engine_->quietFor(&count.awakeFor);
+            if (quiet > 2 * frame) ++count.sleeping;
+            quietUntil = now + quiet;
+        }
+        return count;
+    }
 };
 
 TEST_F(QuietLevel, NoChangeShowsBeforeTheTimeTheGameNamed) {
@@ -28,24 +55,10 @@ TEST_F(QuietLevel, NoChangeShowsBeforeTheTimeTheGameNamed) {
     ok("ads press accept");
     ok("frames 90");
     ok("click Canvas/StartPanel/Card/PlayButton");
-    constexpr double frame = 1.0 / 60;
-    double quietUntil = 0;
-    int presented = 0, sleeping = 0;
     const int frames = 20 * 60;
-    for (int k = 0; k < frames; ++k) {
-        engine_->step(frame);
-        const double now = engine::Time::state().unscaledTime;
-        if (engine_->renderer().stats().presented) {
-            ++presented;
-            EXPECT_GT(now, quietUntil - frame) << "frame " << k << " changed well before the game said it would";
-        }
-        std::string why;
-        const double quiet = engine_->quietFor(&why);
-        if (quiet > 2 * frame) ++sleeping;
-        quietUntil = now + quiet;
-    }
-    EXPECT_GT(presented, 20 * 5) << "the timer bar moves several times a second";
-    EXPECT_GT(sleeping, frames / 2) << "most frames could have been slept through";
+    const Count count = countPresents(frames);
+    EXPECT_GT(count.presented, 20 * 5) << "the timer bar moves several times a second";
+    EXPECT_GT(count.sleeping, frames / 2) << "most frames could have been slept through";
 }
 
 // A level left alone, once its show-up is over and its idle loops (a bomb's pulse) have come to rest,
@@ -79,24 +92,10 @@ TEST_F(QuietLevel, ALevelLeftAloneShowsOnlyTheClocksSteps) {
         ok("frames 90");
         ok("click Canvas/StartPanel/Card/PlayButton");
         ok("run " + std::to_string(c.settle));
-        constexpr double frame = 1.0 / 60;
-        double quietUntil = 0;
-        int presented = 0;
-        for (int k = 0; k < c.seconds * 60; ++k) {
-            engine_->step(frame);
-            const double now = engine::Time::state().unscaledTime;
-            if (engine_->renderer().stats().presented) {
-                ++presented;
-                EXPECT_GT(now, quietUntil - frame) << "frame " << k << " changed well before the game said it would";
-            }
-            std::string why;
-            quietUntil = now + engine_->quietFor(&why);
-            if (presented > c.seconds / c.step + 2) {
-                ADD_FAILURE() << "more than the clock's steps; awake for " << why;
-                break;
-            }
-        }
-        EXPECT_GE(presented, c.seconds / c.step - 2) << "the bar and the seconds still move";
+        const int most = static_cast<int>(c.seconds / c.step) + 2;
+        const Count count = countPresents(c.seconds * 60, most);
+        EXPECT_LE(count.presented, most) << "more than the clock's steps; awake for " << count.awakeFor;
+        EXPECT_GE(count.presented, c.seconds / c.step - 2) << "the bar and the seconds still move";
         EXPECT_EQ(ok("state")["controller"]["State"], "Playing");
     }
 }
