@@ -76,6 +76,7 @@ TEST_F(HintDuringRemoval, StaysShownAndIsChargedOnce) {
     const Board boards[] = {
         {"still", "ClassicEasy", 1},
         {"sliding down", "ClassicEasy", 3},
+        {"arcade, linked tiles destroyed", "NoMistake", 1},
     };
     for (const Board& b : boards) {
         SCOPED_TRACE(b.name);
