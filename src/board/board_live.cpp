@@ -73,10 +73,7 @@ bool HandleGameplay::MarkClearingHint() {
         if (search.verdict() != board::Verdict::Solvable) return false;
         PairoItem* first = tiles[static_cast<size_t>(model.at(move.first).order)];
         PairoItem* partner = tiles[static_cast<size_t>(model.at(move.second).order)];
-        first->SetHint();
-        partner->SetHint();
-        hint1 = first;
-        hint2 = partner;
+        MarkHint(first, partner);
         return true;
     }
     return false;

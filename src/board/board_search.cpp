@@ -65,6 +65,14 @@ bool HandleGameplay::HintShown() const {
     return a && b && a != b && a->ID == b->ID && a->hintShown() && b->hintShown();
 }
 
+void HandleGameplay::MarkHint(PairoItem* a, PairoItem* b) {
+    a->SetHint();
+    b->SetHint();
+    hint1 = a;
+    hint2 = b;
+    ++hintMarks_;
+}
+
 void HandleGameplay::CheckAvailableItems() { startTask(&HandleGameplay::CheckAvailableItemCo); }
 
 engine::Task HandleGameplay::CheckAvailableItemCo() {
@@ -85,6 +93,11 @@ void HandleGameplay::RemovePairo(PairoItem* item) {
     auto it = std::find_if(pairoItems.begin(), pairoItems.end(),
                            [item](const engine::Ref<PairoItem>& ref) { return ref.get() == item; });
     if (it != pairoItems.end()) pairoItems.erase(it);
+    // The removal begins: its end takes off the hint marked now, if it is another pair's.
+    if (item) {
+        item->hintMarksAtRemoval = hintMarks_;
+        if (PairoItem *h1 = hint1.get(), *h2 = hint2.get(); h1 && h2 && h1 != item && h2 != item) fadingMarks_ = hintMarks_;
+    }
     // Every call that finds the list empty announces success, also for a tile removed before.
     if (pairoItems.empty())
         if (IBoardEvents* level = board_events::events("success")) level->boardCleared();

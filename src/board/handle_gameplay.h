@@ -86,6 +86,11 @@ public:
     void CheckHint();
     // Whether the hinted pair is still marked on the board (a hint asked for again shows nothing new).
     bool HintShown() const;
+    // Marks a and b as the hint. A removal's end takes off only a hint marked before that removal began.
+    void MarkHint(PairoItem* a, PairoItem* b);
+    int HintMarks() const { return hintMarks_; }
+    // Whether the marked hint goes when a removal under way ends (another pair's, begun after the mark).
+    bool HintFading() const { return HintShown() && fadingMarks_ == hintMarks_; }
     void CheckAvailableItems();
     // The availability check's answer: whether some tile of the list links to a partner now.
     bool AnyLinkable() { return FirstLinkable(Tiles(), false, false) != nullptr; }
@@ -151,6 +156,8 @@ public:
     template <class B> static void reflect(B& b);
 
 private:
+    int hintMarks_ = 0;
+    int fadingMarks_ = -1;  // the marks count a removal under way began with, taking that hint off
     // The body and hierarchy revisions when gravity last set its targets.
     std::pair<uint64_t, uint64_t> gravityLooked_{0, 0};
     engine::Task disable();

@@ -133,11 +133,11 @@ void PairoItem::FillRun(std::vector<Vec2>& line, Vec2 origin, Heading heading, i
 
 void PairoItem::MarkPair(PairoItem* partner, bool isSearch) {
     if (!isSearch) return;
-    SetHint();
-    partner->SetHint();
     if (HandleGameplay* board = HandleGameplay::Instance.get()) {
-        board->hint1 = this;
-        board->hint2 = partner;
+        board->MarkHint(this, partner);
+    } else {
+        SetHint();
+        partner->SetHint();
     }
 }
 

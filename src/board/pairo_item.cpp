@@ -150,8 +150,9 @@ void PairoItem::DisableAnimator() {
     if (HandleGameplay* board = HandleGameplay::Instance.get()) {
         PairoItem* h1 = board->hint1.get();
         PairoItem* h2 = board->hint2.get();
-        // Another pair's removal takes the hint mark off; the hinted pair's own removal leaves it.
-        if (h1 && h1 != this && h2 && h2 != this) {
+        // Another pair's removal takes the hint mark off; the hinted pair's own removal leaves it, and so
+        // does any removal for a hint marked after it began.
+        if (h1 && h1 != this && h2 && h2 != this && board->HintMarks() == hintMarksAtRemoval) {
             h1->ResetAnim();
             board->hint1.reset();
             h2->ResetAnim();

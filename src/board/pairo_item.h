@@ -76,6 +76,8 @@ public:
     engine::Vec2 centre() const;
     // Removal started (Correct without unlock): the tile takes no more picks and counts as no start tile.
     bool isRemoving() const { return removing_ || !enabled(); }
+    // The board's hint marks count when this tile's removal began (HandleGameplay::RemovePairo).
+    int hintMarksAtRemoval = 0;
 
 
     template <class B> static void reflect(B& b) {

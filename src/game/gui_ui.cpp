@@ -137,8 +137,8 @@ void GUI_UI::Hint() {
     if (!b) return;
     // A board where nothing can be linked ends as cleared; no hint is spent on it.
     if (b->ClearLeftovers()) return;
-    // The pair already marked is not paid for again.
-    if (b->HintShown()) return;
+    // The pair already marked is not paid for again, unless a removal under way is about to take it off.
+    if (b->HintShown() && !b->HintFading()) return;
     b->CheckHint();
     gm->HintLeft -= 1;
     unpickStart(*b);
