@@ -450,7 +450,7 @@ TEST_F(JourneyDriver, UprightARoomTurnsAndPlaysOn) {
     EXPECT_LE(std::fabs(token.y - at.y), half.y);
     engine_->setRenderer(engine::makeHeadlessRenderer({1920, 1080}));
     ok("frames 1");
-    const Json creatures = room()["creatures"];  // a range over the temporary itself would outlive it
+    creatures = room()["creatures"];  // kept: a range over the temporary itself would outlive it
     for (const Json& c : creatures)
         for (const Json& b : before)
             if (b["name"] == c["name"]) {
