@@ -28,17 +28,54 @@ template <class T, class U> int indexOf(const std::vector<T>& list, const U& ite
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+// The cell each tile comes to rest on, -1 for one off the cells. Without a slide, the cell under it or
+// its glide's target. On a board that slides, a glide under way may still chase the place the tile ahead
+// had this frame: each line's tiles come to rest in their order along the slide, packed against its wall.
+std::vector<int> restingCells(const std::vector<const PairoItem*>& tiles, const std::vector<engine::Vec2>& cells,
+                              float pitch, engine::Vec2 slide) {
+    const float near = pitch * 0.25f;
+    std::vector<int> out(tiles.size(), -1);
+    if (slide.x == 0 && slide.y == 0) {
+        for (size_t t = 0; t < tiles.size(); ++t) {
+            engine::Vec2 at = tiles[t]->centre();
+            if (const Moving* moving = tiles[t]->getComponent<Moving>(); moving && moving->enabled())
+                at = moving->targetPos.xy();
+            for (size_t k = 0; k < cells.size() && out[t] < 0; ++k)
+                if (engine::Vec2::distance(cells[k], at) < near) out[t] = static_cast<int>(k);
+        }
+        return out;
+    }
+    const engine::Vec2 across{-slide.y, slide.x};
+    auto along = [slide](engine::Vec2 p) { return engine::Vec2::dot(p, slide); };
+    std::vector<bool> placed(tiles.size(), false);
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        if (placed[t]) continue;
+        const float line = engine::Vec2::dot(tiles[t]->centre(), across);
+        auto onLine = [&](engine::Vec2 p) { return std::fabs(engine::Vec2::dot(p, across) - line) < near; };
+        std::vector<size_t> members;
+        for (size_t u = t; u < tiles.size(); ++u)
+            if (!placed[u] && onLine(tiles[u]->centre())) {
+                members.push_back(u);
+                placed[u] = true;
+            }
+        std::vector<int> lineCells;
+        for (size_t k = 0; k < cells.size(); ++k)
+            if (onLine(cells[k])) lineCells.push_back(static_cast<int>(k));
+        // Nearest the wall first.
+        std::sort(members.begin(), members.end(),
+                  [&](size_t a, size_t b) { return along(tiles[a]->centre()) > along(tiles[b]->centre()); });
+        std::sort(lineCells.begin(), lineCells.end(), [&](int a, int b) {
+            return along(cells[static_cast<size_t>(a)]) > along(cells[static_cast<size_t>(b)]);
+        });
+        for (size_t m = 0; m < members.size() && m < lineCells.size(); ++m) out[members[m]] = lineCells[m];
+    }
+    return out;
+}
+
 }  // namespace
 
-bool HandleGameplay::Settled() const {
-    if (explosionsPending_ > 0 || clearing_ || allowShowup) return false;
-    for (const engine::Ref<PairoItem>& ref : pairoItems)
-        if (const PairoItem* tile = ref.get())
-            if (const Moving* moving = tile->getComponent<Moving>();
-                moving && moving->enabled() && !(tile->gameObject().worldPosition() == moving->targetPos))
-                return false;
-    return true;
-}
+// Glides are not waited for: the cells kept are those they end on.
+bool HandleGameplay::Settled() const { return explosionsPending_ <= 0 && !clearing_ && !allowShowup; }
 
 bool HandleGameplay::CaptureBoard(board::BoardSnapshot& out, std::string& why) const {
     const float pitch = distance2items;
@@ -47,17 +84,16 @@ bool HandleGameplay::CaptureBoard(board::BoardSnapshot& out, std::string& why) c
         why = "the board is not laid out yet";
         return false;
     }
+    std::vector<const PairoItem*> tiles;
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (const PairoItem* tile = ref.get(); tile && !tile->isRemoving()) tiles.push_back(tile);
+    const std::vector<int> resting = restingCells(tiles, cells, pitch, GravityDirection());
     board::BoardSnapshot snapshot;
-    for (const engine::Ref<PairoItem>& ref : pairoItems) {
-        const PairoItem* tile = ref.get();
-        if (!tile || tile->isRemoving()) continue;
-        engine::Vec2 at = tile->centre();
-        if (const Moving* moving = tile->getComponent<Moving>(); moving && moving->enabled()) at = moving->targetPos.xy();
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        const PairoItem* tile = tiles[t];
         board::TileRecord record;
-        record.order = indexOf(dealt_, ref);
-        record.cell = -1;
-        for (size_t k = 0; k < cells.size() && record.cell < 0; ++k)
-            if (engine::Vec2::distance(cells[k], at) < pitch * 0.25f) record.cell = static_cast<int>(k);
+        record.order = indexOf(dealt_, engine::Ref<PairoItem>(tile));
+        record.cell = resting[t];
         record.picture = indexOf(itemSprites, tile->spriteX);
         record.kind = tile->ID;
         record.locked = tile->isLocked();

@@ -124,11 +124,11 @@ public:
     // budget; false (nothing marked) when it finds none.
     bool MarkClearingHint();
 
-    // Snapshots (board_restore.cpp). The board as it stands, each gliding tile at its target: false, with
-    // why, while it is not laid out yet, a tile is off the cells of its grid or shows a picture that is
-    // not one of the board's.
+    // Snapshots (board_restore.cpp). The board as it stands, each tile on the cell it comes to rest on
+    // (a gliding one where its line's glides end): false, with why, while it is not laid out yet, a tile
+    // is off the cells of its grid or shows a picture that is not one of the board's.
     bool CaptureBoard(board::BoardSnapshot& out, std::string& why) const;
-    // Nothing under way that would still change the board: no explosion, leftover clearing or glide.
+    // Nothing under way that would still change the board's tiles: no explosion or leftover clearing.
     bool Settled() const;
     // Set before the board's object wakes: its start builds the board from these cells instead of
     // dealing (no solver, no opening swap), marks the picked tile and the hint again and lets the tiles

@@ -81,6 +81,23 @@ protected:
         s["board"].erase("numberLine");
         return s;
     }
+    // Frames, one at a time, until no tile moves from one to the next.
+    void untilTheTilesRest() {
+        auto places = [this] {
+            const Json s = state();
+            Json out = Json::array();
+            for (const Json& t : s["board"]["tiles"]) out.push_back({t["name"], t["x"], t["y"]});
+            return out;
+        };
+        Json before = places();
+        for (int frame = 0; frame < 300; ++frame) {
+            ok("frames 1");
+            Json now = places();
+            if (now == before) return;
+            before = std::move(now);
+        }
+        ADD_FAILURE() << "the tiles still move after 300 frames";
+    }
     static std::string logText() {
         std::string all;
         for (const engine::LogLine& line : engine::Log::lines()) all += line.text + "\n";
@@ -110,8 +127,10 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
         play(c.mode);
         ASSERT_EQ(state()["controller"]["CurrentLevel"], c.level);
         const size_t dealt = state()["board"]["tiles"].size();
-        // The last link just made (the stars bar still easing, the combo running) when the level is left.
+        // The last link just made (the stars bar still easing, the combo running) when the level is left,
+        // its tiles come to rest (a level left while they glide is the next test's).
         for (int link = 0; link < 3; ++link) linkByHint(link < 2 ? 40 : 12);
+        untilTheTilesRest();
         // A hint left on the board and a tile picked beside it.
         ok("click Canvas/HUD/HintButton");
         ok("frames 2");
@@ -163,12 +182,107 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
         EXPECT_GT(state()["controller"]["time"].get<double>(), left["controller"]["time"].get<double>());
         ok("tile " + std::to_string(listIndex(back, back["board"]["startItem"])));
         linkByHint();
-        EXPECT_EQ(state()["controller"]["HintLeft"], back["controller"]["HintLeft"]);
-        EXPECT_LT(state()["board"]["tiles"].size(), back["board"]["tiles"].size());
+        const Json after = state();
+        EXPECT_EQ(after["controller"]["HintLeft"], back["controller"]["HintLeft"]);
+        // Linked: each of the pair gone, or its lock taken off (a link with a locked tile unlocks it).
+        for (const Json& t : back["board"]["tiles"]) {
+            if (t["name"] != back["board"]["hint1"] && t["name"] != back["board"]["hint2"]) continue;
+            for (const Json& u : after["board"]["tiles"]) {
+                if (u["name"] != t["name"]) continue;
+                EXPECT_TRUE(t["locked"] == true && u["locked"] == false) << t["name"] << " was not linked";
+            }
+        }
         ok("click Canvas/HUD/PauseButton");
         ok("click Canvas/PausePanel/Card/HomeButton");
         ok("frames 10");
         EXPECT_FALSE(stored::levelInPlay.has()) << "Home leaves nothing to come back to";
+    }
+}
+
+// A level left while its tiles glide comes back with them on the cells they glide to. A board of one full
+// line along the slide, of kinds 0 0 1 1 2 2 ... from the wall: the wall's pair is linked and the line
+// comes to rest (the level is kept then), the next pair too and the level left two frames after, every
+// other tile still gliding, a tile behind chasing the place of the one ahead.
+TEST_F(Resume, ALevelLeftWhileItsTilesGlideComesBackOnTheCellsTheyGlideTo) {
+    struct Case {
+        const char* mode;
+        int level;
+        const char* size;
+    };
+    const std::vector<Case> cases = {
+        {"ClassicEasy", 3, "1920 1080"},   // sliding down: a column from the bottom row
+        {"ClassicMedium", 5, "390 844"},   // sliding left, the board turned: a row from the first column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level) + " at " + c.size);
+        ok(std::string("resize ") + c.size);
+        ok("prefs-set " + std::string(c.mode) + "Reach int " + std::to_string(c.level));
+        play(c.mode);
+        const Json dealt = state()["board"];
+        const int columns = dealt["size"][0], rows = dealt["size"][1];
+        const bool down = dealt["_ArcadeGravityDirection"] == "Down";
+        ASSERT_TRUE(down || dealt["_ArcadeGravityDirection"] == "Left") << dealt["_ArcadeGravityDirection"];
+        // The line's cells from the wall.
+        std::vector<int> line;
+        for (int k = 0; k < (down ? rows : columns); ++k) line.push_back(down ? (rows - 1 - k) * columns : k);
+        std::vector<std::string> cells(static_cast<size_t>(columns * rows), ".");
+        for (size_t k = 0; k < line.size(); ++k) cells[static_cast<size_t>(line[k])] = std::to_string(k / 2);
+        std::string layout = "layout";
+        for (int cell = 0; cell < columns * rows; ++cell)
+            layout += (cell > 0 && cell % columns == 0 ? " / " : " ") + cells[static_cast<size_t>(cell)];
+        ASSERT_EQ(ok(layout)["dealt"], line.size());
+        ok("frames 2");
+        const Json staged = state();
+        auto place = [](const Json& s, int cell) {
+            for (const Json& t : s["board"]["tiles"])
+                if (t["name"] == "Tile " + std::to_string(cell)) return std::vector<double>{t["x"], t["y"]};
+            return std::vector<double>{};
+        };
+        auto link = [&](size_t k) {
+            ok("tile " + std::to_string(listIndex(state(), "Tile " + std::to_string(line[k]))));
+            ok("tile " + std::to_string(listIndex(state(), "Tile " + std::to_string(line[k + 1]))));
+        };
+        link(0);
+        ok("frames 60");
+        EXPECT_TRUE(stored::levelInPlay.has()) << "kept once the board rests after a link";
+        link(2);
+        ok("frames 2");
+        ok("click Canvas/HUD/PauseButton");
+        ok("frames 2");
+        const Json left = state();
+        ASSERT_EQ(left["controller"]["State"], "Pause");
+        ASSERT_NE(place(left, line[4]), place(staged, line[0])) << "the line still glides when the level is left";
+
+        closeAndStartAgain();
+        ok(std::string("resize ") + c.size);
+        ok("load Home");
+        ok("frames 200");
+        const Json back = state();
+        ASSERT_EQ(back["scene"], "play");
+        EXPECT_EQ(back["controller"]["State"], "Pause");
+        EXPECT_EQ(back["board"]["tiles"].size(), line.size() - 4);
+        // On the cells, as near as a glide's float steps come to one.
+        const double pitch = back["board"]["distance2items"];
+        auto onCells = [&](const Json& s) {
+            for (size_t k = 4; k < line.size(); ++k) {
+                const std::vector<double> at = place(s, line[k]), cell = place(staged, line[k - 4]);
+                ASSERT_EQ(at.size(), 2u) << "Tile " << line[k];
+                EXPECT_NEAR(at[0], cell[0], pitch * 1e-4) << "Tile " << line[k];
+                EXPECT_NEAR(at[1], cell[1], pitch * 1e-4) << "Tile " << line[k];
+            }
+        };
+        onCells(back);
+        // Played on, nothing glides further and the next pair at the wall links (the last, a win).
+        ok("click Canvas/PausePanel/Card/ResumeButton");
+        ok("frames 30");
+        onCells(state());
+        link(4);
+        ok("frames 30");
+        const Json after = state();
+        EXPECT_EQ(after["board"]["tiles"].size(), line.size() - 6);
+        if (line.size() == 6) {
+            EXPECT_EQ(after["controller"]["State"], "GameSuccess");
+        }
     }
 }
 
