@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -72,9 +73,13 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (stopping_) helpers = 0;
-            for (int k = 0; k < helpers; ++k) queue_.push_back(&batch);
+            try {
+                for (int k = 0; k < helpers; ++k) queue_.push_back(&batch);
+            } catch (const std::bad_alloc&) {
+                // fewer helpers than asked: the caller takes what they leave
+            }
         }
-        for (int k = 0; k < helpers; ++k) wake_.notify_one();
+        wake_.notify_all();
         batch.work();
         // Every piece is taken: the helpers that never came for this batch are not waited for.
         std::unique_lock lock(mutex_);
