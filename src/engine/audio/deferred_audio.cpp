@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/audio.h"
+#include "engine/core/engine_thread.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ class DeferredAudio final : public AudioSystem {
 public:
     explicit DeferredAudio(AudioOpener open) : current_(makeHeadlessAudio()) {
         opener_ = std::thread([this, open = std::move(open)] {
+            const KeepOffEngine opener;  // the device alone; the engine is the caller's
             opened_ = open(problem_);
             done_.store(true, std::memory_order_release);
         });

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <limits>
 
+#include "engine/core/engine_thread.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ World::~World() {
 }
 
 World& World::current() {
+    assertEngineAccess();
     assert(currentWorld() && "no world");
     return *currentWorld();
 }

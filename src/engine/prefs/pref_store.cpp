@@ -20,6 +20,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/core/engine_thread.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -1101,9 +1102,13 @@ std::string& copyRefused() {
 }
 }  // namespace
 
-void Prefs::install(std::unique_ptr<PrefStore> store) { installed() = std::move(store); }
+void Prefs::install(std::unique_ptr<PrefStore> store) {
+    assertEngineAccess();
+    installed() = std::move(store);
+}
 
 PrefStore& Prefs::store() {
+    assertEngineAccess();
     auto& current = installed();
     if (!current) current = PrefStore::open(memoryPath);
     return *current;

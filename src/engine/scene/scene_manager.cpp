@@ -1,5 +1,6 @@
 #include "engine/scene/scene_manager.h"
 
+#include "engine/core/engine_thread.h"
 #include "engine/core/installed.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -86,6 +87,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(int buildIndex) {
 }
 
 bool SceneManager::loadNow(const std::string& name) {
+    assertEngineAccess();
     if (!nameOk(name)) return false;
     cancelAsync();
     return switchTo(name);
@@ -155,6 +157,7 @@ void SceneManager::endOfFrame() {
 
 namespace {
 SceneManager* installed(const char* what) {
+    assertEngineAccess();
     SceneManager* scenes = Installed<SceneManager>::get();
     if (!scenes) Log::error(std::string("SceneManager::") + what + ": no scene manager");
     return scenes;
@@ -176,10 +179,12 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
     return s ? s->loadAsync(buildIndex) : std::make_shared<AsyncLoad>();
 }
 int SceneManager::activeSceneIndex() {
+    assertEngineAccess();
     SceneManager* s = Installed<SceneManager>::get();
     return s ? s->activeIndex() : -1;
 }
 std::string SceneManager::activeSceneName() {
+    assertEngineAccess();
     SceneManager* s = Installed<SceneManager>::get();
     return s ? s->activeName() : std::string();
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/backend/sdl/run_parallel.h"
+#include "engine/core/engine_thread.h"
 
 namespace engine {
 namespace {
@@ -16,6 +17,7 @@ constexpr size_t emojiThreads = 4;
 EmojiPreload::EmojiPreload(std::function<std::vector<std::vector<uint32_t>>()> findEmoji) {
     if (!libs_.textReady()) return;
     worker_ = std::thread([this, find = std::move(findEmoji)] {
+        const KeepOffEngine worker;  // reads files only
         std::set<std::vector<uint32_t>> wanted;
         for (std::vector<uint32_t>& codepoints : find()) wanted.insert(std::move(codepoints));
         if (wanted.empty()) return;

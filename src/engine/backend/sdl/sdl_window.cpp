@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/run_parallel.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/core/engine_thread.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 
@@ -247,10 +248,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     // window opens.
     auto screen = std::make_unique<SdlRenderer>(Vec2{static_cast<float>(width), static_cast<float>(height)});
     if (findStartEmoji) screen->adopt(std::make_unique<EmojiPreload>(std::move(findStartEmoji)));
+    // While whileOpening builds the engine on its thread, this one keeps off the engine until it is joined.
+    std::optional<KeepOffEngine> keepOff;
     std::thread meanwhile;
     if (whileOpening) {
         try {
             meanwhile = std::thread([&whileOpening, &screen] { whileOpening(*screen); });
+            keepOff.emplace();
         } catch (const std::system_error&) {
             whileOpening(*screen);  // no thread to be had: first the one, then the other
         }
@@ -260,7 +264,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         ~Joined() {
             if (thread.joinable()) thread.join();
         }
-    } joined{meanwhile};
+    } joined{meanwhile};  // before keepOff goes
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
@@ -308,6 +312,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     pinLoadedLibrariesForLeakChecks();
     backWindowPixels(window, renderer);
     if (meanwhile.joinable()) meanwhile.join();
+    keepOff.reset();
     return std::make_unique<SdlWindowImpl>(window, renderer, std::move(screen));
 }
 
