@@ -56,7 +56,7 @@ void BoardFit::fit() {
     for (const engine::Ref<PairoItem>& ref : board->pairoItems) {
         const PairoItem* tile = ref.get();
         const Moving* moving = tile ? tile->getComponent<Moving>() : nullptr;
-        resting.push_back(!moving || tile->gameObject().worldPosition() == moving->targetPos);
+        resting.push_back(!moving || moving->resting());
     }
     if (turn != turned_) {
         // A board still being laid out takes the turn from its grid; a frozen one is turned here, tile by tile.

@@ -6,13 +6,18 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
-double Moving::quietFor() const {
-    return gameObject().worldPosition() == targetPos ? std::numeric_limits<double>::infinity() : 0;
-}
+namespace {
+// Far below a pixel at any board's scale, far above the rounding of a turned parent's transform.
+constexpr float restingWithin = 1e-3f;
+}  // namespace
+
+bool Moving::resting() const { return engine::Vec3::distance(gameObject().worldPosition(), targetPos) < restingWithin; }
+
+double Moving::quietFor() const { return resting() ? std::numeric_limits<double>::infinity() : 0; }
 
 void Moving::update() {
+    if (resting()) return;  // leave the transform (and the physics cache) alone
     const engine::Vec3 position = gameObject().worldPosition();
-    if (position == targetPos) return;  // resting: leave the transform (and the physics cache) alone
     const engine::Vec3 delta = targetPos - position;
     const float distance = delta.length();
     const float step = speed * engine::Time::deltaTime();

@@ -132,4 +132,31 @@ TEST_F(QuietLevel, ABombsPulseRestsWhenLeftAloneAndWakesOnInput) {
     EXPECT_NE(scale(), rest) << "a pointer moving over the board sets it pulsing";
 }
 
+// Upright, a board wider than tall turns, and a tile set onto its glide's end reads back a float step off
+// it through the turned parent: once a link's slide is over the level sleeps between the clock's steps
+// all the same, rather than gliding for ever by a hair.
+TEST_F(QuietLevel, ATurnedBoardsSlideComesToRest) {
+    engine_->setRenderer(engine::makeSoftwareRenderer({390, 844}));
+    ok("resize 390 844");
+    ok("mode ClassicMedium");
+    ok("prefs-set ClassicMediumReach int 5");  // 16x7, sliding sideways: turned upright
+    ok("prefs-set ClassicMediumHINT int 9");
+    ASSERT_TRUE(engine_->scenes().loadNow("play"));
+    ok("frames 4");
+    if (run("ads press accept")["ok"] != true) engine::Log::take();
+    ok("frames 200");
+    ok("click Canvas/StartPanel/Card/PlayButton");
+    ok("frames 5");
+    ok("click Canvas/HUD/HintButton");
+    ok("frames 2");
+    const pairo::Json s = ok("state");
+    ASSERT_TRUE(s["board"]["hint1"].is_string()) << s["board"].dump();
+    for (const char* hint : {"hint1", "hint2"})
+        for (const pairo::Json& t : s["board"]["tiles"])
+            if (t["name"] == s["board"][hint]) ok("tile " + std::to_string(t["index"].get<int>()));
+    ok("run 4");  // the removal, the slide and the hint's pulse are over
+    const Count count = countPresents(4 * 60);
+    EXPECT_GT(count.sleeping, 4 * 60 / 2) << "awake for " << count.awakeFor;
+}
+
 }  // namespace
