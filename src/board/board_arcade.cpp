@@ -27,7 +27,7 @@ engine::Vec2 HandleGameplay::GravityDirection() const {
 void HandleGameplay::ArcadeMode() {
     // Tiles an undo sends back against the slide would be pulled down again on their way.
     if (returning_) {
-        if (!Settled()) return;
+        if (!Resting()) return;
         returning_ = false;
     }
     const engine::Vec2 direction = GravityDirection();

@@ -77,6 +77,15 @@ std::vector<int> restingCells(const std::vector<const PairoItem*>& tiles, const 
 // Glides are not waited for: the cells kept are those they end on.
 bool HandleGameplay::Settled() const { return explosionsPending_ <= 0 && !clearing_ && !allowShowup; }
 
+bool HandleGameplay::Resting() const {
+    if (!Settled()) return false;
+    for (const engine::Ref<PairoItem>& ref : pairoItems)
+        if (const PairoItem* tile = ref.get())
+            if (const Moving* moving = tile->getComponent<Moving>(); moving && moving->enabled() && !moving->resting())
+                return false;
+    return true;
+}
+
 bool HandleGameplay::CaptureBoard(board::BoardSnapshot& out, std::string& why) const {
     const float pitch = distance2items;
     const std::vector<engine::Vec2> cells = cellCentres(emptyHolder.get());

@@ -130,6 +130,8 @@ public:
     bool CaptureBoard(board::BoardSnapshot& out, std::string& why) const;
     // Nothing under way that would still change the board's tiles: no explosion or leftover clearing.
     bool Settled() const;
+    // Settled, and no tile gliding either.
+    bool Resting() const;
     // Set before the board's object wakes: its start builds the board from these cells instead of
     // dealing (no solver, no opening swap), marks the picked tile and the hint again and lets the tiles
     // show up as after a deal. One that does not fit the board is refused with a log line, and the board
