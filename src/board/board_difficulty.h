@@ -9,6 +9,8 @@ namespace board {
 
 // Play-outs a deal is measured with: some 10 ms natively on the largest shipped board.
 constexpr int kDifficultyPlayouts = 32;
+// Boards of more tiles than this are not measured (the largest shipped board has 112).
+constexpr int kDifficultyMostTiles = 256;
 
 // The share (0 to 1) of `playouts` random play-outs that get stuck.
 double stuckShare(const BoardModel& board, int playouts = kDifficultyPlayouts);

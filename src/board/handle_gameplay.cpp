@@ -207,15 +207,20 @@ void HandleGameplay::RandomPosition() {
                        : verdict == board::Verdict::Unsolvable ? "not clearable"
                                                                : "undecided") +
                       ", " + std::to_string(micros) + " us");
+    // The measure grows faster than the board: boards beyond the shipped sizes (a test's 30 x 30) skip it.
     if (board::BoardModel model; DealModel(mixed, model)) {
-        const auto start = std::chrono::steady_clock::now();
-        const double stuck = board::stuckShare(model);
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-        char line[160];
-        std::snprintf(line, sizeof line, "Difficulty: %.3f of %d random play-outs stuck (%lld us)", stuck,
-                      board::kDifficultyPlayouts, static_cast<long long>(spent));
-        engine::Log::info(line);
+        if (model.tileCount() > board::kDifficultyMostTiles) {
+            engine::Log::info("Difficulty: not measured (" + std::to_string(model.tileCount()) + " tiles)");
+        } else {
+            const auto start = std::chrono::steady_clock::now();
+            const double stuck = board::stuckShare(model);
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+            char line[160];
+            std::snprintf(line, sizeof line, "Difficulty: %.3f of %d random play-outs stuck (%lld us)", stuck,
+                          board::kDifficultyPlayouts, static_cast<long long>(spent));
+            engine::Log::info(line);
+        }
     }
     engine::Log::info("mixedListPairo size: " + std::to_string(mixed.size()) +
                       "pairoItem size: " + std::to_string(pairoItems.size()));
