@@ -23,7 +23,6 @@ protected:
         LiveDriverTest::SetUp();
         pairo::installAdsDriver();
     }
-    Json state() { return ok("state"); }
     Json card() { return ok("ads")["ads"]["card"]; }
     std::string cardKind() {
         const Json c = card();

@@ -20,7 +20,6 @@ protected:
         LiveDriverTest::SetUp();
         engine::Prefs::setString("services.consentStatus", "Obtained");
     }
-    Json state() { return ok("state"); }
     void play(const std::string& mode, int level) {
         ok("mode " + mode);
         ok("prefs-set " + mode + "Reach int " + std::to_string(level));

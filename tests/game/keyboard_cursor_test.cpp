@@ -34,7 +34,6 @@ protected:
         ok("load play");
         ok("frames 90");  // the first board's tiles are dealt
     }
-    Json state() { return ok("state"); }
     std::string gameState() { return state()["controller"]["State"]; }
     Json cursor() { return state()["cursor"]; }
     // Enter on the start panel: its default button starts the level.

@@ -39,7 +39,6 @@ protected:
         LiveDriverTest::TearDown();
         Admobs::resetRunState();
     }
-    Json state() { return ok("state"); }
     Json controller() { return state()["controller"]; }
 };
 

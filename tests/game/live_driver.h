@@ -49,6 +49,27 @@ protected:
         EXPECT_TRUE(reply["ok"].get<bool>()) << line << " -> " << reply.dump();
         return reply;
     }
+    pairo::Json state() { return ok("state"); }
+    // The index in the board's list of the tile of that name in a `state`.
+    static int listIndex(const pairo::Json& s, const std::string& name) {
+        for (const pairo::Json& t : s["board"]["tiles"])
+            if (t["name"] == name) return t["index"];
+        ADD_FAILURE() << "no tile " << name;
+        return 0;
+    }
+    // Compares the tiles' places of two `state`s within `tolerance` world units (a glided tile rests a few
+    // float steps off its cell) and takes them out of both, so the rest can be compared exactly.
+    static void expectPlacesNear(pairo::Json& a, pairo::Json& b, double tolerance) {
+        ASSERT_EQ(a["board"]["tiles"].size(), b["board"]["tiles"].size()) << b["board"].dump();
+        for (size_t k = 0; k < a["board"]["tiles"].size(); ++k)
+            for (const char* axis : {"x", "y"}) {
+                pairo::Json& p = a["board"]["tiles"][k];
+                pairo::Json& q = b["board"]["tiles"][k];
+                EXPECT_NEAR(p[axis].get<double>(), q[axis].get<double>(), tolerance) << p["name"] << " " << axis;
+                p.erase(axis);
+                q.erase(axis);
+            }
+    }
 
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<pairo::Driver> driver_;

@@ -44,15 +44,8 @@ protected:
         LiveDriverTest::SetUp();
     }
 
-    Json state() { return ok("state"); }
     std::string scene() { return state()["scene"]; }
     std::string gameState() { return state()["controller"]["State"]; }
-    int listIndex(const Json& s, const std::string& name) {
-        for (const Json& t : s["board"]["tiles"])
-            if (t["name"] == name) return t["index"];
-        ADD_FAILURE() << "no tile " << name;
-        return 0;
-    }
     // A level of the mode on the start panel, then Play.
     void play(const std::string& mode) {
         ok("mode " + mode);
@@ -74,9 +67,10 @@ protected:
         ok("frames " + std::to_string(after));
     }
     // What a continued level must show as the left one did: the state less the moment (frame, the
-    // program's clocks), the sound (each level draws its music) and the last link's line.
+    // program's clocks), the sound (each level draws its music), the ad service (the program's, not the
+    // level's: its start depends on what ran before in the process) and the last link's line.
     static Json comparable(Json s) {
-        for (const char* k : {"frame", "time", "unscaledTime", "sound", "soundManager", "ok"}) s.erase(k);
+        for (const char* k : {"frame", "time", "unscaledTime", "sound", "soundManager", "ads", "ok"}) s.erase(k);
         s["board"].erase("Points");
         s["board"].erase("numberLine");
         return s;
@@ -160,16 +154,8 @@ TEST_F(Resume, AClosedLevelComesBackPausedExactlyAsItWasLeft) {
         // cell a restored tile takes: on sliding boards the cells are compared, all else exactly.
         Json a = comparable(left), b = comparable(back);
         if (left["board"]["_ArcadeGravityDirection"] != "None") {
-            const double pitch = left["board"]["distance2items"];
-            ASSERT_EQ(a["board"]["tiles"].size(), b["board"]["tiles"].size());
-            for (size_t k = 0; k < a["board"]["tiles"].size(); ++k)
-                for (const char* axis : {"x", "y"}) {
-                    Json& p = a["board"]["tiles"][k];
-                    Json& q = b["board"]["tiles"][k];
-                    EXPECT_NEAR(p[axis].get<double>(), q[axis].get<double>(), pitch * 1e-4) << p["name"] << " " << axis;
-                    p.erase(axis);
-                    q.erase(axis);
-                }
+            expectPlacesNear(a, b, left["board"]["distance2items"].get<double>() * 1e-4);
+            ASSERT_FALSE(HasFatalFailure());
         }
         EXPECT_EQ(b, a) << "left:\n" << a.dump() << "\nback:\n" << b.dump();
         EXPECT_EQ(back["panels"]["GUI_Pause"], true);

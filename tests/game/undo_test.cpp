@@ -25,13 +25,6 @@ protected:
         LiveDriverTest::SetUp();
         engine::Prefs::setString("services.consentStatus", "Obtained");
     }
-    Json state() { return ok("state"); }
-    int listIndex(const Json& s, const std::string& name) {
-        for (const Json& t : s["board"]["tiles"])
-            if (t["name"] == name) return t["index"];
-        ADD_FAILURE() << "no tile " << name;
-        return 0;
-    }
     void play(const std::string& mode, int level = 1, int hints = 9) {
         const std::string record = mode == "Gravity" ? "ClassicEasy" : mode;
         ok("mode " + mode);
@@ -75,16 +68,8 @@ protected:
         EXPECT_NEAR(a["stars"]["percent"].get<double>(), b["stars"]["percent"].get<double>(), 0.02);
         a["stars"].erase("percent");
         b["stars"].erase("percent");
-        const double pitch = before["board"]["distance2items"];
-        ASSERT_EQ(a["board"]["tiles"].size(), b["board"]["tiles"].size()) << b["board"].dump();
-        for (size_t k = 0; k < a["board"]["tiles"].size(); ++k)
-            for (const char* axis : {"x", "y"}) {
-                Json& p = a["board"]["tiles"][k];
-                Json& q = b["board"]["tiles"][k];
-                EXPECT_NEAR(p[axis].get<double>(), q[axis].get<double>(), pitch * 1e-3) << p["name"] << " " << axis;
-                p.erase(axis);
-                q.erase(axis);
-            }
+        expectPlacesNear(a, b, before["board"]["distance2items"].get<double>() * 1e-3);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(b, a) << "before:\n" << a.dump() << "\nafter the undo:\n" << b.dump();
     }
 };
