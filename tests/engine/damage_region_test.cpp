@@ -26,7 +26,9 @@ void expectCoversOnce(const DamageRegion& region, const std::vector<PixelRect>& 
             for (const PixelRect& r : region.rects()) in += r.contains(pixel);
             ASSERT_LE(in, 1) << "rectangles overlap at " << x << "," << y;
             for (const PixelRect& a : added) {
-                if (a.contains(pixel)) ASSERT_EQ(in, 1) << "pixel " << x << "," << y << " of " << show(a) << " lost";
+                if (a.contains(pixel)) {
+                    ASSERT_EQ(in, 1) << "pixel " << x << "," << y << " of " << show(a) << " lost";
+                }
             }
         }
 }
