@@ -30,6 +30,16 @@ protected:
     }
     engine::SdlRenderer& screen() { return dynamic_cast<engine::SdlRenderer&>(window_->window().renderer()); }
 
+    // Links the tile under the keyboard's ring with its neighbour, by keys (the staged layout pairs each
+    // even tile with the one after it).
+    void linkAtTheRing() {
+        const std::string path = ok("state")["cursor"]["tile"];
+        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
+        ok("key Space");
+        ok(n % 2 == 0 ? "key Right" : "key Left");
+        ok("key Space");
+    }
+
     // Steps frame by frame, holding every presented frame to the same frame drawn in full.
     void play(int frames, const std::string& what) {
         const long long whole = 640 * 360;
@@ -62,11 +72,7 @@ TEST_F(PartialRedrawPlay, EveryFrameOfALevelLooksAsIfDrawnInFull) {
     ok("click Canvas/HUD/HintButton");
     ASSERT_NO_FATAL_FAILURE(play(60, "the hint pulses"));
     for (int link = 0; link < 3; ++link) {
-        const std::string path = ok("state")["cursor"]["tile"];
-        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
-        ok("key Space");
-        ok(n % 2 == 0 ? "key Right" : "key Left");
-        ok("key Space");
+        linkAtTheRing();
         ASSERT_NO_FATAL_FAILURE(play(25, "a pair linked"));
     }
     ok("key Escape");
@@ -90,11 +96,7 @@ TEST_F(PartialRedrawPlay, ALinkRedrawsLittleMoreThanWhatChanges) {
     long long redrawn = 0, changed = 0;
     engine::FrameImage before = screen().readOutput();
     for (int link = 0; link < 3; ++link) {
-        const std::string path = ok("state")["cursor"]["tile"];
-        const int n = std::stoi(path.substr(path.rfind(' ') + 1));
-        ok("key Space");
-        ok(n % 2 == 0 ? "key Right" : "key Left");
-        ok("key Space");
+        linkAtTheRing();
         for (int i = 0; i < 25; ++i) {
             ok("frames 1");
             if (!screen().stats().presented) continue;
